@@ -1,0 +1,86 @@
+// Primitive SWF encodings: the bounds-checked stream reader over a borrowed
+// block, the RECT record, and the bit writer that is the reader's mirror.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// An SWF RECT in twips: Left = Xmin, Top = Ymin, Right = Xmax, Bottom = Ymax.
+struct TRect {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Right = 0;
+  int32_t Bottom = 0;
+
+  friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+// Reads bytes, little-endian integers, NUL-terminated strings and bit fields
+// (most significant bit first) from a block that belongs to somebody else.
+//
+// This reader owns the bounds of the block: every read that would take bytes
+// outside it raises ESWFReadError naming the context and the offset, and
+// touches nothing outside. Callers never compare positions themselves.
+//
+// Byte-level reads (ReadByte/Word/DWord) drop pending bits; bit-level records
+// (ReadRect and the composite records) drop them and leave the unread rest of
+// their last byte pending; ReadString, Skip, CurrentPointer and Remaining leave
+// them alone.
+class TSWFStreamReader {
+public:
+  // context names the block in error messages, e.g. "tag 5 (tagPlaceObject2)".
+  TSWFStreamReader(const uint8_t* buffer, int64_t size, std::string context = "data");
+  explicit TSWFStreamReader(std::span<const uint8_t> block, std::string context = "data");
+
+  // Offset of the next whole byte to be taken; callers may set it directly.
+  int64_t Position = 0;
+  const uint8_t* const Buffer;
+  const int64_t Size;
+  // Pending bits of the byte under bit-reading, right-aligned.
+  int32_t BitsLeft = 0;
+  uint32_t BitBuffer = 0;
+
+  void Reset();
+  void AlignByte();
+
+  uint32_t GetBits(int width);   // width 0 to 32
+  int32_t GetSBits(int width);   // width 0 to 32, two's complement
+  uint8_t ReadByte();
+  uint16_t ReadWord();
+  uint32_t ReadDWord();
+  std::string ReadString();
+  TRect ReadRect();
+
+  void Skip(int64_t count);
+  const uint8_t* CurrentPointer() const { return Buffer + Position; }
+  int64_t Remaining() const { return Size - Position; }
+
+  // The next count bytes as a view into the block, then skips them.
+  std::span<const uint8_t> ReadBytes(int64_t count);
+
+  const std::string& Context() const { return FContext; }
+
+private:
+  // Raises unless count bytes lie at Position inside the block.
+  void Require(int64_t count) const;
+
+  std::string FContext;
+};
+
+// Packs bit fields most significant bit first, as the reader takes them.
+class TSWFBitWriter {
+public:
+  void PutBits(uint32_t value, int width);  // the low width bits of value
+  void PutSBits(int32_t value, int width) { PutBits(static_cast<uint32_t>(value), width); }
+  // The bytes written so far, the last one filled up with zero bits.
+  const std::vector<uint8_t>& Bytes() const { return FBytes; }
+
+private:
+  std::vector<uint8_t> FBytes;
+  int FFreeBits = 0;  // unused low bits of the last byte
+};
+
+// Smallest width of a signed bit field that holds value.
+int SignedBitWidth(int32_t value);

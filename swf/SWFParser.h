@@ -1,0 +1,125 @@
+// The movie model: one tag record (TSWfTag), the table of tag names, and the
+// movie (TSWFParser) with its header, its tags in file order, load and save.
+#pragma once
+
+#include "SWFBasicTypes.h"
+#include "SWFStreams.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The name of a tag code, "unknown tag (?)" for codes without one.
+std::string_view GetTagName(uint16_t tagCode);
+
+// One tag record: its code, its length fields exactly as they stood in the
+// file, its body (always a copy of its own) and its position in the file.
+//
+// The length fields are the only record of the body's size and always
+// describe the body held: they change only together with it.
+class TSWfTag {
+public:
+  TSWfTag() = default;
+  virtual ~TSWfTag() = default;
+  TSWfTag(const TSWfTag&) = delete;
+  TSWfTag& operator=(const TSWfTag&) = delete;
+
+  int32_t Index = 0;     // position among all records of the file, from 0
+  uint16_t TagCode = 0;  // 10 bits
+
+  // The 6-bit length field as read, 0 to 63; 63 marks the long form.
+  uint16_t ShortLength() const { return FShortLength; }
+  // The 32-bit length of the long form; meaningful only when ShortLength is 63.
+  uint32_t LongLength() const { return FLongLength; }
+  int32_t BodyLength() const;
+  // Bytes that SaveToStream writes: header and body.
+  int64_t RecordSize() const;
+  std::span<const uint8_t> Data() const { return FData; }
+
+  // Takes the length fields of a record header and a copy of the body that
+  // follows it: the first BodyLength bytes of source.
+  void CopyData(uint16_t shortLength, uint32_t longLength, std::span<const uint8_t> source);
+  // Replaces the body; bodies of 63 bytes or more take the long form, shorter
+  // ones the short form (LongLength then keeps its old value).
+  void SetBody(std::vector<uint8_t> body);
+
+  void WriteHeader(TStream& out) const;
+  // Decodes the body into the fields of a subclass; the base has none.
+  virtual void Parse() {}
+  virtual void SaveToStream(TStream& out) const;
+  // Text describing the decoded body, lines ended by CR LF; empty in the base.
+  virtual std::string GetDescription() { return {}; }
+  std::string_view GetTagName() const { return ::GetTagName(TagCode); }
+
+  // "tag 5 (tagPlaceObject2)": where this record is, for error messages.
+  std::string Where() const;
+  // A reader over the body whose errors name this tag.
+  TSWFStreamReader BodyReader() const;
+
+private:
+  uint16_t FShortLength = 0;
+  uint32_t FLongLength = 0;
+  std::vector<uint8_t> FData;
+};
+
+// Something the loader found wrong with a file that it nevertheless opened.
+struct TSWFLoadWarning {
+  uint64_t Offset = 0;       // where in the file
+  int32_t TagIndex = -1;     // the record concerned, -1 for the file as a whole
+  uint64_t BytesIgnored = 0; // bytes of the file that were not loaded
+  std::string Text;          // the whole story, for people
+};
+
+// The movie: the SWF file header and every tag record in file order.
+class TSWFParser {
+public:
+  TSWFParser() = default;
+  TSWFParser(TSWFParser&&) noexcept = default;
+  TSWFParser& operator=(TSWFParser&&) noexcept = default;
+
+  TRect FrameSize;         // twips
+  uint16_t FrameRate = 0;  // 8.8 fixed point, as stored
+  uint16_t FrameCount = 0;
+
+  std::array<uint8_t, 3> Signature() const { return {FHeader[0], FHeader[1], FHeader[2]}; }
+  uint8_t Version() const { return FHeader[3]; }
+  // As loaded; after a save, the length just written.
+  uint32_t FileLength() const;
+  const std::vector<std::unique_ptr<TSWfTag>>& Tags() const { return FTags; }
+  // What the last successful load found wrong; empty for a sound file.
+  const std::vector<TSWFLoadWarning>& LoadWarnings() const { return FLoadWarnings; }
+
+  // Replace the whole movie by the file's. On failure the movie stays exactly
+  // as it was.
+  void LoadFromFile(const std::string& fileName);
+  void LoadFromBytes(std::span<const uint8_t> file);
+
+  // Writes the movie with a recomputed FileLength. The file is replaced only
+  // once it has been written completely.
+  void SaveToFile(const std::string& fileName);
+  void SaveToStream(TStream& out);
+
+  static std::unique_ptr<TSWfTag> CreateTag(uint16_t tagCode);
+  // The frame rectangle with 16-bit fields, or wider ones for values that
+  // 16 bits cannot hold.
+  static void WriteRect(TStream& out, const TRect& rect);
+  void ClearTags() { FTags.clear(); }
+
+  int32_t Width() const;   // pixels
+  int32_t Height() const;  // pixels
+
+private:
+  void Load(std::span<const uint8_t> block, uint64_t fileSize);
+  void LoadTags(TSWFStreamReader& reader);
+  std::string LoadRecord(TSWFStreamReader& reader);
+  void Warn(uint64_t offset, int32_t tagIndex, uint64_t ignored, std::string text);
+  void SetFileLength(uint32_t length);
+
+  std::array<uint8_t, 8> FHeader{};  // signature, version, FileLength as in the file
+  std::vector<std::unique_ptr<TSWfTag>> FTags;
+  std::vector<TSWFLoadWarning> FLoadWarnings;
+};

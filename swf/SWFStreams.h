@@ -1,0 +1,88 @@
+// Byte sinks and the in-memory stream that new tag bodies are built in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// Anything records can be written to.
+class TStream {
+public:
+  virtual ~TStream() = default;
+  virtual void Write(const void* buffer, size_t count) = 0;
+
+  void Write(std::span<const uint8_t> bytes) { Write(bytes.data(), bytes.size()); }
+  void WriteByte(uint8_t value) { Write(&value, 1); }
+  void WriteWord(uint16_t value);   // little-endian
+  void WriteDWord(uint32_t value);  // little-endian
+};
+
+// A growable block of bytes with a position, as used to assemble a body.
+class TMemoryStream : public TStream {
+public:
+  using TStream::Write;
+  void Write(const void* buffer, size_t count) override;
+  // Copies up to count bytes from the position on; returns how many it took.
+  size_t Read(void* buffer, size_t count);
+
+  size_t Size() const { return FBytes.size(); }
+  size_t Position() const { return FPosition; }
+  void SetPosition(size_t position);
+  void Clear();
+
+  const std::vector<uint8_t>& Bytes() const { return FBytes; }
+  std::vector<uint8_t> TakeBytes();
+
+private:
+  std::vector<uint8_t> FBytes;
+  size_t FPosition = 0;
+};
+
+// Writes a file so that the target is replaced only once every byte is on
+// disk: the data go to a temporary file beside the target, which Commit
+// flushes and renames over it. Anything short of Commit leaves an existing
+// target untouched and removes the temporary file.
+class TSafeFileWriter : public TStream {
+public:
+  explicit TSafeFileWriter(const std::string& fileName);
+  ~TSafeFileWriter() override;
+  TSafeFileWriter(const TSafeFileWriter&) = delete;
+  TSafeFileWriter& operator=(const TSafeFileWriter&) = delete;
+
+  using TStream::Write;
+  void Write(const void* buffer, size_t count) override;
+  void Commit();
+
+private:
+  void Flush();
+  void WriteOut(const uint8_t* bytes, size_t count);
+  [[noreturn]] void FailWrite(int error);
+
+  std::string FFileName;
+  std::string FTempName;
+  int FHandle = -1;
+  std::vector<uint8_t> FBuffer;
+};
+
+// A file opened for reading; closed when it goes out of scope.
+class TInputFile {
+public:
+  explicit TInputFile(const std::string& fileName);  // fails with "Cannot open file %s"
+  ~TInputFile();
+  TInputFile(const TInputFile&) = delete;
+  TInputFile& operator=(const TInputFile&) = delete;
+
+  uint64_t Size() const { return FSize; }
+  // Reads up to count bytes; fewer only at the end of the file.
+  size_t Read(void* buffer, size_t count);
+
+private:
+  std::string FFileName;
+  int FHandle = -1;
+  uint64_t FSize = 0;
+};
+
+// Reads a whole file into memory.
+std::vector<uint8_t> ReadFileBytes(const std::string& fileName);

@@ -1,0 +1,329 @@
+#include "SWFErrors.h"
+#include "SWFParser.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// Records of every header form, including records after the End record.
+Bytes SampleRecords()
+{
+  Bytes records;
+  for (const Bytes& r : {Record(9, Hex("FF 00 00")), Record(26, Hex("06 01 00 01 00 00")),
+                         Record(20, Bytes(100, 0x5A)), Record(12, Hex("00"), true),
+                         Record(1, {}), Record(0, {}), Record(43, Hex("61 00"))})
+    records.insert(records.end(), r.begin(), r.end());
+  return records;
+}
+
+std::string MessageOfLoad(TSWFParser& movie, const Bytes& file)
+{
+  try {
+    movie.LoadFromBytes(file);
+  } catch (const ESWFError& error) {
+    return error.what();
+  }
+  return "(loaded)";
+}
+
+TEST(Movie, LoadsHeaderAndEveryRecordInFileOrder)
+{
+  TSWFParser movie;
+  movie.LoadFromBytes(Movie(SampleRecords(), 8));
+  EXPECT_EQ(movie.Version(), 8);
+  EXPECT_EQ(movie.Width(), 550);
+  EXPECT_EQ(movie.Height(), 400);
+  EXPECT_EQ(movie.FrameRate, 0x0C00);
+  EXPECT_EQ(movie.FrameCount, 1);
+  ASSERT_EQ(movie.Tags().size(), 7u);
+  const uint16_t codes[] = {9, 26, 20, 12, 1, 0, 43};
+  for (size_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(movie.Tags()[i]->TagCode, codes[i]);
+    EXPECT_EQ(movie.Tags()[i]->Index, static_cast<int32_t>(i));
+  }
+  EXPECT_EQ(movie.Tags()[2]->BodyLength(), 100);
+  EXPECT_EQ(movie.Tags()[3]->ShortLength(), 63);
+  EXPECT_TRUE(movie.LoadWarnings().empty());
+}
+
+TEST(Movie, ExactFileRoundTripsByteForByte)
+{
+  const Bytes original = Movie(SampleRecords());
+  TScratchFolder folder;
+  WriteFile(folder / "in.swf", original);
+  TSWFParser movie;
+  movie.LoadFromFile((folder / "in.swf").string());
+  movie.SaveToFile((folder / "out.swf").string());
+  EXPECT_EQ(ReadFile(folder / "out.swf"), original);
+  EXPECT_EQ(movie.FileLength(), original.size());
+}
+
+struct RectCase {
+  TRect rect;
+  const char* bytes;
+  friend void PrintTo(const RectCase& c, std::ostream* os) { *os << c.bytes; }
+};
+
+class FrameRects : public testing::TestWithParam<RectCase> {};
+
+TEST_P(FrameRects, AreWrittenWithSixteenBitFields)
+{
+  TMemoryStream out;
+  TSWFParser::WriteRect(out, GetParam().rect);
+  EXPECT_EQ(out.Bytes(), Hex(GetParam().bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Movie, FrameRects, testing::Values(
+    RectCase{{0, 0, 11000, 8000}, "80 00 01 57 C0 00 00 FA 00"},
+    RectCase{{-20, -40, 20, 40}, "87 FF 60 00 A7 FE C0 01 40"},
+    RectCase{{0, 0, 0, 0}, "80 00 00 00 00 00 00 00 00"},
+    RectCase{{-32768, 0, 32767, 0}, "84 00 03 FF F8 00 00 00 00"}));
+
+// Values beyond 16 bits take wider fields instead of being cut.
+TEST(Movie, LargeFrameKeepsItsSizeAndFileLengthFollows)
+{
+  TSWFParser movie;
+  movie.LoadFromBytes(Movie(Record(0, {})));
+  movie.FrameSize = {-5, 0, 200000, 70000};
+  const Bytes saved = Saved(movie);
+  EXPECT_EQ(saved[8] >> 3, 19);
+  EXPECT_EQ(saved.size(), 8u + 11 + 4 + 2);
+  EXPECT_EQ(movie.FileLength(), saved.size());
+  TSWFParser again;
+  again.LoadFromBytes(saved);
+  EXPECT_EQ(again.FrameSize, (TRect{-5, 0, 200000, 70000}));
+  EXPECT_TRUE(again.LoadWarnings().empty());
+}
+
+TEST(Movie, SizesInPixelsTruncateTowardZero)
+{
+  TSWFParser movie;
+  movie.FrameSize = {0, 0, 30, -30};
+  EXPECT_EQ(movie.Width(), 1);
+  EXPECT_EQ(movie.Height(), -1);
+  movie.FrameSize = {INT32_MIN / 2, 0, INT32_MAX / 2 + 1, 0};
+  EXPECT_EQ(movie.Width(), 107374182);  // no overflow in between
+}
+
+TEST(Movie, NewMovieSavesAsTwentyOneBytes)
+{
+  TSWFParser movie;
+  EXPECT_EQ(Saved(movie), Hex("00 00 00 00 15 00 00 00  80 00 00 00 00 00 00 00 00  00 00 00 00"));
+}
+
+TEST(Movie, SingleEndRecordSavesAsTwentyThreeBytes)
+{
+  TSWFParser movie;
+  movie.LoadFromBytes(Movie(Record(0, {})));
+  const Bytes saved = Saved(movie);
+  EXPECT_EQ(saved.size(), 23u);
+  EXPECT_EQ(Bytes(saved.begin() + 4, saved.begin() + 8), Hex("17 00 00 00"));
+}
+
+// A narrower RECT in the file is written back with 16-bit fields.
+TEST(Movie, NarrowRectIsRewrittenInNineBytes)
+{
+  Bytes file = Hex("46 57 53 06 00 00 00 00  58 00 32 00 00 C8 00  00 0C 01 00  00 00");
+  file[4] = static_cast<uint8_t>(file.size());
+  TSWFParser movie;
+  movie.LoadFromBytes(file);
+  EXPECT_EQ(movie.FrameSize, (TRect{0, 0, 400, 400}));
+  const Bytes saved = Saved(movie);
+  EXPECT_EQ(saved.size(), file.size() + 2);
+  EXPECT_EQ(saved[4], file.size() + 2);
+}
+
+TEST(Movie, BytesBeyondFileLengthAreIgnoredAndReported)
+{
+  Bytes file = Movie(Record(0, {}));
+  const size_t exact = file.size();
+  const Bytes junk = Record(1, {});
+  file.insert(file.end(), junk.begin(), junk.end());
+  TSWFParser movie;
+  movie.LoadFromBytes(file);
+  EXPECT_EQ(movie.Tags().size(), 1u);
+  EXPECT_EQ(Saved(movie).size(), exact);
+  ASSERT_EQ(movie.LoadWarnings().size(), 1u);
+  EXPECT_EQ(movie.LoadWarnings()[0].BytesIgnored, 2u);
+  EXPECT_EQ(movie.LoadWarnings()[0].Offset, exact);
+}
+
+// Inexact FileLength fields as real writers leave them; the movie opens.
+TEST(Movie, InexactFileLengthsStillOpen)
+{
+  const Bytes good = Movie(SampleRecords());
+  for (uint32_t declared : {uint32_t(good.size() + 1), 100u << 20, 0xFFFFFFFFu}) {
+    Bytes file = good;
+    for (int i = 0; i < 4; ++i)
+      file[4 + i] = static_cast<uint8_t>(declared >> (8 * i));
+    TSWFParser movie;
+    movie.LoadFromBytes(file);
+    EXPECT_EQ(movie.Tags().size(), 7u) << declared;
+    ASSERT_EQ(movie.LoadWarnings().size(), 1u);
+    EXPECT_NE(movie.LoadWarnings()[0].Text.find("the file has only"), std::string::npos);
+  }
+}
+
+TEST(Movie, RecordsCutOffByTheEndAreNotLoaded)
+{
+  struct {
+    const char* what;
+    Bytes records;
+    size_t tagsLoaded;
+    const char* reportPart;
+  } cases[] = {
+      {"half a header", Record(1, {}) + Hex("01"), 1, "record header is cut off"},
+      {"short body", Record(1, {}) + Hex("05 00 01 02"), 1, "(5 bytes) is cut off after 2 bytes"},
+      {"long header", Hex("3F 00 05 00"), 0, "long header of tagEnd is cut off"},
+      {"long body", Hex("3F 05 10 00 00 00 01"), 0, "(16 bytes) is cut off after 1 bytes"},
+      {"huge length", Record(1, {}) + Hex("3F 05 00 00 00 80 00"), 1, "claims a body of 2147483648"},
+  };
+  for (const auto& c : cases) {
+    TSWFParser movie;
+    movie.LoadFromBytes(Movie(c.records));
+    EXPECT_EQ(movie.Tags().size(), c.tagsLoaded) << c.what;
+    ASSERT_EQ(movie.LoadWarnings().size(), 1u) << c.what;
+    const TSWFLoadWarning& warning = movie.LoadWarnings()[0];
+    EXPECT_NE(warning.Text.find(c.reportPart), std::string::npos) << warning.Text;
+    EXPECT_EQ(warning.TagIndex, static_cast<int32_t>(c.tagsLoaded)) << c.what;
+    EXPECT_EQ(warning.Offset + warning.BytesIgnored, Movie(c.records).size()) << c.what;
+  }
+}
+
+// Every prefix of a good file either loads what lies wholly inside it or is
+// refused with a clear message.
+TEST(Movie, EveryPrefixOfAGoodFileLoadsWhatIsIntact)
+{
+  const Bytes good = Movie(SampleRecords());
+  std::vector<size_t> recordEnds;  // file offsets where records end
+  {
+    TSWFParser movie;
+    movie.LoadFromBytes(good);
+    size_t end = 21;
+    for (const auto& tag : movie.Tags())
+      recordEnds.push_back(end += static_cast<size_t>(tag->RecordSize()));
+  }
+  for (size_t n = 0; n < good.size(); ++n) {
+    const Bytes prefix(good.begin(), good.begin() + static_cast<ptrdiff_t>(n));
+    TSWFParser movie;
+    const std::string message = MessageOfLoad(movie, prefix);
+    if (n < 3)
+      EXPECT_EQ(message, "Invalid SWF signature") << n;
+    else if (n < 21)
+      EXPECT_NE(message.find("SWF movie"), std::string::npos) << n << ": " << message;
+    else {
+      EXPECT_EQ(message, "(loaded)") << n;
+      const auto whole = std::count_if(recordEnds.begin(), recordEnds.end(),
+                                       [n](size_t end) { return end <= n; });
+      EXPECT_EQ(movie.Tags().size(), static_cast<size_t>(whole)) << n;
+      EXPECT_FALSE(movie.LoadWarnings().empty()) << n;
+    }
+  }
+}
+
+TEST(Movie, FileLengthTooSmallForTheHeaderIsRefused)
+{
+  Bytes file = Movie(Record(0, {}));
+  file[4] = 12;
+  TSWFParser movie;
+  EXPECT_EQ(MessageOfLoad(movie, file),
+            "Not a complete SWF movie: its header, frame rectangle, frame rate and frame count "
+            "need 21 bytes, but only 12 are there");
+}
+
+// A failed load of any kind leaves the movie exactly as it was.
+TEST(Movie, FailedLoadLeavesTheMovieUntouched)
+{
+  TSWFParser movie;
+  movie.LoadFromBytes(Movie(SampleRecords()));
+  const Bytes before = Saved(movie);
+
+  Bytes compressed = Movie(Record(0, {}), 9);
+  compressed[0] = 'C';
+  Bytes tooShort = Hex("46 57 53 07 0E 00 00 00 80 00");
+  for (const Bytes& bad : {compressed, tooShort, Hex("46 57")}) {
+    EXPECT_NE(MessageOfLoad(movie, bad), "(loaded)");
+    EXPECT_EQ(movie.Tags().size(), 7u);
+    EXPECT_EQ(Saved(movie), before);
+  }
+  EXPECT_EQ(MessageOfLoad(movie, compressed), "Invalid SWF signature");
+}
+
+TEST(Movie, MissingFileCannotBeOpened)
+{
+  TScratchFolder folder;
+  TSWFParser movie;
+  const std::string name = (folder / "missing.swf").string();
+  try {
+    movie.LoadFromFile(name);
+    FAIL();
+  } catch (const ESWFError& error) {
+    EXPECT_EQ(error.what(), "Cannot open file " + name);
+  }
+}
+
+TEST(Movie, SaveIntoAMissingFolderCannotCreateTheFile)
+{
+  TScratchFolder folder;
+  TSWFParser movie;
+  const std::string name = (folder / "no" / "such.swf").string();
+  try {
+    movie.SaveToFile(name);
+    FAIL();
+  } catch (const ESWFError& error) {
+    EXPECT_EQ(error.what(), "Cannot create file " + name);
+  }
+}
+
+// Makes writes beyond a size fail, as a full disk would.
+class TFileSizeLimit {
+public:
+  explicit TFileSizeLimit(rlim_t bytes)
+  {
+    getrlimit(RLIMIT_FSIZE, &FOld);
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = FOld;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~TFileSizeLimit()
+  {
+    setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+
+private:
+  rlimit FOld{};
+  void (*FOldHandler)(int);
+};
+
+TEST(Movie, FailedSaveLeavesTheExistingFileUntouched)
+{
+  TScratchFolder folder;
+  const Bytes existing = Movie(Record(1, {}));
+  WriteFile(folder / "movie.swf", existing);
+
+  TSWFParser movie;
+  movie.LoadFromBytes(Movie(Record(20, Bytes(3 << 20, 7))));
+  {
+    TFileSizeLimit limit(1 << 20);
+    EXPECT_THROW(movie.SaveToFile((folder / "movie.swf").string()), ESWFError);
+  }
+  EXPECT_EQ(ReadFile(folder / "movie.swf"), existing);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+TEST(Movie, FactoryMakesPlainTagsForOrdinaryCodes)
+{
+  for (uint16_t code : {0, 6, 35, 1023}) {
+    const auto tag = TSWFParser::CreateTag(code);
+    EXPECT_EQ(typeid(*tag), typeid(TSWfTag));
+    EXPECT_EQ(tag->TagCode, code);
+  }
+}
+
+} // namespace

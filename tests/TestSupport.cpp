@@ -1,0 +1,83 @@
+#include "TestSupport.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <stdlib.h>
+
+Bytes Hex(std::string_view text)
+{
+  Bytes bytes;
+  std::string digits;
+  for (char c : text)
+    if (c != ' ')
+      digits += c;
+  if (digits.size() % 2 != 0)
+    throw std::invalid_argument("odd number of hex digits");
+  for (size_t i = 0; i < digits.size(); i += 2)
+    bytes.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+Bytes Record(uint16_t tagCode, const Bytes& body, bool longForm)
+{
+  Bytes record;
+  const bool useLong = longForm || body.size() >= 63;
+  const uint16_t header = static_cast<uint16_t>(tagCode << 6 | (useLong ? 63 : body.size()));
+  record.push_back(static_cast<uint8_t>(header));
+  record.push_back(static_cast<uint8_t>(header >> 8));
+  if (useLong)
+    for (int i = 0; i < 4; ++i)
+      record.push_back(static_cast<uint8_t>(body.size() >> (8 * i)));
+  record.insert(record.end(), body.begin(), body.end());
+  return record;
+}
+
+Bytes Movie(const Bytes& records, uint8_t version)
+{
+  Bytes movie = {'F', 'W', 'S', version, 0, 0, 0, 0};
+  const Bytes frame = Hex("80 00 01 57 C0 00 00 FA 00 00 0C 01 00");
+  movie.insert(movie.end(), frame.begin(), frame.end());
+  movie.insert(movie.end(), records.begin(), records.end());
+  for (int i = 0; i < 4; ++i)
+    movie[4 + i] = static_cast<uint8_t>(movie.size() >> (8 * i));
+  return movie;
+}
+
+Bytes Saved(TSWFParser& movie)
+{
+  TMemoryStream stream;
+  movie.SaveToStream(stream);
+  return stream.Bytes();
+}
+
+Bytes ReadFile(const std::filesystem::path& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes)
+{
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TScratchFolder::TScratchFolder()
+{
+  std::string pattern = (std::filesystem::temp_directory_path() / "quorvin-test-XXXXXX").string();
+  if (!::mkdtemp(pattern.data()))
+    throw std::runtime_error("cannot make a scratch folder");
+  FPath = pattern;
+}
+
+TScratchFolder::~TScratchFolder()
+{
+  std::error_code ignored;
+  std::filesystem::remove_all(FPath, ignored);
+}
+
+std::filesystem::path TestData(const std::string& name)
+{
+  return std::filesystem::path(QUORVIN_TEST_DATA) / name;
+}
