@@ -1,0 +1,51 @@
+#include "Bitmap.h"
+
+#include "SWFErrors.h"
+
+void TBitmap::SetSize(int width, int height)
+{
+  if (width < 0 || height < 0 || int64_t{width} * height > MaxPixels)
+    throw ESWFError(Format("Image too large: %d x %d pixels", width, height));
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  FPixels.swap(pixels);
+  FWidth = width;
+  FHeight = height;
+}
+
+size_t TBitmap::Offset(int x, int y) const
+{
+  if (x < 0 || y < 0 || x >= FWidth || y >= FHeight)
+    throw ESWFError(Format("Pixel (%d, %d) lies outside the %d x %d image", x, y, FWidth, FHeight));
+  return (static_cast<size_t>(y) * static_cast<size_t>(FWidth) + static_cast<size_t>(x)) * 3;
+}
+
+TColor TBitmap::GetPixel(int x, int y) const
+{
+  const uint8_t* p = FPixels.data() + Offset(x, y);
+  return RGBColor(p[0], p[1], p[2]);
+}
+
+void TBitmap::SetPixel(int x, int y, TColor color)
+{
+  uint8_t* p = FPixels.data() + Offset(x, y);
+  p[0] = RedOf(color);
+  p[1] = GreenOf(color);
+  p[2] = BlueOf(color);
+}
+
+size_t TBitmap::RowOffset(int y) const
+{
+  if (y < 0 || y >= FHeight)
+    throw ESWFError(Format("Row %d lies outside the %d x %d image", y, FWidth, FHeight));
+  return static_cast<size_t>(y) * RowBytes();
+}
+
+uint8_t* TBitmap::ScanLine(int y)
+{
+  return FPixels.data() + RowOffset(y);
+}
+
+const uint8_t* TBitmap::ScanLine(int y) const
+{
+  return FPixels.data() + RowOffset(y);
+}

@@ -1,0 +1,31 @@
+// JPEG streams through libjpeg: decoding files and memory streams into
+// bitmaps, and encoding bitmaps as baseline JPEG.
+#pragma once
+
+#include "Bitmap.h"
+#include "SWFStreams.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TJPEGImage {
+public:
+  // Keep the bytes and read the JPEG header at once: data that do not begin
+  // with a valid header raise here. Decoding waits for AssignTo.
+  void LoadFromFile(const std::string& fileName);
+  // From the stream's position to its end.
+  void LoadFromStream(TMemoryStream& stream);
+  int Width() const;
+  int Height() const;
+  // Decodes the image at full size into the bitmap.
+  void AssignTo(TBitmap& bitmap) const;
+
+  // Keeps a copy of the bitmap for SaveToStream.
+  void Assign(const TBitmap& bitmap);
+  // Writes one complete baseline JPEG stream (quality 90, three components,
+  // floating-point DCT); nothing for a bitmap of width or height 0.
+  void SaveToStream(TStream& stream) const;
+
+  // Codec failures raise ESWFError "JPEG error #%d" with libjpeg's message number.
+};
