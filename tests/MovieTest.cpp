@@ -327,3 +327,30 @@ TEST(Movie, FactoryMakesPlainTagsForOrdinaryCodes)
 }
 
 } // namespace
+
+namespace {
+
+// A movie written by another program: every record survives load, save, load.
+TEST(Movie, RealMovieSurvivesSaveAndReload)
+{
+  TSWFParser movie;
+  movie.LoadFromFile(TestData("ffmpeg-mjpeg.swf").string());
+  EXPECT_TRUE(movie.LoadWarnings().empty());
+  EXPECT_EQ(movie.Width(), 64);
+  EXPECT_EQ(movie.Height(), 48);
+  ASSERT_GT(movie.Tags().size(), 5u);
+  EXPECT_EQ(movie.Tags().back()->TagCode, 0);
+
+  TSWFParser again;
+  again.LoadFromBytes(Saved(movie));
+  EXPECT_TRUE(again.LoadWarnings().empty());
+  ASSERT_EQ(again.Tags().size(), movie.Tags().size());
+  for (size_t i = 0; i < movie.Tags().size(); ++i) {
+    const TSWfTag& a = *movie.Tags()[i];
+    const TSWfTag& b = *again.Tags()[i];
+    EXPECT_EQ(a.TagCode, b.TagCode);
+    EXPECT_TRUE(std::equal(a.Data().begin(), a.Data().end(), b.Data().begin(), b.Data().end()));
+  }
+}
+
+} // namespace
