@@ -44,9 +44,10 @@ convert corners.ppm -alpha set -define bmp:subtype=ARGB1555 BMP:v5-argb1555.bmp
 
 convert colours16.ppm gif-plain.gif
 convert colours40.ppm -interlace GIF gif-interlaced.gif
-# A 7 x 5 frame at (3, 2) on a 12 x 8 screen whose background entry (0) is
-# black; the red pixels are transparent.
-convert colours16.ppm -transparent '#FF0000' -set page 12x8+3+2 gif-transparent-offset.gif
+# A 7 x 5 frame at (3, 2) on a 12 x 8 screen whose background is blue; the
+# red pixels are transparent.
+convert colours16.ppm -background '#0000FF' -transparent '#FF0000' -set page 12x8+3+2 \
+  gif-transparent-offset.gif
 
 python3 - <<'PY'
 import struct
