@@ -6,7 +6,6 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -22,7 +21,7 @@ int ReadInput(GifFileType* gif, GifByteType* buffer, int count)
 {
   auto* input = static_cast<TGIFInput*>(gif->UserData);
   const size_t taken = std::min(static_cast<size_t>(std::max(count, 0)), input->Bytes.size() - input->Position);
-  std::memcpy(buffer, input->Bytes.data() + input->Position, taken);
+  std::copy_n(input->Bytes.begin() + static_cast<ptrdiff_t>(input->Position), taken, buffer);
   input->Position += taken;
   return static_cast<int>(taken);
 }
