@@ -1,5 +1,6 @@
 #include "SWFParser.h"
 
+#include "SWFDisplayList.h"
 #include "SWFErrors.h"
 
 #include <algorithm>
@@ -191,7 +192,14 @@ int32_t TSWFParser::Height() const
 
 std::unique_ptr<TSWfTag> TSWFParser::CreateTag(uint16_t tagCode)
 {
-  std::unique_ptr<TSWfTag> tag = std::make_unique<TSWfTag>();
+  std::unique_ptr<TSWfTag> tag;
+  switch (tagCode) {
+  case TSWFTagPlaceObject2::Code:
+    tag = std::make_unique<TSWFTagPlaceObject2>();
+    break;
+  default:
+    tag = std::make_unique<TSWfTag>();
+  }
   tag->TagCode = tagCode;
   return tag;
 }
