@@ -155,9 +155,8 @@ void TBMPDecoder::ReadInfoHeader()
   // the pixels, but must be there.
   in.Skip(FileHeaderSize + size - in.Position);
 
-  if (HasMasks() && size == 40) {
+  if (HasMasks() && size == 40)
     ReadMasks(in, FCompression == BI_ALPHABITFIELDS ? 4 : 3);
-  }
   FHeaderEnd = in.Position;
   if (!HasMasks()) {
     // Windows ignores the mask fields unless the compression asks for them.
@@ -331,30 +330,60 @@ void TBMPDecoder::ConvertRow(const uint8_t* source, uint8_t* target) const
   }
 }
 
+// Where RLE data put their next pixel. Lines count from the bottom; pixels
+// outside the picture are dropped, never wrapped to another line.
+class TRLECursor {
+public:
+  TRLECursor(TBitmap& bitmap, const std::array<TColor, 256>& palette) : FBitmap(bitmap), FPalette(palette)
+  {
+    SetLine(0);
+  }
+
+  void Put(int index)
+  {
+    if (FRow && FX < FBitmap.Width())
+      PutColor(FRow + 3 * FX, FPalette[index]);
+    ++FX;
+  }
+  void EndLine()
+  {
+    FX = 0;
+    SetLine(FLine + 1);
+  }
+  void Move(int right, int up)
+  {
+    FX += right;
+    SetLine(FLine + up);
+  }
+
+private:
+  void SetLine(int64_t line)
+  {
+    FLine = line;
+    FRow = line < FBitmap.Height() ? FBitmap.ScanLine(FBitmap.Height() - 1 - static_cast<int>(line)) : nullptr;
+  }
+
+  TBitmap& FBitmap;
+  const std::array<TColor, 256>& FPalette;
+  int64_t FX = 0;
+  int64_t FLine = 0;
+  uint8_t* FRow = nullptr;  // none above the picture
+};
+
 // Runs of one index (for RLE4 two alternating indices), absolute runs padded
-// to a word, and the escapes end of line, end of bitmap and delta. Lines count
-// from the bottom. Pixels beyond the picture are dropped; the data must still
-// reach their end-of-bitmap mark.
+// to a word, and the escapes end of line, end of bitmap and delta. Pixels the
+// data skip keep entry 0. The data must reach their end-of-bitmap mark.
 void TBMPDecoder::DecodeRLE(TBitmap& bitmap) const
 {
   const bool rle8 = FCompression == BI_RLE8;
-  const int rows = Rows();
-  bitmap.SetSize(FWidth, rows);
-  for (int y = 0; y < rows; ++y) {
+  bitmap.SetSize(FWidth, Rows());
+  for (int y = 0; y < bitmap.Height(); ++y) {
     uint8_t* row = bitmap.ScanLine(y);
     for (int x = 0; x < FWidth; ++x)
       PutColor(row + 3 * x, FPalette[0]);
   }
 
-  int64_t x = 0;
-  int64_t line = 0;
-  auto put = [&](int index) {
-    if (x < FWidth && line < rows)
-      PutColor(bitmap.ScanLine(rows - 1 - static_cast<int>(line)) + 3 * x, FPalette[index]);
-    ++x;
-  };
-  auto nibble = [](const uint8_t* bytes, int i) { return (i & 1) ? bytes[i / 2] & 0x0F : bytes[i / 2] >> 4; };
-
+  TRLECursor cursor(bitmap, FPalette);
   TSWFStreamReader in = Reader(FPixelOffset, rle8 ? "RLE8 data" : "RLE4 data");
   for (;;) {
     const int count = in.ReadByte();
@@ -364,25 +393,25 @@ void TBMPDecoder::DecodeRLE(TBitmap& bitmap) const
       const int first = rle8 ? value : value >> 4;
       const int second = rle8 ? value : value & 0x0F;
       for (int i = 0; i < count; ++i)
-        put((i & 1) ? second : first);
+        cursor.Put((i & 1) ? second : first);
       continue;
     }
     switch (value) {
     case 0:
-      x = 0;
-      ++line;
+      cursor.EndLine();
       break;
     case 1:
       return;
-    case 2:
-      x += in.ReadByte();
-      line += in.ReadByte();
+    case 2: {
+      const int right = in.ReadByte();
+      cursor.Move(right, in.ReadByte());
       break;
+    }
     default: {
       const int64_t size = rle8 ? value : (value + 1) / 2;
       const std::span<const uint8_t> run = in.ReadBytes(size);
       for (int i = 0; i < value; ++i)
-        put(rle8 ? run[i] : nibble(run.data(), i));
+        cursor.Put(rle8 ? run[i] : (i & 1) ? run[i / 2] & 0x0F : run[i / 2] >> 4);
       if (size & 1)
         in.Skip(1);
       break;
