@@ -28,4 +28,10 @@ public:
   void SaveToStream(TStream& stream) const;
 
   // Codec failures raise ESWFError "JPEG error #%d" with libjpeg's message number.
+
+private:
+  std::vector<uint8_t> FData;  // the stream as loaded
+  int FWidth = 0;
+  int FHeight = 0;
+  TBitmap FBitmap;             // the picture to encode
 };
