@@ -258,6 +258,44 @@ TBitmap Decode(std::span<const uint8_t> data)
   return bitmap;
 }
 
+std::vector<uint8_t> Encode(const TBitmap& bitmap)
+{
+  std::vector<uint8_t> bytes;
+  if (bitmap.Width() == 0 || bitmap.Height() == 0)
+    return bytes;
+  auto destination = std::make_unique<TVectorDestination>();
+  destination->Pub.init_destination = TVectorDestination::Init;
+  destination->Pub.empty_output_buffer = TVectorDestination::EmptyBuffer;
+  destination->Pub.term_destination = TVectorDestination::Term;
+  destination->Bytes = &bytes;
+
+  TEncoder encoder;
+  jpeg_compress_struct& info = encoder.Info();
+  info.dest = &destination->Pub;
+  info.image_width = static_cast<JDIMENSION>(bitmap.Width());
+  info.image_height = static_cast<JDIMENSION>(bitmap.Height());
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  encoder.Run([&] {
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    info.dct_method = JDCT_FLOAT;
+    jpeg_start_compress(&info, TRUE);
+    const int height = bitmap.Height();
+    while (static_cast<int>(info.next_scanline) < height) {
+      // libjpeg takes rows as non-const pointers but only reads them.
+      JSAMPROW rows[16];
+      const int y = static_cast<int>(info.next_scanline);
+      const int count = std::min(16, height - y);
+      for (int i = 0; i < count; ++i)
+        rows[i] = const_cast<uint8_t*>(bitmap.ScanLine(y + i));
+      jpeg_write_scanlines(&info, rows, static_cast<JDIMENSION>(count));
+    }
+    jpeg_finish_compress(&info);
+  });
+  return bytes;
+}
+
 } // namespace
 
 void TJPEGImage::LoadFromFile(const std::string& fileName)
@@ -298,43 +336,12 @@ void TJPEGImage::AssignTo(TBitmap& bitmap) const
 
 void TJPEGImage::Assign(const TBitmap& bitmap)
 {
-  FBitmap = bitmap;
+  FData = Encode(bitmap);
+  FWidth = FData.empty() ? 0 : bitmap.Width();
+  FHeight = FData.empty() ? 0 : bitmap.Height();
 }
 
 void TJPEGImage::SaveToStream(TStream& stream) const
 {
-  if (FBitmap.Width() == 0 || FBitmap.Height() == 0)
-    return;
-  std::vector<uint8_t> bytes;
-  auto destination = std::make_unique<TVectorDestination>();
-  destination->Pub.init_destination = TVectorDestination::Init;
-  destination->Pub.empty_output_buffer = TVectorDestination::EmptyBuffer;
-  destination->Pub.term_destination = TVectorDestination::Term;
-  destination->Bytes = &bytes;
-
-  TEncoder encoder;
-  jpeg_compress_struct& info = encoder.Info();
-  info.dest = &destination->Pub;
-  info.image_width = static_cast<JDIMENSION>(FBitmap.Width());
-  info.image_height = static_cast<JDIMENSION>(FBitmap.Height());
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  encoder.Run([&] {
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    info.dct_method = JDCT_FLOAT;
-    jpeg_start_compress(&info, TRUE);
-    const int height = FBitmap.Height();
-    while (static_cast<int>(info.next_scanline) < height) {
-      // libjpeg takes rows as non-const pointers but only reads them.
-      JSAMPROW rows[16];
-      const int y = static_cast<int>(info.next_scanline);
-      const int count = std::min(16, height - y);
-      for (int i = 0; i < count; ++i)
-        rows[i] = const_cast<uint8_t*>(FBitmap.ScanLine(y + i));
-      jpeg_write_scanlines(&info, rows, static_cast<JDIMENSION>(count));
-    }
-    jpeg_finish_compress(&info);
-  });
-  stream.Write(bytes);
+  stream.Write(FData);
 }
