@@ -103,40 +103,55 @@ std::string FailureMessage(int code)
   return Format("JPEG error #%d", code);
 }
 
-// A libjpeg decompressor over a block of memory that the caller keeps.
-class TDecoder {
+// A libjpeg compressor or decompressor with our error manager, destroyed on
+// every path.
+template <typename TInfo>
+class TCodec {
 public:
-  explicit TDecoder(std::span<const uint8_t> data)
-  {
-    FInfo.err = InitErrorManager(FError);
-    Run([&] {
-      jpeg_create_decompress(&FInfo);
-      FInfo.mem->max_memory_to_use = MaxCodecMemory;
-      FProgress.progress_monitor = CheckScanCount;
-      FInfo.progress = &FProgress;
-      jpeg_mem_src(&FInfo, data.data(), data.size());
-      jpeg_read_header(&FInfo, TRUE);
-    });
-  }
-  ~TDecoder() { jpeg_destroy_decompress(&FInfo); }
-  TDecoder(const TDecoder&) = delete;
-  TDecoder& operator=(const TDecoder&) = delete;
+  TCodec() { FInfo.err = InitErrorManager(FError); }
+  ~TCodec() { jpeg_destroy(Common()); }
+  TCodec(const TCodec&) = delete;
+  TCodec& operator=(const TCodec&) = delete;
 
-  jpeg_decompress_struct& Info() { return FInfo; }
+  TInfo& Info() { return FInfo; }
 
+  // Runs step (see RunGuarded); a libjpeg failure destroys the codec and
+  // raises.
   template <typename Step>
   void Run(Step&& step)
   {
     if (!RunGuarded(FError, step)) {
-      jpeg_destroy_decompress(&FInfo);
+      jpeg_destroy(Common());
       throw ESWFError(FailureMessage(FError.Code));
     }
   }
 
 private:
+  j_common_ptr Common() { return reinterpret_cast<j_common_ptr>(&FInfo); }
+
   TErrorManager FError{};
+  TInfo FInfo{};
+};
+
+// A decompressor that has read the header of a block of memory that the
+// caller keeps.
+class TDecoder : public TCodec<jpeg_decompress_struct> {
+public:
+  explicit TDecoder(std::span<const uint8_t> data)
+  {
+    jpeg_decompress_struct& info = Info();
+    Run([&] {
+      jpeg_create_decompress(&info);
+      info.mem->max_memory_to_use = MaxCodecMemory;
+      FProgress.progress_monitor = CheckScanCount;
+      info.progress = &FProgress;
+      jpeg_mem_src(&info, data.data(), data.size());
+      jpeg_read_header(&info, TRUE);
+    });
+  }
+
+private:
   jpeg_progress_mgr FProgress{};
-  jpeg_decompress_struct FInfo{};
 };
 
 // Collects the compressed stream in a vector, a chunk at a time.
@@ -182,31 +197,12 @@ struct TVectorDestination {
   }
 };
 
-class TEncoder {
+class TEncoder : public TCodec<jpeg_compress_struct> {
 public:
   TEncoder()
   {
-    FInfo.err = InitErrorManager(FError);
-    Run([&] { jpeg_create_compress(&FInfo); });
+    Run([this] { jpeg_create_compress(&Info()); });
   }
-  ~TEncoder() { jpeg_destroy_compress(&FInfo); }
-  TEncoder(const TEncoder&) = delete;
-  TEncoder& operator=(const TEncoder&) = delete;
-
-  jpeg_compress_struct& Info() { return FInfo; }
-
-  template <typename Step>
-  void Run(Step&& step)
-  {
-    if (!RunGuarded(FError, step)) {
-      jpeg_destroy_compress(&FInfo);
-      throw ESWFError(FailureMessage(FError.Code));
-    }
-  }
-
-private:
-  TErrorManager FError{};
-  jpeg_compress_struct FInfo{};
 };
 
 // Adobe's encoders store CMYK inverted (0 = full ink) and mark the file with
