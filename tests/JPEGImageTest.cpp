@@ -188,6 +188,18 @@ TEST(JPEGImage, DamagedStreamsFailWithTheCodecsMessageNumber)
   }
 }
 
+TEST(JPEGImage, HarmlessWarningsNeitherFailNorPrint)
+{
+  // Stray bytes between two segments: libjpeg warns, and by default prints.
+  const Bytes good = ReadFile(TestData("colour.jpg"));
+  Bytes padded = good;
+  padded.insert(padded.begin() + static_cast<ptrdiff_t>(OffsetOfMarker(good, 0xC0)), 3, 0x00);
+  testing::internal::CaptureStderr();
+  const std::string error = ErrorOf([&] { EXPECT_EQ(DecodeJPEG(padded), DecodeJPEG(good)); });
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(error, "(no error)");
+}
+
 TEST(JPEGImage, NoDamagedByteMakesItCrash)
 {
   const Bytes good = ReadFile(TestData("colour-prog.jpg"));
