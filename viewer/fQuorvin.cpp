@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -271,10 +272,11 @@ void TFormQuorvin::CreateNotebook()
   size->addWidget(LBMPWidth, 0, 1);
   size->addWidget(Label10, 1, 0);
   size->addWidget(LBMPHeight, 1, 1);
-  size->setColumnMinimumWidth(1, 160);
-  size->addWidget(BOpenBMP, 0, 2);
-  size->addWidget(BShowHex, 1, 2);
-  size->setColumnStretch(3, 1);
+  // Room for the numbers before the buttons, given up when the page is narrow.
+  size->addItem(new QSpacerItem(150, 0, QSizePolicy::Preferred, QSizePolicy::Minimum), 0, 2);
+  size->addWidget(BOpenBMP, 0, 3);
+  size->addWidget(BShowHex, 1, 3);
+  size->setColumnStretch(4, 1);
 
   auto* bitmapsLayout = new QVBoxLayout(BitmapsPg);
   bitmapsLayout->setContentsMargins(12, 5, 0, 0);
