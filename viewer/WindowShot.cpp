@@ -8,6 +8,7 @@
 #include "fQuorvin.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QTreeView>
@@ -52,7 +53,9 @@ int main(int argc, char* argv[])
 
   TFormQuorvin FormQuorvin;
   FormQuorvin.show();
-  RunHandler([&] { FormQuorvin.OpenSWFFile(arguments[1]); });
+  // The open dialog hands over full paths; so does this.
+  const QString movie = QFileInfo(arguments[1]).absoluteFilePath();
+  RunHandler([&] { FormQuorvin.OpenSWFFile(movie); });
   if (selectedRow >= 0) {
     QTreeView* list = FormQuorvin.ListView1;
     const QModelIndex row = list->model()->index(selectedRow, 0);
