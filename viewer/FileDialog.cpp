@@ -1,5 +1,9 @@
 #include "FileDialog.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
 std::optional<QString> TFileDialog::Execute()
 {
   if (!FFileName.isEmpty())
@@ -11,4 +15,18 @@ std::optional<QString> TFileDialog::Execute()
     return std::nullopt;
   FFileName = files.first();
   return FFileName;
+}
+
+void TFileDialog::accept()
+{
+  if (acceptMode() == AcceptSave) {
+    const QFileInfo file(selectedFiles().value(0));
+    if (!file.fileName().isEmpty() && !file.absoluteDir().exists()) {
+      QMessageBox::warning(this, windowTitle(),
+                           tr("The folder %1 does not exist.")
+                               .arg(QDir::toNativeSeparators(file.absolutePath())));
+      return;
+    }
+  }
+  QFileDialog::accept();
 }

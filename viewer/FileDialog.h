@@ -18,6 +18,11 @@ public:
   // The file last chosen, empty until the user has chosen one.
   QString FileName() const { return FFileName; }
 
+protected:
+  // A file can only be saved into a folder that exists: the user hears so at
+  // once and the dialog stays open.
+  void accept() override;
+
 private:
   QString FFileName;
 };

@@ -26,6 +26,10 @@ TDialogAnswer::TDialogAnswer(QString fileName)
     FPromptTimer.setSingleShot(true);
     FPromptTimer.start(0);
     static_cast<QDialog*>(dialog)->accept();  // as the Open or Save button does
+    if (dialog->isVisible()) {
+      StayedOpen = true;
+      dialog->reject();
+    }
   });
   // A question the dialog asks before it closes is answered with Yes.
   FPromptTimer.callOnTimeout([this] {
@@ -36,7 +40,7 @@ TDialogAnswer::TDialogAnswer(QString fileName)
     if (QAbstractButton* yes = box->button(QMessageBox::Yes))
       yes->click();
     else
-      box->reject();
+      box->accept();
   });
   FTimer.start(0);
 }

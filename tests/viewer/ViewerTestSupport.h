@@ -13,7 +13,8 @@
 
 // Answers the next modal file dialog: notes which dialog opened and what it
 // offered, then chooses the file and confirms, or cancels for an empty name.
-// A question the dialog then asks (replace an existing file?) gets a Yes.
+// A question the dialog then asks (replace an existing file?) gets a Yes;
+// a dialog that still stays open is cancelled.
 class TDialogAnswer {
 public:
   explicit TDialogAnswer(QString fileName);
@@ -21,6 +22,7 @@ public:
   QFileDialog* Dialog = nullptr;
   QString Offered;   // the file the dialog offered when it opened
   QString Question;  // what the dialog asked before closing, if anything
+  bool StayedOpen = false;  // refused the file; then it is cancelled
 
 private:
   QTimer FTimer;

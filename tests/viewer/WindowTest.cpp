@@ -212,14 +212,20 @@ TEST_F(Window, SavesThroughTheDialog)
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
 }
 
-TEST_F(Window, FailedSaveShowsTheMessage)
+TEST_F(Window, SavingWhereNoFileCanBeMadeShowsTheMessage)
 {
-  const QString target = PathOf(Folder / "no such folder" / "movie.swf");
-  TDialogAnswer answer(target);
+  // The save dialog refuses a folder that does not exist and stays open.
+  TDialogAnswer nowhere(PathOf(Folder / "no such folder" / "movie.swf"));
   Form.BSaveSWF->click();
+  EXPECT_TRUE(nowhere.Question.contains("does not exist")) << nowhere.Question.toStdString();
+  EXPECT_TRUE(nowhere.StayedOpen);
+  EXPECT_TRUE(Errors.Shown.empty());
 
-  EXPECT_EQ(answer.Dialog, Form.DlgSaveSWF);
-  EXPECT_EQ(Errors.Texts(), QStringList({"Cannot create file " + target + "."}));
+  // A folder that takes no files.
+  TDialogAnswer answer("/proc/quorvin-test.swf");
+  Form.BSaveSWF->click();
+  EXPECT_FALSE(answer.StayedOpen);
+  EXPECT_EQ(Errors.Texts(), QStringList({"Cannot create file /proc/quorvin-test.swf."}));
 }
 
 TEST_F(Window, HeaderClicksSortTheListAndLaterOpensKeepTheOrder)
