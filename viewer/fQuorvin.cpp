@@ -120,6 +120,12 @@ void TFormQuorvin::CreatePanel()
 
   BOpenSWF = NewSpeedButton(QStringLiteral("Open SWF"), OpenGlyph(), Panel1);
   BSaveSWF = NewSpeedButton(QStringLiteral("Save SWF"), SaveGlyph(), Panel1);
+  BOpenSWF->setShortcut(QKeySequence::Open);
+  BSaveSWF->setShortcut(QKeySequence::Save);
+  BOpenSWF->setToolTip(QStringLiteral("Open an SWF movie (%1)")
+                           .arg(BOpenSWF->shortcut().toString(QKeySequence::NativeText)));
+  BSaveSWF->setToolTip(QStringLiteral("Save the movie to an SWF file (%1)")
+                           .arg(BSaveSWF->shortcut().toString(QKeySequence::NativeText)));
   const int buttonWidth =
       std::max({89, BOpenSWF->sizeHint().width(), BSaveSWF->sizeHint().width()});
   for (QToolButton* button : {BOpenSWF, BSaveSWF})
@@ -149,7 +155,9 @@ void TFormQuorvin::CreatePanel()
 
   LLoadWarnings = new QLabel(Panel1);
   LLoadWarnings->setContentsMargins(8, 0, 0, 0);
-  LLoadWarnings->setStyleSheet(QStringLiteral("color: #9a5b00"));
+  QPalette warningColours = LLoadWarnings->palette();
+  warningColours.setColor(QPalette::WindowText, QColor(0x9A, 0x5B, 0x00));
+  LLoadWarnings->setPalette(warningColours);
   LLoadWarnings->hide();
 
   // Columns: frame margin, captions, values, captions, values, frame margin,
