@@ -21,11 +21,18 @@ public:
   // Decodes the image at full size into the bitmap.
   void AssignTo(TBitmap& bitmap) const;
 
-  // Keeps a copy of the bitmap for SaveToStream.
+  // Takes the bitmap's picture: encodes it at once as one complete baseline
+  // JPEG stream (quality 90, three components, floating-point DCT), which
+  // replaces any loaded data; a bitmap of width or height 0 gives no data.
+  // Encoding here rather than in SaveToStream spares a copy of the pixels.
   void Assign(const TBitmap& bitmap);
-  // Writes one complete baseline JPEG stream (quality 90, three components,
-  // floating-point DCT); nothing for a bitmap of width or height 0.
+  // Writes the JPEG stream held, loaded or encoded; nothing when there is none.
   void SaveToStream(TStream& stream) const;
 
   // Codec failures raise ESWFError "JPEG error #%d" with libjpeg's message number.
+
+private:
+  std::vector<uint8_t> FData;  // the stream, as loaded or encoded
+  int FWidth = 0;
+  int FHeight = 0;
 };

@@ -1,5 +1,6 @@
 #include "SWFParser.h"
 
+#include "SWFBitmaps.h"
 #include "SWFDisplayList.h"
 #include "SWFErrors.h"
 
@@ -196,6 +197,9 @@ std::unique_ptr<TSWfTag> TSWFParser::CreateTag(uint16_t tagCode)
   switch (tagCode) {
   case TSWFTagPlaceObject2::Code:
     tag = std::make_unique<TSWFTagPlaceObject2>();
+    break;
+  case 21:  // tagDefineBitsJPEG2
+    tag = std::make_unique<TSWFTagDefineBitsJPEG2>();
     break;
   default:
     tag = std::make_unique<TSWfTag>();

@@ -1,12 +1,13 @@
+#include "fQuorvin.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
-  QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle("Quorvin");
-  window.resize(739, 592);
-  window.show();
-  return app.exec();
+  QApplication application(argc, argv);
+  // Heads the error box.
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvin"));
+  TFormQuorvin FormQuorvin;
+  FormQuorvin.show();
+  return application.exec();
 }

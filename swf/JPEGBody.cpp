@@ -1,0 +1,60 @@
+#include "JPEGBody.h"
+
+#include "SWFBasicTypes.h"
+
+namespace {
+
+constexpr uint8_t MarkerByte = 0xFF;
+constexpr uint8_t StartOfImage = 0xD8;
+constexpr uint8_t EndOfImage = 0xD9;
+constexpr uint8_t StartOfScan = 0xDA;
+
+// SOF0 to SOF15; C4, C8 and CC in that range are tables and a reserved code.
+bool IsFrameHeader(uint8_t code)
+{
+  return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+}
+
+// TEM, RST0-RST7, SOI and EOI carry no length.
+bool StandsAlone(uint8_t code)
+{
+  return code == 0x01 || (code >= 0xD0 && code <= 0xD9);
+}
+
+} // namespace
+
+std::vector<uint8_t> WellFormedJPEGStream(std::span<const uint8_t> afterFirstStart)
+{
+  TSWFStreamReader reader(afterFirstStart, "JPEG data");
+  // The byte at offset i from the reader's position, -1 past the end.
+  const auto peek = [&reader](int64_t i) -> int {
+    return i < reader.Remaining() ? reader.CurrentPointer()[i] : -1;
+  };
+
+  std::vector<uint8_t> stream = {MarkerByte, StartOfImage};
+  stream.reserve(afterFirstStart.size() + 2);
+  // Copy whole segments up to the frame header, leaving out start and end
+  // markers. Anything unexpected ends the walk: the rest goes to the decoder
+  // as it is, and the decoder tells what is wrong with it.
+  while (peek(0) == MarkerByte && peek(1) >= 0) {
+    const auto code = static_cast<uint8_t>(peek(1));
+    if (code == MarkerByte) {  // fill byte before a marker
+      reader.Skip(1);
+      continue;
+    }
+    if (code == StartOfImage || code == EndOfImage) {
+      reader.Skip(2);
+      continue;
+    }
+    if (IsFrameHeader(code) || code == StartOfScan || StandsAlone(code) || peek(3) < 0)
+      break;
+    const int64_t length = peek(2) << 8 | peek(3);
+    if (length < 2 || 2 + length > reader.Remaining())
+      break;
+    const std::span<const uint8_t> segment = reader.ReadBytes(2 + length);
+    stream.insert(stream.end(), segment.begin(), segment.end());
+  }
+  const std::span<const uint8_t> rest = reader.ReadBytes(reader.Remaining());
+  stream.insert(stream.end(), rest.begin(), rest.end());
+  return stream;
+}

@@ -1,0 +1,262 @@
+#include "JPEGTestSupport.h"
+#include "SWFBitmaps.h"
+#include "SWFErrors.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace {
+
+const Bytes Id = Hex("07 01");  // character id 0x0107
+
+std::unique_ptr<TSWFTagDefineBitsJPEG2> JPEGTag(const Bytes& body)
+{
+  auto tag = std::make_unique<TSWFTagDefineBitsJPEG2>();
+  tag->TagCode = 21;
+  tag->Index = 4;
+  tag->SetBody(body);
+  return tag;
+}
+
+Bytes BodyOf(const TSWfTag& tag)
+{
+  return Bytes(tag.Data().begin(), tag.Data().end());
+}
+
+Bytes ColourJPEG()
+{
+  return ReadFile(TestData("colour.jpg"));
+}
+
+// The stream split into its quantisation and Huffman tables and a stream of
+// everything else, as an encoder that writes tables apart would give them.
+std::pair<Bytes, Bytes> SplitTables(const Bytes& stream)
+{
+  Bytes tables, image = Hex("FF D8");
+  size_t at = 2;
+  while (stream[at + 1] != 0xDA) {
+    const size_t end = at + 2 + (stream[at + 2] << 8 | stream[at + 3]);
+    Bytes& to = stream[at + 1] == 0xDB || stream[at + 1] == 0xC4 ? tables : image;
+    to.insert(to.end(), stream.begin() + at, stream.begin() + end);
+    at = end;
+  }
+  image.insert(image.end(), stream.begin() + at, stream.end());
+  return {tables, image};
+}
+
+// --- Finding the image stream ---------------------------------------------------
+
+TEST(FindBytePair, GivesTheOffsetPastTheFirstWholePair)
+{
+  const struct {
+    Bytes Block;
+    ptrdiff_t Expected;
+  } cases[] = {
+      {{}, -1},
+      {Hex("FF"), -1},
+      {Hex("FF D8"), 2},
+      {Hex("00 FF D8 00"), 3},
+      {Hex("FF FF D8"), 3},
+      {Hex("FF D8 FF D8"), 2},
+      {Hex("D8 FF"), -1},
+      {Hex("00 D8 FF 00"), -1},
+      {Hex("00 00 FF"), -1},
+      {Hex("FF D9 FF D8"), 4},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FindBytePair(c.Block, 0xFF, 0xD8), c.Expected) << testing::PrintToString(c.Block);
+}
+
+TEST(DefineBitsJPEG2, ParseFindsTheImageAfterTheFirstStartMarker)
+{
+  const struct {
+    Bytes Body;
+    uint16_t CharacterID;
+    int32_t ImageOffset;
+  } cases[] = {
+      {Hex("34 12 FF D8 AA BB"), 0x1234, 2},
+      {Hex("01 00 FF D8"), 1, 2},
+      {Hex("01 00 FF D9 FF D8 FF D8 00"), 1, 4},
+      {Hex("01 00 FF D8 FF D9 FF D8 00"), 1, 2},
+      {Hex("01 00 00 FF FF D8 01"), 1, 4},
+  };
+  for (const auto& c : cases) {
+    auto tag = JPEGTag(c.Body);
+    tag->Parse();
+    const Bytes after(c.Body.begin() + 2 + c.ImageOffset, c.Body.end());
+    EXPECT_EQ(tag->CharacterID, c.CharacterID);
+    EXPECT_EQ(tag->JPEGData.data(), tag->Data().data() + 2);
+    EXPECT_EQ(tag->JPEGData.size(), c.Body.size() - 2);
+    EXPECT_EQ(tag->ImageOffset, c.ImageOffset);
+    EXPECT_EQ(tag->ImageSize, static_cast<int32_t>(after.size()));
+    EXPECT_EQ(Bytes(tag->ImageData.begin(), tag->ImageData.end()), after);
+  }
+}
+
+TEST(DefineBitsJPEG2, BodiesWithoutAStartMarkerAreRefused)
+{
+  // The id's own bytes are never taken for the marker.
+  for (const Bytes& body : {Bytes{}, Hex("01"), Hex("01 00"), Hex("01 00 FF"), Hex("01 00 00 FF"),
+                            Hex("01 00 D8 FF 00"), Hex("FF D8 00")}) {
+    auto tag = JPEGTag(body);
+    EXPECT_EQ(ErrorOf([&] { tag->Parse(); }), "Invalid BitmapJPEGEncoding table")
+        << testing::PrintToString(body);
+  }
+}
+
+// --- Drawing --------------------------------------------------------------------
+
+TEST(DefineBitsJPEG2, EveryFormOfBodyThatMoviesHoldDraws)
+{
+  const Bytes stream = ColourJPEG();
+  const auto [tables, image] = SplitTables(stream);
+  const struct {
+    const char* Form;
+    Bytes JPEGData;
+  } forms[] = {
+      {"stream behind FF D9 FF D8", Hex("FF D9 FF D8") + stream},
+      {"plain stream", stream},
+      {"stream behind FF D8 FF D9 (ffmpeg)", Hex("FF D8 FF D9") + stream},
+      {"tables, then image", Hex("FF D8") + tables + Hex("FF D9") + image},
+      {"tables, then image behind FF D9 FF D8", Hex("FF D9 FF D8 FF D8") + tables + Hex("FF D9") + image},
+  };
+  const TBitmap expected = DecodeJPEG(stream);
+  for (const auto& f : forms) {
+    TBitmap bitmap;
+    JPEGTag(Id + f.JPEGData)->DrawToBitmap(bitmap);
+    EXPECT_EQ(bitmap, expected) << f.Form;
+  }
+}
+
+TEST(DefineBitsJPEG2, DrawingFailuresLeaveTheBitmapAlone)
+{
+  const Bytes stream = ColourJPEG();
+  const struct {
+    Bytes Body;
+    std::string Message;
+  } cases[] = {
+      {Hex("01 00 FF"), "Invalid BitmapJPEGEncoding table"},
+      {Hex("01 00 FF D8"), "No JPeg image available"},
+      {Hex("01 00 FF D8 00 11 22"), Format("JPEG error #%d", JWRN_JPEG_EOF)},
+      {Id + Bytes(stream.begin(), stream.begin() + 200), Format("JPEG error #%d", JWRN_JPEG_EOF)},
+  };
+  for (const auto& c : cases) {
+    TBitmap bitmap = Gradient(3, 2);
+    EXPECT_EQ(ErrorOf([&] { JPEGTag(c.Body)->DrawToBitmap(bitmap); }), c.Message)
+        << testing::PrintToString(c.Body);
+    EXPECT_EQ(bitmap, Gradient(3, 2));
+  }
+}
+
+// --- Replacing ------------------------------------------------------------------
+
+TEST(DefineBitsJPEG2, AReplacedBodyReadsBackAndDrawsTheNewPicture)
+{
+  auto tag = JPEGTag(Id + ColourJPEG());
+  const TBitmap picture = Gradient(50, 30);
+  tag->ReplaceFromBitmap(picture);
+
+  const Bytes body = BodyOf(*tag);
+  EXPECT_EQ(Bytes(body.begin(), body.begin() + 8), Id + Hex("FF D9 FF D8 FF D8"));
+  EXPECT_EQ(Bytes(body.end() - 2, body.end()), Hex("FF D9"));
+  EXPECT_EQ(tag->ShortLength(), 63);
+  EXPECT_EQ(tag->LongLength(), body.size());
+  tag->Parse();
+  EXPECT_EQ(tag->CharacterID, 0x0107);
+  EXPECT_EQ(tag->ImageOffset, 4);
+  EXPECT_EQ(tag->ImageSize, tag->BodyLength() - 6);
+
+  TBitmap drawn;
+  tag->DrawToBitmap(drawn);
+  ASSERT_EQ(drawn.Width(), 50);
+  ASSERT_EQ(drawn.Height(), 30);
+  EXPECT_LE(PictureDistance(drawn, picture), 8);
+}
+
+TEST(DefineBitsJPEG2, RefusedReplacementsLeaveTheTagUnchanged)
+{
+  const Bytes colour = Id + ColourJPEG();
+  const struct {
+    Bytes Body;
+    TBitmap Picture;
+    std::string Message;
+  } cases[] = {
+      {colour, TBitmap(0, 0), "Invalid image dimensions"},
+      {colour, TBitmap(7, 0), "Invalid image dimensions"},
+      {colour, TBitmap(0, 7), "Invalid image dimensions"},
+      {colour, TBitmap(65501, 1), Format("JPEG error #%d", JERR_IMAGE_TOO_BIG)},
+      {Hex("01 00 FF D8"), Gradient(8, 8), "No JPeg image available"},
+      {Hex("01 00 FF"), Gradient(8, 8), "Invalid BitmapJPEGEncoding table"},
+  };
+  for (const auto& c : cases) {
+    auto tag = JPEGTag(c.Body);
+    EXPECT_EQ(ErrorOf([&] { tag->ReplaceFromBitmap(c.Picture); }), c.Message)
+        << c.Picture.Width() << " x " << c.Picture.Height();
+    EXPECT_EQ(BodyOf(*tag), c.Body);
+    EXPECT_EQ(tag->BodyLength(), static_cast<int32_t>(c.Body.size()));
+  }
+}
+
+// --- A real movie ---------------------------------------------------------------
+
+std::vector<TSWFTagDefineBitsJPEG2*> JPEGTagsOf(const TSWFParser& movie)
+{
+  std::vector<TSWFTagDefineBitsJPEG2*> tags;
+  for (const auto& tag : movie.Tags())
+    if (tag->TagCode == 21) {
+      tags.push_back(dynamic_cast<TSWFTagDefineBitsJPEG2*>(tag.get()));
+      EXPECT_NE(tags.back(), nullptr) << tag->Where();
+    }
+  return tags;
+}
+
+TEST(DefineBitsJPEG2, EveryPictureOfAMovieWrittenByFFmpegDraws)
+{
+  TSWFParser movie;
+  movie.LoadFromFile(TestData("ffmpeg-mjpeg.swf").string());
+  const auto tags = JPEGTagsOf(movie);
+  ASSERT_EQ(tags.size(), 3u);
+  for (TSWFTagDefineBitsJPEG2* tag : tags) {
+    TBitmap bitmap;
+    tag->DrawToBitmap(bitmap);
+    EXPECT_EQ(bitmap.Width(), 64) << tag->Where();
+    EXPECT_EQ(bitmap.Height(), 48) << tag->Where();
+  }
+}
+
+TEST(DefineBitsJPEG2, ReplacedPicturesSurviveSaveAndLoad)
+{
+  TSWFParser movie;
+  movie.LoadFromFile(TestData("ffmpeg-mjpeg.swf").string());
+  std::vector<TBitmap> pictures;
+  std::vector<uint16_t> ids;
+  for (TSWFTagDefineBitsJPEG2* tag : JPEGTagsOf(movie)) {
+    tag->Parse();
+    ids.push_back(tag->CharacterID);
+    pictures.push_back(Gradient(40, 30, static_cast<uint8_t>(60 * pictures.size())));
+    tag->ReplaceFromBitmap(pictures.back());
+  }
+  const Bytes saved = Saved(movie);
+
+  TSWFParser reloaded;
+  reloaded.LoadFromBytes(saved);
+  ASSERT_EQ(reloaded.Tags().size(), movie.Tags().size());
+  for (size_t i = 0; i < movie.Tags().size(); ++i)
+    EXPECT_EQ(BodyOf(*reloaded.Tags()[i]), BodyOf(*movie.Tags()[i])) << i;
+  const auto tags = JPEGTagsOf(reloaded);
+  ASSERT_EQ(tags.size(), pictures.size());
+  for (size_t i = 0; i < tags.size(); ++i) {
+    TBitmap drawn;
+    tags[i]->DrawToBitmap(drawn);
+    ASSERT_EQ(drawn.Width(), 40);
+    ASSERT_EQ(drawn.Height(), 30);
+    EXPECT_LE(PictureDistance(drawn, pictures[i]), 8) << tags[i]->Where();
+    EXPECT_EQ(tags[i]->CharacterID, ids[i]) << tags[i]->Where();
+  }
+}
+
+} // namespace

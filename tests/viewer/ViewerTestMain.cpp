@@ -1,0 +1,22 @@
+// The viewer's tests run headless, in one application object.
+#include "ErrorBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char* argv[])
+{
+  testing::InitGoogleTest(&argc, argv);
+  // Also when the tests are listed, before any test environment is set.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvin"));
+  // A box that no test expects would wait for a click forever.
+  SetErrorBoxRunner([](QMessageBox& box) {
+    ADD_FAILURE() << "unexpected error box: " << box.text().toStdString();
+  });
+  return RUN_ALL_TESTS();
+}

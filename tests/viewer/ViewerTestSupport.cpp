@@ -1,0 +1,66 @@
+#include "ViewerTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+
+TDialogAnswer::TDialogAnswer(QString fileName)
+{
+  FTimer.setSingleShot(true);
+  FTimer.callOnTimeout([this, fileName] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog)
+      return;
+    Dialog = dialog;
+    Offered = dialog->selectedFiles().value(0);
+    if (fileName.isEmpty()) {
+      dialog->reject();
+      return;
+    }
+    // Typed into the name box, as a user would; selectFile leaves the box
+    // alone while it has the focus.
+    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      edit->setText(fileName);
+    else
+      dialog->selectFile(fileName);
+    FPromptTimer.setSingleShot(true);
+    FPromptTimer.start(0);
+    static_cast<QDialog*>(dialog)->accept();  // as the Open or Save button does
+    if (dialog->isVisible()) {
+      StayedOpen = true;
+      dialog->reject();
+    }
+  });
+  // A question the dialog asks before it closes is answered with Yes.
+  FPromptTimer.callOnTimeout([this] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box)
+      return;
+    Question = box->text();
+    if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+      yes->click();
+    else
+      box->accept();
+  });
+  FTimer.start(0);
+}
+
+TErrorBoxCatcher::TErrorBoxCatcher()
+    : FPrevious(SetErrorBoxRunner([this](QMessageBox& box) {
+        Shown.push_back({box.windowTitle(), box.text(), box.icon(), box.standardButtons()});
+      }))
+{
+}
+
+TErrorBoxCatcher::~TErrorBoxCatcher()
+{
+  SetErrorBoxRunner(std::move(FPrevious));
+}
+
+QStringList TErrorBoxCatcher::Texts() const
+{
+  QStringList texts;
+  for (const TShown& shown : Shown)
+    texts.append(shown.Text);
+  return texts;
+}

@@ -1,0 +1,52 @@
+// Helpers for driving the window as a user would: answering its file
+// dialogs and catching its error boxes.
+#pragma once
+
+#include "ErrorBox.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+
+#include <vector>
+
+// Answers the next modal file dialog: notes which dialog opened and what it
+// offered, then chooses the file and confirms, or cancels for an empty name.
+// A question the dialog then asks (replace an existing file?) gets a Yes;
+// a dialog that still stays open is cancelled.
+class TDialogAnswer {
+public:
+  explicit TDialogAnswer(QString fileName);
+
+  QFileDialog* Dialog = nullptr;
+  QString Offered;   // the file the dialog offered when it opened
+  QString Question;  // what the dialog asked before closing, if anything
+  bool StayedOpen = false;  // refused the file; then it is cancelled
+
+private:
+  QTimer FTimer;
+  QTimer FPromptTimer;
+};
+
+// Collects the error boxes shown while it lives, instead of running them.
+class TErrorBoxCatcher {
+public:
+  struct TShown {
+    QString Title;
+    QString Text;
+    QMessageBox::Icon Icon;
+    QMessageBox::StandardButtons Buttons;
+  };
+
+  TErrorBoxCatcher();
+  ~TErrorBoxCatcher();
+  TErrorBoxCatcher(const TErrorBoxCatcher&) = delete;
+  TErrorBoxCatcher& operator=(const TErrorBoxCatcher&) = delete;
+
+  std::vector<TShown> Shown;
+  QStringList Texts() const;
+
+private:
+  TErrorBoxRunner FPrevious;
+};

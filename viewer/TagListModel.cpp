@@ -1,0 +1,154 @@
+#include "TagListModel.h"
+
+#include "SWFParser.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+unsigned char UpperAscii(char c)
+{
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+} // namespace
+
+int CompareTagNames(std::string_view name1, std::string_view name2)
+{
+  const size_t common = std::min(name1.size(), name2.size());
+  for (size_t i = 0; i < common; ++i) {
+    const int difference = UpperAscii(name1[i]) - UpperAscii(name2[i]);
+    if (difference != 0)
+      return difference;
+  }
+  return name1.size() < name2.size() ? -1 : name1.size() > name2.size() ? 1 : 0;
+}
+
+TTagListModel::TTagListModel(TCompare compare, QObject* parent)
+    : QAbstractTableModel(parent), FCompare(std::move(compare))
+{
+}
+
+void TTagListModel::Fill(const std::vector<std::unique_ptr<TSWfTag>>& tags)
+{
+  beginResetModel();
+  FRows.clear();
+  FRows.reserve(tags.size());
+  for (size_t i = 0; i < tags.size(); ++i)
+    FRows.push_back({tags[i].get(), static_cast<int32_t>(i),
+                     static_cast<uint32_t>(tags[i]->BodyLength())});
+  SortRows();
+  endResetModel();
+}
+
+void TTagListModel::Clear()
+{
+  beginResetModel();
+  FRows.clear();
+  FRows.shrink_to_fit();
+  endResetModel();
+}
+
+void TTagListModel::Sort()
+{
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  // Remember each row's tag by its file position, which is unique.
+  const QModelIndexList before = persistentIndexList();
+  std::vector<int32_t> positions;
+  positions.reserve(static_cast<size_t>(before.size()));
+  for (const QModelIndex& index : before)
+    positions.push_back(FRows[static_cast<size_t>(index.row())].Position);
+
+  SortRows();
+
+  std::vector<int> rowOfPosition(FRows.size());
+  for (size_t row = 0; row < FRows.size(); ++row)
+    rowOfPosition[static_cast<size_t>(FRows[row].Position)] = static_cast<int>(row);
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (qsizetype i = 0; i < before.size(); ++i)
+    after.append(index(rowOfPosition[static_cast<size_t>(positions[static_cast<size_t>(i)])],
+                       before[i].column()));
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TTagListModel::SortRows()
+{
+  std::stable_sort(FRows.begin(), FRows.end(), [this](const TRow& a, const TRow& b) {
+    const int order = FCompare(*a.Tag, *b.Tag);
+    return order != 0 ? order < 0 : a.Position < b.Position;
+  });
+}
+
+TSWfTag* TTagListModel::Tag(int row) const
+{
+  if (row < 0 || static_cast<size_t>(row) >= FRows.size())
+    return nullptr;
+  return FRows[static_cast<size_t>(row)].Tag;
+}
+
+void TTagListModel::RefreshBufferSize(int row)
+{
+  if (row < 0 || static_cast<size_t>(row) >= FRows.size())
+    return;
+  TRow& item = FRows[static_cast<size_t>(row)];
+  item.BufferSize = static_cast<uint32_t>(item.Tag->BodyLength());
+  const QModelIndex cell = index(row, ColBufferSize);
+  emit dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
+int TTagListModel::rowCount(const QModelIndex& parent) const
+{
+  return parent.isValid() ? 0 : static_cast<int>(FRows.size());
+}
+
+int TTagListModel::columnCount(const QModelIndex& parent) const
+{
+  return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TTagListModel::data(const QModelIndex& index, int role) const
+{
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    return {};
+  const TRow& row = FRows[static_cast<size_t>(index.row())];
+  if (role == Qt::DisplayRole) {
+    switch (index.column()) {
+    case ColIndex:
+      return QString::number(row.Position);
+    case ColTagName: {
+      const std::string_view name = row.Tag->GetTagName();
+      return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    }
+    case ColBufferSize:
+      return QString::number(row.BufferSize);
+    }
+  }
+  if (role == Qt::TextAlignmentRole && index.column() != ColTagName)
+    return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
+  return {};
+}
+
+QVariant TTagListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+  if (orientation != Qt::Horizontal)
+    return {};
+  // Number columns are right-aligned, headers included.
+  if (role == Qt::TextAlignmentRole)
+    return static_cast<int>((section == ColTagName ? Qt::AlignLeft : Qt::AlignRight) |
+                            Qt::AlignVCenter);
+  if (role != Qt::DisplayRole)
+    return {};
+  switch (section) {
+  case ColIndex:
+    return QStringLiteral("#");
+  case ColTagName:
+    return QStringLiteral("TagName");
+  case ColBufferSize:
+    return QStringLiteral("Buffer size");
+  }
+  return {};
+}
