@@ -1,9 +1,10 @@
 #!/bin/sh
-# Makes the picture fixtures in pictures/: small BMP and GIF files written by
-# ImageMagick's convert, and BMP files that convert cannot write (RLE4, RLE8
-# with deltas, top-down rows, OS/2 2.x and version 4 headers, masks after a
-# 40-byte header, short palettes) written by python3 below. Each picture has a
-# PPM beside it, or shares one, holding the pixels it must decode to.
+# Makes the picture fixtures in pictures/: small BMP, GIF and JPEG files
+# written by ImageMagick's convert, and BMP files that convert cannot write
+# (RLE4, RLE8 with deltas, top-down rows, OS/2 2.x and version 4 headers,
+# masks after a 40-byte header, short palettes) written by python3 below. Each
+# BMP and GIF has a PPM beside it, or shares one, holding the pixels it must
+# decode to.
 # Needs Debian's imagemagick and python3.
 set -eu
 cd "$(dirname "$0")/pictures"
@@ -48,6 +49,8 @@ convert colours40.ppm -interlace GIF gif-interlaced.gif
 # red pixels are transparent.
 convert colours16.ppm -background '#0000FF' -transparent '#FF0000' -set page 12x8+3+2 \
   gif-transparent-offset.gif
+
+convert colours16.ppm -quality 95 jpeg-7x5.jpg
 
 python3 - <<'PY'
 import struct
