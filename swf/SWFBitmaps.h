@@ -6,7 +6,9 @@
 #include "SWFParser.h"
 #include "SWFStreams.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 // Base of DefineBitsLossless, DefineBitsLossless2 and DefineBitsJPEG2. The
@@ -21,6 +23,46 @@ public:
 
   // The whole content of the stream, whatever its position, becomes the body.
   void SetDataFromStream(const TMemoryStream& stream) { SetBody(stream.Bytes()); }
+};
+
+// DefineBitsLossless (code 20): a colour-mapped picture whose colour table
+// (red, green, blue entries) and index rows are one zlib stream. Body:
+// CharacterID (2), BitmapFormat (1), BitmapWidth (2), BitmapHeight (2), the
+// colour-table size minus one (1, 2 or 4 bytes for formats 3, 4, 5), the
+// zlib stream. Index rows are padded to a multiple of 4 bytes.
+class TSWFTagDefineBitsLossless : public TSWFAbstractBitmapTag {
+public:
+  uint16_t CharacterID = 0;
+  uint8_t BitmapFormat = 0;  // 3 is drawn; 4 and 5 are read but not drawn
+  uint16_t BitmapWidth = 0;
+  uint16_t BitmapHeight = 0;
+  uint32_t BitmapColorTableSize = 0;  // entries minus one, as stored
+  // The zlib stream, a view into the body: valid until the body changes.
+  std::span<const uint8_t> ZLibBitmapData;
+  int32_t ZLibBitmapDataSize = 0;
+
+  // Decodes the fixed fields; raises on a format other than 3, 4 and 5 and
+  // on a body too short for them.
+  void Parse() override;
+  void DrawToBitmap(TBitmap& bitmap) override;
+  // Reduces the picture to at most 256 colours and stores it colour-mapped.
+  // A body of format 4 or 5 is rewritten as format 3, the only colour-mapped
+  // layout other readers know.
+  void ReplaceFromBitmap(const TBitmap& bitmap) override;
+
+protected:
+  // entrySize: bytes per colour-table entry; tagName: for the message about
+  // short data.
+  void Draw(TBitmap& bitmap, int entrySize, const char* tagName);
+  void Replace(const TBitmap& bitmap, int entrySize);
+};
+
+// DefineBitsLossless2 (code 36): the same with red, green, blue, alpha
+// colour-table entries. Alpha is not drawn and written as 255.
+class TSWFTagDefineBitsLossless2 : public TSWFTagDefineBitsLossless {
+public:
+  void DrawToBitmap(TBitmap& bitmap) override;
+  void ReplaceFromBitmap(const TBitmap& bitmap) override;
 };
 
 // Reads a picture file into a new bitmap, by the file name's extension:

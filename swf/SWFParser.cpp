@@ -1,5 +1,6 @@
 #include "SWFParser.h"
 
+#include "SWFBitmaps.h"
 #include "SWFErrors.h"
 
 #include <algorithm>
@@ -186,7 +187,12 @@ int32_t TSWFParser::Height() const
 
 std::unique_ptr<TSWfTag> TSWFParser::CreateTag(uint16_t tagCode)
 {
-  std::unique_ptr<TSWfTag> tag = std::make_unique<TSWfTag>();
+  std::unique_ptr<TSWfTag> tag;
+  switch (tagCode) {
+  case 20: tag = std::make_unique<TSWFTagDefineBitsLossless>(); break;
+  case 36: tag = std::make_unique<TSWFTagDefineBitsLossless2>(); break;
+  default: tag = std::make_unique<TSWfTag>(); break;
+  }
   tag->TagCode = tagCode;
   return tag;
 }
