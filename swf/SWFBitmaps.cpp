@@ -133,7 +133,7 @@ void TSWFTagDefineBitsLossless::Draw(TBitmap& bitmap, int entrySize, const char*
                            width, height));
 
   const size_t rowBytes = PaddedWidth(width);
-  const size_t entries = size_t{BitmapColorTableSize} + 1;
+  const size_t entries = size_t{BitmapColorTableSize} + 1;  // at most 256: a one-byte field
   const size_t tableBytes = entries * static_cast<size_t>(entrySize);
   const size_t required = tableBytes + height * rowBytes;
   const TInflated data = ZDecompress(ZLibBitmapData, required);
