@@ -123,7 +123,7 @@ std::vector<uint8_t> ZCompress(std::span<const uint8_t> data)
 {
   TDeflater deflater;
   z_stream& zs = deflater.Stream();
-  std::vector<uint8_t> out(deflateBound(&zs, static_cast<uLong>(std::min<size_t>(data.size(), ULONG_MAX))));
+  std::vector<uint8_t> out(deflateBound(&zs, data.size()));
   const uint8_t* const inputEnd = data.data() + data.size();
   zs.next_in = const_cast<Bytef*>(data.data());
   size_t written = 0;
