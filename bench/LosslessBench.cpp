@@ -41,7 +41,6 @@ const std::string& Photo2048File()
 std::unique_ptr<TSWFTagDefineBitsLossless> LosslessTag(const TBitmap& picture)
 {
   auto tag = std::make_unique<TSWFTagDefineBitsLossless>();
-  tag->TagCode = 20;
   const uint8_t placeholder[] = {1, 0, 3, 1, 0, 1, 0, 0};
   tag->CopyData(sizeof placeholder, 0, placeholder);
   tag->ReplaceFromBitmap(picture);

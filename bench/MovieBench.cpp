@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -22,15 +23,31 @@ void SetBytesProcessed(benchmark::State& state, uint64_t bytes)
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+// Loading alone: freeing the movie is timed apart below.
 void BM_LoadLargeMovie(benchmark::State& state)
 {
   const std::string& path = LargeMovieFile();
   for (auto _ : state) {
-    TSWFParser movie;
-    movie.LoadFromFile(path);
-    benchmark::DoNotOptimize(movie.Tags().size());
+    auto movie = std::make_unique<TSWFParser>();
+    movie->LoadFromFile(path);
+    benchmark::DoNotOptimize(movie->Tags().size());
+    state.PauseTiming();
+    movie.reset();
+    state.ResumeTiming();
   }
   SetBytesProcessed(state, std::filesystem::file_size(path));
+}
+
+void BM_FreeLargeMovie(benchmark::State& state)
+{
+  const std::string& path = LargeMovieFile();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto movie = std::make_unique<TSWFParser>();
+    movie->LoadFromFile(path);
+    state.ResumeTiming();
+    movie.reset();
+  }
 }
 
 void BM_SaveLargeMovieToStream(benchmark::State& state)
@@ -59,6 +76,7 @@ void BM_SaveLargeMovieToFile(benchmark::State& state)
 }
 
 BENCHMARK(BM_LoadLargeMovie)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_FreeLargeMovie)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_SaveLargeMovieToStream)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_SaveLargeMovieToFile)->Unit(benchmark::kMillisecond)->MinTime(3);
 

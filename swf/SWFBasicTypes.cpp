@@ -3,7 +3,29 @@
 #include "SWFErrors.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+
+namespace {
+
+// printf's "%8.2f" without its dependence on the C locale, which the viewer
+// takes from the user's environment: the separator is always a point.
+std::string Fixed8_2(double value)
+{
+  constexpr size_t Width = 8;
+  // Ample: the largest value a 32-bit field can give here has 12 characters.
+  char digits[64];
+  const auto result =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
+  std::string text(digits, result.ptr);
+  if (text.size() < Width)
+    text.insert(0, Width - text.size(), ' ');
+  return text;
+}
+
+constexpr const char* LineEnd = "\r\n";
+
+} // namespace
 
 TSWFStreamReader::TSWFStreamReader(const uint8_t* buffer, int64_t size, std::string context)
     : Buffer(buffer), Size(size), FContext(std::move(context))
@@ -115,6 +137,63 @@ TRect TSWFStreamReader::ReadRect()
   return rect;
 }
 
+TSWFMatrix TSWFStreamReader::ReadMatrix()
+{
+  constexpr double FixedOne = 65536.0;  // 16.16 fixed point
+  constexpr double TwipsPerPixel = 20.0;
+  AlignByte();
+  TSWFMatrix matrix;
+  if (GetBits(1)) {
+    const int bits = static_cast<int>(GetBits(5));
+    matrix.ScaleX = GetSBits(bits) / FixedOne;
+    matrix.ScaleY = GetSBits(bits) / FixedOne;
+  }
+  if (GetBits(1)) {
+    const int bits = static_cast<int>(GetBits(5));
+    matrix.RotateSkew0 = GetSBits(bits) / FixedOne;
+    matrix.RotateSkew1 = GetSBits(bits) / FixedOne;
+  }
+  const int bits = static_cast<int>(GetBits(5));
+  matrix.TranslateX = GetSBits(bits) / TwipsPerPixel;
+  matrix.TranslateY = GetSBits(bits) / TwipsPerPixel;
+  return matrix;
+}
+
+TSWFCXForm TSWFStreamReader::ReadCXForm(bool withAlpha)
+{
+  constexpr int16_t Identity = 256;  // 1.0 in 8.8 fixed point
+  AlignByte();
+  TSWFCXForm form;
+  // The add flag comes first, but the multipliers are stored first.
+  form.HasAddTerms = GetBits(1) != 0;
+  form.HasMultTerms = GetBits(1) != 0;
+  // At most 15 bits, so every term fits in 16.
+  const int bits = static_cast<int>(GetBits(4));
+  const auto term = [&] { return static_cast<int16_t>(GetSBits(bits)); };
+
+  form.AlphaMultTerm = Identity;
+  form.AlphaAddTerm = 0;
+  if (form.HasMultTerms) {
+    form.RedMultTerm = term();
+    form.GreenMultTerm = term();
+    form.BlueMultTerm = term();
+    if (withAlpha)
+      form.AlphaMultTerm = term();
+  } else {
+    form.RedMultTerm = form.GreenMultTerm = form.BlueMultTerm = Identity;
+  }
+  if (form.HasAddTerms) {
+    form.RedAddTerm = term();
+    form.GreenAddTerm = term();
+    form.BlueAddTerm = term();
+    if (withAlpha)
+      form.AlphaAddTerm = term();
+  } else {
+    form.RedAddTerm = form.GreenAddTerm = form.BlueAddTerm = 0;
+  }
+  return form;
+}
+
 void TSWFStreamReader::Skip(int64_t count)
 {
   const int64_t target = Position + count;
@@ -131,6 +210,31 @@ std::span<const uint8_t> TSWFStreamReader::ReadBytes(int64_t count)
   std::span<const uint8_t> bytes(Buffer + Position, static_cast<size_t>(count));
   Position += count;
   return bytes;
+}
+
+std::string TSWFMatrix::AsText() const
+{
+  return "[  ScaleX     = " + Fixed8_2(ScaleX) + "  RotateSkew0= " + Fixed8_2(RotateSkew0) +
+         " ]" + LineEnd +
+         "[  RotateSkew1= " + Fixed8_2(RotateSkew1) + "  ScaleY     = " + Fixed8_2(ScaleY) +
+         " ]" + LineEnd +
+         "[  TranslateX=  " + Fixed8_2(TranslateX) + "  TranslateY = " + Fixed8_2(TranslateY) +
+         " ]" + LineEnd;
+}
+
+std::string TSWFCXForm::AsText() const
+{
+  using std::to_string;
+  std::string text;
+  if (HasAddTerms)
+    text += "RedAddTerm:   " + to_string(RedAddTerm) + "  GreenAddTerm: " + to_string(GreenAddTerm) +
+            "  BlueAddTerm:  " + to_string(BlueAddTerm) + "  AlphaAddTerm: " +
+            to_string(AlphaAddTerm) + LineEnd;
+  if (HasMultTerms)
+    text += "RedMultTerm:  " + to_string(RedMultTerm) + "  GreenMultTerm:" +
+            to_string(GreenMultTerm) + "  BlueMultTerm: " + to_string(BlueMultTerm) +
+            "  AlphaMultTerm:" + to_string(AlphaMultTerm) + LineEnd;
+  return text;
 }
 
 void TSWFBitWriter::PutBits(uint32_t value, int width)

@@ -1,5 +1,6 @@
 // Primitive SWF encodings: the bounds-checked stream reader over a borrowed
-// block, the RECT record, and the bit writer that is the reader's mirror.
+// block, the RECT, MATRIX and colour transform records, and the bit writer
+// that is the reader's mirror.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,49 @@ struct TRect {
   int32_t Bottom = 0;
 
   friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+// An SWF MATRIX. Scale and rotate/skew factors are plain numbers (the file
+// holds 16.16 fixed point), translations are in pixels (the file holds twips).
+// A new matrix is the identity, which is also what a record without scale or
+// rotate/skew part leaves in those fields.
+struct TSWFMatrix {
+  double ScaleX = 1.0;
+  double ScaleY = 1.0;
+  double RotateSkew0 = 0.0;
+  double RotateSkew1 = 0.0;
+  double TranslateX = 0.0;
+  double TranslateY = 0.0;
+
+  // Three lines, each ended by CR LF: the 2x2 part row by row with the scale
+  // factors on the diagonal, then the translation. Numbers have two decimals
+  // and a point as separator whatever the user's locale.
+  std::string AsText() const;
+
+  friend bool operator==(const TSWFMatrix&, const TSWFMatrix&) = default;
+};
+
+// An SWF colour transform, CXFORM or CXFORMWITHALPHA. Multipliers are 8.8
+// fixed point (256 = 1.0). ReadCXForm sets every term: an absent multiplier is
+// 256, an absent addend 0, and so are the alpha terms of a record without alpha.
+struct TSWFCXForm {
+  bool HasAddTerms = false;
+  bool HasMultTerms = false;
+  int16_t RedMultTerm = 0;
+  int16_t GreenMultTerm = 0;
+  int16_t BlueMultTerm = 0;
+  int16_t AlphaMultTerm = 255;
+  int16_t RedAddTerm = 0;
+  int16_t GreenAddTerm = 0;
+  int16_t BlueAddTerm = 0;
+  int16_t AlphaAddTerm = 255;
+
+  // The add line (if the record has add terms), then the multiplier line (if
+  // it has multipliers), each ended by CR LF; empty when it has neither. Both
+  // lines show the alpha term, also for a record read without alpha.
+  std::string AsText() const;
+
+  friend bool operator==(const TSWFCXForm&, const TSWFCXForm&) = default;
 };
 
 // Reads bytes, little-endian integers, NUL-terminated strings and bit fields
@@ -52,6 +96,9 @@ public:
   uint32_t ReadDWord();
   std::string ReadString();
   TRect ReadRect();
+  TSWFMatrix ReadMatrix();
+  // withAlpha selects CXFORMWITHALPHA over CXFORM.
+  TSWFCXForm ReadCXForm(bool withAlpha);
 
   void Skip(int64_t count);
   const uint8_t* CurrentPointer() const { return Buffer + Position; }

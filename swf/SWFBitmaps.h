@@ -32,6 +32,9 @@ public:
 // zlib stream. Index rows are padded to a multiple of 4 bytes.
 class TSWFTagDefineBitsLossless : public TSWFAbstractBitmapTag {
 public:
+  static constexpr uint16_t Code = 20;
+  TSWFTagDefineBitsLossless() { TagCode = Code; }
+
   uint16_t CharacterID = 0;
   uint8_t BitmapFormat = 0;  // 3 is drawn; 4 and 5 are read but not drawn
   uint16_t BitmapWidth = 0;
@@ -61,6 +64,9 @@ protected:
 // colour-table entries. Alpha is not drawn and written as 255.
 class TSWFTagDefineBitsLossless2 : public TSWFTagDefineBitsLossless {
 public:
+  static constexpr uint16_t Code = 36;
+  TSWFTagDefineBitsLossless2() { TagCode = Code; }
+
   void DrawToBitmap(TBitmap& bitmap) override;
   void ReplaceFromBitmap(const TBitmap& bitmap) override;
 };

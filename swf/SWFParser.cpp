@@ -1,6 +1,7 @@
 #include "SWFParser.h"
 
 #include "SWFBitmaps.h"
+#include "SWFDisplayList.h"
 #include "SWFErrors.h"
 
 #include <algorithm>
@@ -63,6 +64,11 @@ constexpr const char* TagNames[] = {
     nullptr,                 // 47
     "tagDefineFont2",        // 48
 };
+
+uint16_t LittleEndian16(const uint8_t* p)
+{
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 uint32_t LittleEndian32(const uint8_t* p)
 {
@@ -189,9 +195,17 @@ std::unique_ptr<TSWfTag> TSWFParser::CreateTag(uint16_t tagCode)
 {
   std::unique_ptr<TSWfTag> tag;
   switch (tagCode) {
-  case 20: tag = std::make_unique<TSWFTagDefineBitsLossless>(); break;
-  case 36: tag = std::make_unique<TSWFTagDefineBitsLossless2>(); break;
-  default: tag = std::make_unique<TSWfTag>(); break;
+  case TSWFTagPlaceObject2::Code:
+    tag = std::make_unique<TSWFTagPlaceObject2>();
+    break;
+  case TSWFTagDefineBitsLossless::Code:
+    tag = std::make_unique<TSWFTagDefineBitsLossless>();
+    break;
+  case TSWFTagDefineBitsLossless2::Code:
+    tag = std::make_unique<TSWFTagDefineBitsLossless2>();
+    break;
+  default:
+    tag = std::make_unique<TSWfTag>();
   }
   tag->TagCode = tagCode;
   return tag;
@@ -200,69 +214,74 @@ std::unique_ptr<TSWfTag> TSWFParser::CreateTag(uint16_t tagCode)
 void TSWFParser::LoadFromFile(const std::string& fileName)
 {
   TInputFile file(fileName);
-  std::array<uint8_t, HeaderBlockSize> head{};
-  const size_t headSize = file.Read(head.data(), head.size());
-  CheckSignature(std::span(head).first(headSize));
-
-  // Read no further than FileLength, nor than the file really has: some
-  // writers leave a placeholder length far beyond the file's end.
-  const uint64_t declared = headSize == HeaderBlockSize ? LittleEndian32(head.data() + 4) : 0;
-  const size_t wanted = std::max<size_t>(headSize, std::min(declared, file.Size()));
-  auto block = std::make_unique_for_overwrite<uint8_t[]>(wanted);
-  std::copy_n(head.begin(), headSize, block.get());
-  const size_t got = headSize + file.Read(block.get() + headSize, wanted - headSize);
-  Load(std::span(block.get(), got), file.Size());
+  TSequentialInput input(file);
+  Load(input);
 }
 
 void TSWFParser::LoadFromBytes(std::span<const uint8_t> file)
 {
-  Load(file, file.size());
+  TSequentialInput input(file);
+  Load(input);
 }
 
-void TSWFParser::Load(std::span<const uint8_t> data, uint64_t fileSize)
+// Builds the new movie apart and takes it over only when nothing failed.
+void TSWFParser::Load(TSequentialInput& input)
 {
-  CheckSignature(data);
-  if (data.size() < HeaderBlockSize)
-    throw ESWFError(Format("The file is too short to be an SWF movie: %zu bytes", data.size()));
-
+  CheckSignature(input.Peek(std::min<uint64_t>(3, input.Size())));
+  if (input.Size() < HeaderBlockSize)
+    throw ESWFError(Format("The file is too short to be an SWF movie: %llu bytes",
+                           static_cast<unsigned long long>(input.Size())));
   TSWFParser movie;
-  std::copy_n(data.begin(), HeaderBlockSize, movie.FHeader.begin());
-  const uint32_t declared = movie.FileLength();
-  const uint64_t end = std::min<uint64_t>(declared, data.size());
-  if (declared > fileSize)
-    movie.Warn(4, -1, 0, Format("FileLength is %u bytes, but the file has only %llu", declared,
-                                static_cast<unsigned long long>(fileSize)));
-  else if (declared < fileSize)
-    movie.Warn(declared, -1, fileSize - declared,
-               Format("%llu bytes after the FileLength of %u bytes are ignored",
-                      static_cast<unsigned long long>(fileSize - declared), declared));
+  const std::span<const uint8_t> headerBlock = input.Peek(HeaderBlockSize);
+  std::copy(headerBlock.begin(), headerBlock.end(), movie.FHeader.begin());
+  movie.CheckFileLength(input.Size());
+  // Read no further than FileLength, nor than the file really has: some
+  // writers leave a placeholder length far beyond the file's end.
+  input.LimitTo(movie.FileLength());
+  movie.LoadFrame(input);
+  movie.LoadTags(input);
+  *this = std::move(movie);
+}
 
-  const int rectBits = end > HeaderBlockSize ? data[HeaderBlockSize] >> 3 : 0;
+void TSWFParser::CheckFileLength(uint64_t fileSize)
+{
+  const uint32_t declared = FileLength();
+  if (declared > fileSize)
+    Warn(4, -1, 0, Format("FileLength is %u bytes, but the file has only %llu", declared,
+                          static_cast<unsigned long long>(fileSize)));
+  else if (declared < fileSize)
+    Warn(declared, -1, fileSize - declared,
+         Format("%llu bytes after the FileLength of %u bytes are ignored",
+                static_cast<unsigned long long>(fileSize - declared), declared));
+}
+
+// The frame rectangle, frame rate and frame count behind the header block.
+void TSWFParser::LoadFrame(TSequentialInput& input)
+{
+  const uint64_t end = input.Remaining();
+  const int rectBits = end > HeaderBlockSize ? input.Peek(HeaderBlockSize + 1).back() >> 3 : 0;
   const uint64_t headerSize = HeaderBlockSize + (5 + 4 * rectBits + 7) / 8 + 4;
   if (end < headerSize)
     throw ESWFError(Format("Not a complete SWF movie: its header, frame rectangle, frame rate "
                            "and frame count need %llu bytes, but only %llu are there",
                            static_cast<unsigned long long>(headerSize),
                            static_cast<unsigned long long>(end)));
-
-  TSWFStreamReader reader(data.first(end), "movie");
+  TSWFStreamReader reader(input.Take(headerSize), "movie");
   reader.Position = HeaderBlockSize;
-  movie.FrameSize = reader.ReadRect();
-  movie.FrameRate = reader.ReadWord();
-  movie.FrameCount = reader.ReadWord();
-  movie.LoadTags(reader);
-  *this = std::move(movie);
+  FrameSize = reader.ReadRect();
+  FrameRate = reader.ReadWord();
+  FrameCount = reader.ReadWord();
 }
 
 // Cuts the rest of the data into records. A record that the end of the data
 // cuts off ends the list; everything before it is kept.
-void TSWFParser::LoadTags(TSWFStreamReader& reader)
+void TSWFParser::LoadTags(TSequentialInput& input)
 {
-  while (reader.Remaining() > 0) {
-    const auto offset = static_cast<uint64_t>(reader.Position);
-    const auto left = static_cast<uint64_t>(reader.Remaining());
+  while (input.Remaining() > 0) {
+    const uint64_t offset = input.Offset();
+    const uint64_t left = input.Remaining();
     const auto index = static_cast<int32_t>(FTags.size());
-    const std::string problem = LoadRecord(reader);
+    const std::string problem = LoadRecord(input);
     if (!problem.empty()) {
       Warn(offset, index, left, Format("record %d at offset %llu: %s; %llu bytes ignored", index,
                                        static_cast<unsigned long long>(offset), problem.c_str(),
@@ -272,33 +291,34 @@ void TSWFParser::LoadTags(TSWFStreamReader& reader)
   }
 }
 
-// Loads the record at the reader's position, or says what cuts it off.
-std::string TSWFParser::LoadRecord(TSWFStreamReader& reader)
+// Loads the record at the input's position, or says what cuts it off.
+std::string TSWFParser::LoadRecord(TSequentialInput& input)
 {
-  if (reader.Remaining() < 2)
+  if (input.Remaining() < 2)
     return "the record header is cut off";
-  const uint16_t header = reader.ReadWord();
+  const uint16_t header = LittleEndian16(input.Take(2).data());
   const auto tagCode = static_cast<uint16_t>(header >> 6);
   const auto shortLength = static_cast<uint16_t>(header & LongFormMark);
   const std::string_view name = GetTagName(tagCode);
   uint32_t longLength = 0;
   if (shortLength == LongFormMark) {
-    if (reader.Remaining() < 4)
+    if (input.Remaining() < 4)
       return Format("the long header of %.*s is cut off", static_cast<int>(name.size()),
                     name.data());
-    longLength = reader.ReadDWord();
+    longLength = LittleEndian32(input.Take(4).data());
     if (longLength > INT32_MAX)
       return Format("%.*s claims a body of %u bytes", static_cast<int>(name.size()), name.data(),
                     longLength);
   }
-  const int64_t bodyLength = shortLength == LongFormMark ? longLength : shortLength;
-  if (bodyLength > reader.Remaining())
-    return Format("the body of %.*s (%lld bytes) is cut off after %lld bytes",
-                  static_cast<int>(name.size()), name.data(), static_cast<long long>(bodyLength),
-                  static_cast<long long>(reader.Remaining()));
+  const uint64_t bodyLength = shortLength == LongFormMark ? longLength : shortLength;
+  if (bodyLength > input.Remaining())
+    return Format("the body of %.*s (%llu bytes) is cut off after %llu bytes",
+                  static_cast<int>(name.size()), name.data(),
+                  static_cast<unsigned long long>(bodyLength),
+                  static_cast<unsigned long long>(input.Remaining()));
   std::unique_ptr<TSWfTag> tag = CreateTag(tagCode);
   tag->Index = static_cast<int32_t>(FTags.size());
-  tag->CopyData(shortLength, longLength, reader.ReadBytes(bodyLength));
+  tag->CopyData(shortLength, longLength, input.Take(bodyLength));
   FTags.push_back(std::move(tag));
   return {};
 }

@@ -113,9 +113,11 @@ public:
   int32_t Height() const;  // pixels
 
 private:
-  void Load(std::span<const uint8_t> block, uint64_t fileSize);
-  void LoadTags(TSWFStreamReader& reader);
-  std::string LoadRecord(TSWFStreamReader& reader);
+  void Load(TSequentialInput& input);
+  void CheckFileLength(uint64_t fileSize);
+  void LoadFrame(TSequentialInput& input);
+  void LoadTags(TSequentialInput& input);
+  std::string LoadRecord(TSequentialInput& input);
   void Warn(uint64_t offset, int32_t tagIndex, uint64_t ignored, std::string text);
   void SetFileLength(uint32_t length);
 

@@ -14,6 +14,7 @@
 namespace {
 
 constexpr size_t WriteBufferSize = 1 << 20;
+constexpr size_t ReadBufferSize = 1 << 20;
 
 std::string FolderOf(const std::string& fileName)
 {
@@ -188,6 +189,60 @@ size_t TInputFile::Read(void* buffer, size_t count)
     done += static_cast<size_t>(got);
   }
   return done;
+}
+
+TSequentialInput::TSequentialInput(std::span<const uint8_t> block)
+    : FBlock(block), FSize(block.size()), FEnd(block.size())
+{
+}
+
+TSequentialInput::TSequentialInput(TInputFile& file)
+    : FFile(&file), FSize(file.Size()), FEnd(file.Size())
+{
+}
+
+void TSequentialInput::LimitTo(uint64_t end)
+{
+  FEnd = std::max(FOffset, std::min(end, FSize));
+}
+
+std::span<const uint8_t> TSequentialInput::Peek(size_t count)
+{
+  if (count > Remaining())
+    throw ESWFReadError(Format("cannot read %zu bytes at offset %llu: the data end at %llu", count,
+                               static_cast<unsigned long long>(FOffset),
+                               static_cast<unsigned long long>(FEnd)));
+  if (!FFile)
+    return FBlock.subspan(FOffset, count);
+  Fill(count);
+  return std::span(FBuffer).subspan(FBufferStart, count);
+}
+
+std::span<const uint8_t> TSequentialInput::Take(size_t count)
+{
+  const std::span<const uint8_t> bytes = Peek(count);
+  FOffset += count;
+  if (FFile)
+    FBufferStart += count;
+  return bytes;
+}
+
+// Makes the buffer hold at least count bytes from FOffset on; Peek has
+// checked that they lie before FEnd.
+void TSequentialInput::Fill(size_t count)
+{
+  if (FBufferEnd - FBufferStart >= count)
+    return;
+  std::copy(FBuffer.begin() + FBufferStart, FBuffer.begin() + FBufferEnd, FBuffer.begin());
+  FBufferEnd -= FBufferStart;
+  FBufferStart = 0;
+  if (FBuffer.size() < count)
+    FBuffer.resize(std::max(count, ReadBufferSize));
+  const size_t wanted = std::min<uint64_t>(FBuffer.size() - FBufferEnd, FEnd - FOffset - FBufferEnd);
+  FBufferEnd += FFile->Read(FBuffer.data() + FBufferEnd, wanted);
+  if (FBufferEnd < count)  // the file shrank while we read it
+    throw ESWFReadError(Format("the file ended at %llu bytes while it was read",
+                               static_cast<unsigned long long>(FOffset + FBufferEnd)));
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& fileName)

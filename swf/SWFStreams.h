@@ -84,5 +84,37 @@ private:
   uint64_t FSize = 0;
 };
 
+// Hands out the bytes of a file, or of a block already in memory, front to
+// back as views, never beyond a limit. A file is read through a buffer that
+// holds only what the views ask for, so its bytes are never all in memory at
+// once. Every view is bounds-checked here.
+class TSequentialInput {
+public:
+  explicit TSequentialInput(std::span<const uint8_t> block);
+  explicit TSequentialInput(TInputFile& file);
+
+  uint64_t Size() const { return FSize; }      // bytes in the file or block
+  uint64_t Offset() const { return FOffset; }  // of the next byte
+  uint64_t Remaining() const { return FEnd - FOffset; }
+  // Hand out nothing at or beyond end (clamped to the size).
+  void LimitTo(uint64_t end);
+
+  // The next count bytes, valid until the next call; Take also moves past them.
+  std::span<const uint8_t> Peek(size_t count);
+  std::span<const uint8_t> Take(size_t count);
+
+private:
+  void Fill(size_t count);
+
+  TInputFile* FFile = nullptr;
+  std::span<const uint8_t> FBlock;  // without a file: everything, in memory
+  std::vector<uint8_t> FBuffer;     // with a file: bytes from FOffset on
+  size_t FBufferStart = 0;
+  size_t FBufferEnd = 0;
+  uint64_t FSize = 0;
+  uint64_t FOffset = 0;
+  uint64_t FEnd = 0;
+};
+
 // Reads a whole file into memory.
 std::vector<uint8_t> ReadFileBytes(const std::string& fileName);

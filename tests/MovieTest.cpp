@@ -62,6 +62,24 @@ TEST(Movie, ExactFileRoundTripsByteForByte)
   EXPECT_EQ(movie.FileLength(), original.size());
 }
 
+// Files are read through a buffer of about a megabyte: records that straddle
+// its refills, and bodies larger than it, load as from memory.
+TEST(Movie, LargeFileLoadsAsFromMemory)
+{
+  Bytes records;
+  for (int i = 0; i < 40000; ++i)
+    records = std::move(records) + Record(static_cast<uint16_t>(i % 50), Bytes(i % 70, uint8_t(i)));
+  records = std::move(records) + Record(20, Bytes(3 << 20, 9)) + Record(0, {});
+  const Bytes original = Movie(records);
+  TScratchFolder folder;
+  WriteFile(folder / "large.swf", original);
+  TSWFParser movie;
+  movie.LoadFromFile((folder / "large.swf").string());
+  EXPECT_EQ(movie.Tags().size(), 40002u);
+  EXPECT_TRUE(movie.LoadWarnings().empty());
+  EXPECT_EQ(Saved(movie), original);
+}
+
 struct RectCase {
   TRect rect;
   const char* bytes;
