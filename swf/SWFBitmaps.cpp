@@ -1,13 +1,185 @@
 #include "SWFBitmaps.h"
 
 #include "BMPReader.h"
+#include "ColorQuantizer.h"
 #include "GIFImage.h"
 #include "JPEGBody.h"
 #include "JPEGImage.h"
 #include "SWFErrors.h"
+#include "ZLib.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <limits>
+
+// --- TSWFTagDefineBitsLossless and TSWFTagDefineBitsLossless2 ----------------
+
+namespace {
+
+constexpr uint8_t ColorMappedFormat = 3;
+constexpr int RGBEntrySize = 3;
+constexpr int RGBAEntrySize = 4;
+constexpr int MaxSide = std::numeric_limits<uint16_t>::max();
+
+// Index rows start on 4-byte boundaries.
+size_t PaddedWidth(size_t width)
+{
+  return (width + 3) & ~size_t{3};
+}
+
+// The colour table in the order in which a scan column by column, each
+// column from the top, first meets the colours: the table a linear search
+// of the reduced picture would build, found without searching per pixel.
+struct TColorTable {
+  std::vector<TColor> Colors;
+  std::array<uint8_t, 256> IndexOf{};  // table position of each palette entry
+};
+
+TColorTable ColumnOrderTable(const TIndexedImage& image)
+{
+  constexpr uint64_t Unseen = std::numeric_limits<uint64_t>::max();
+  std::array<uint64_t, 256> firstSeen;
+  firstSeen.fill(Unseen);
+  const uint8_t* index = image.Indices.data();
+  for (uint64_t y = 0; y < static_cast<uint64_t>(image.Height); ++y)
+    for (uint64_t x = 0; x < static_cast<uint64_t>(image.Width); ++x, ++index)
+      firstSeen[*index] = std::min(firstSeen[*index], x * static_cast<uint64_t>(image.Height) + y);
+
+  std::vector<uint8_t> used;
+  for (size_t entry = 0; entry < image.Palette.size(); ++entry)
+    if (firstSeen[entry] != Unseen)
+      used.push_back(static_cast<uint8_t>(entry));
+  std::sort(used.begin(), used.end(), [&](uint8_t a, uint8_t b) { return firstSeen[a] < firstSeen[b]; });
+
+  TColorTable table;
+  for (uint8_t entry : used) {
+    table.IndexOf[entry] = static_cast<uint8_t>(table.Colors.size());
+    table.Colors.push_back(image.Palette[entry]);
+  }
+  return table;
+}
+
+// The colour table followed by the padded index rows: what is compressed.
+std::vector<uint8_t> PixelBlock(const TIndexedImage& image, const TColorTable& table, int entrySize)
+{
+  const size_t width = static_cast<size_t>(image.Width);
+  const size_t rowBytes = PaddedWidth(width);
+  const size_t tableBytes = table.Colors.size() * static_cast<size_t>(entrySize);
+  std::vector<uint8_t> block(tableBytes + rowBytes * static_cast<size_t>(image.Height));
+  uint8_t* out = block.data();
+  for (TColor color : table.Colors) {
+    out[0] = RedOf(color);
+    out[1] = GreenOf(color);
+    out[2] = BlueOf(color);
+    if (entrySize == RGBAEntrySize)
+      out[3] = 255;
+    out += entrySize;
+  }
+  for (size_t y = 0; y < static_cast<size_t>(image.Height); ++y) {
+    const uint8_t* index = image.Indices.data() + y * width;
+    uint8_t* row = block.data() + tableBytes + y * rowBytes;
+    for (size_t x = 0; x < width; ++x)
+      row[x] = table.IndexOf[index[x]];
+  }
+  return block;
+}
+
+} // namespace
+
+void TSWFTagDefineBitsLossless::Parse()
+{
+  TSWFStreamReader reader = BodyReader();
+  CharacterID = reader.ReadWord();
+  BitmapFormat = reader.ReadByte();
+  BitmapWidth = reader.ReadWord();
+  BitmapHeight = reader.ReadWord();
+  switch (BitmapFormat) {
+  case 3: BitmapColorTableSize = reader.ReadByte(); break;
+  case 4: BitmapColorTableSize = reader.ReadWord(); break;
+  case 5: BitmapColorTableSize = reader.ReadDWord(); break;
+  default: throw ESWFError("tag DefineBitsLossless: Invalid BitFormat");
+  }
+  ZLibBitmapDataSize = static_cast<int32_t>(reader.Remaining());
+  ZLibBitmapData = reader.ReadBytes(reader.Remaining());
+}
+
+void TSWFTagDefineBitsLossless::DrawToBitmap(TBitmap& bitmap)
+{
+  Draw(bitmap, RGBEntrySize, "DefineBitsLossless");
+}
+
+void TSWFTagDefineBitsLossless::ReplaceFromBitmap(const TBitmap& bitmap)
+{
+  Replace(bitmap, RGBEntrySize);
+}
+
+void TSWFTagDefineBitsLossless2::DrawToBitmap(TBitmap& bitmap)
+{
+  Draw(bitmap, RGBAEntrySize, "DefineBitsLossless2");
+}
+
+void TSWFTagDefineBitsLossless2::ReplaceFromBitmap(const TBitmap& bitmap)
+{
+  Replace(bitmap, RGBAEntrySize);
+}
+
+void TSWFTagDefineBitsLossless::Draw(TBitmap& bitmap, int entrySize, const char* tagName)
+{
+  Parse();
+  if (BitmapFormat != ColorMappedFormat)
+    throw ESWFError("TSWFTagDefineBitsLossless: Bitmap format not implemented yet");
+  const size_t width = BitmapWidth;
+  const size_t height = BitmapHeight;
+  // Refused before anything is inflated: a few bytes must not be able to
+  // claim a picture of gigabytes.
+  if (static_cast<int64_t>(width * height) > TBitmap::MaxPixels)
+    throw ESWFError(Format("%s: a picture of %zu x %zu pixels is too large to draw", Where().c_str(),
+                           width, height));
+
+  const size_t rowBytes = PaddedWidth(width);
+  const size_t entries = size_t{BitmapColorTableSize} + 1;  // at most 256: a one-byte field
+  const size_t tableBytes = entries * static_cast<size_t>(entrySize);
+  const size_t required = tableBytes + height * rowBytes;
+  const TInflated data = ZDecompress(ZLibBitmapData, required);
+  if (data.Bytes.size() < required)
+    throw ESWFError(Format("tag %s: Bad ZLibBitmapData", tagName));
+
+  // Indices beyond the table draw black: every byte value has an entry.
+  std::array<std::array<uint8_t, 3>, 256> colors{};
+  for (size_t i = 0; i < entries; ++i)
+    std::copy_n(data.Bytes.data() + i * static_cast<size_t>(entrySize), 3, colors[i].begin());
+
+  bitmap.SetSize(static_cast<int>(width), static_cast<int>(height));
+  for (size_t y = 0; y < height; ++y) {
+    const uint8_t* index = data.Bytes.data() + tableBytes + y * rowBytes;
+    uint8_t* out = bitmap.ScanLine(static_cast<int>(y));
+    for (size_t x = 0; x < width; ++x, out += 3)
+      std::copy_n(colors[index[x]].begin(), 3, out);
+  }
+}
+
+void TSWFTagDefineBitsLossless::Replace(const TBitmap& bitmap, int entrySize)
+{
+  Parse();
+  if (bitmap.Width() > MaxSide || bitmap.Height() > MaxSide)
+    throw ESWFError(Format("%s: a picture of %d x %d pixels is too large: width and height are "
+                           "stored in 16 bits (at most %d)",
+                           Where().c_str(), bitmap.Width(), bitmap.Height(), MaxSide));
+  const TIndexedImage image = QuantizeToPalette(bitmap);
+  const TColorTable table = ColumnOrderTable(image);
+
+  // Formats 4 and 5 have no colour table in other readers' eyes: the
+  // colour-mapped picture goes out under format 3, which they all read.
+  TMemoryStream body;
+  body.WriteWord(CharacterID);
+  body.WriteByte(ColorMappedFormat);
+  body.WriteWord(static_cast<uint16_t>(image.Width));
+  body.WriteWord(static_cast<uint16_t>(image.Height));
+  body.WriteByte(static_cast<uint8_t>(table.Colors.size() - 1));
+  body.Write(ZCompress(PixelBlock(image, table, entrySize)));
+  SetDataFromStream(body);
+}
 
 // --- DefineBitsJPEG2 -------------------------------------------------------
 

@@ -26,11 +26,51 @@ public:
   void SetDataFromStream(const TMemoryStream& stream) { SetBody(stream.Bytes()); }
 };
 
-// Reads a picture file into a new bitmap, by the file name's extension:
-// .jpg/.jpeg and .gif files that cannot be loaded give no bitmap (nullptr)
-// and no message; .bmp files that cannot be read raise; any other extension
-// gives an empty 0 x 0 bitmap.
-std::unique_ptr<TBitmap> LoadBitmapFromFile(const std::string& fileName);
+// DefineBitsLossless (code 20): a colour-mapped picture whose colour table
+// (red, green, blue entries) and index rows are one zlib stream. Body:
+// CharacterID (2), BitmapFormat (1), BitmapWidth (2), BitmapHeight (2), the
+// colour-table size minus one (1, 2 or 4 bytes for formats 3, 4, 5), the
+// zlib stream. Index rows are padded to a multiple of 4 bytes.
+class TSWFTagDefineBitsLossless : public TSWFAbstractBitmapTag {
+public:
+  static constexpr uint16_t Code = 20;
+  TSWFTagDefineBitsLossless() { TagCode = Code; }
+
+  uint16_t CharacterID = 0;
+  uint8_t BitmapFormat = 0;  // 3 is drawn; 4 and 5 are read but not drawn
+  uint16_t BitmapWidth = 0;
+  uint16_t BitmapHeight = 0;
+  uint32_t BitmapColorTableSize = 0;  // entries minus one, as stored
+  // The zlib stream, a view into the body: valid until the body changes.
+  std::span<const uint8_t> ZLibBitmapData;
+  int32_t ZLibBitmapDataSize = 0;
+
+  // Decodes the fixed fields; raises on a format other than 3, 4 and 5 and
+  // on a body too short for them.
+  void Parse() override;
+  void DrawToBitmap(TBitmap& bitmap) override;
+  // Reduces the picture to at most 256 colours and stores it colour-mapped.
+  // A body of format 4 or 5 is rewritten as format 3, the only colour-mapped
+  // layout other readers know.
+  void ReplaceFromBitmap(const TBitmap& bitmap) override;
+
+protected:
+  // entrySize: bytes per colour-table entry; tagName: for the message about
+  // short data.
+  void Draw(TBitmap& bitmap, int entrySize, const char* tagName);
+  void Replace(const TBitmap& bitmap, int entrySize);
+};
+
+// DefineBitsLossless2 (code 36): the same with red, green, blue, alpha
+// colour-table entries. Alpha is not drawn and written as 255.
+class TSWFTagDefineBitsLossless2 : public TSWFTagDefineBitsLossless {
+public:
+  static constexpr uint16_t Code = 36;
+  TSWFTagDefineBitsLossless2() { TagCode = Code; }
+
+  void DrawToBitmap(TBitmap& bitmap) override;
+  void ReplaceFromBitmap(const TBitmap& bitmap) override;
+};
 
 // Offset just past the first place where first and second stand side by side
 // in block, or -1 when they never do.
@@ -41,6 +81,9 @@ ptrdiff_t FindBytePair(std::span<const uint8_t> block, uint8_t first, uint8_t se
 // first; the views stay valid until the body is replaced.
 class TSWFTagDefineBitsJPEG2 : public TSWFAbstractBitmapTag {
 public:
+  static constexpr uint16_t Code = 21;
+  TSWFTagDefineBitsJPEG2() { TagCode = Code; }
+
   uint16_t CharacterID = 0;
   std::span<const uint8_t> JPEGData;   // the body after the character id
   int32_t ImageOffset = 0;             // in JPEGData, just past its first FF D8
@@ -52,3 +95,9 @@ public:
   // Writes the character id, FF D9 FF D8 and the bitmap as one JPEG stream.
   void ReplaceFromBitmap(const TBitmap& bitmap) override;
 };
+
+// Reads a picture file into a new bitmap, by the file name's extension:
+// .jpg/.jpeg and .gif files that cannot be loaded give no bitmap (nullptr)
+// and no message; .bmp files that cannot be read raise; any other extension
+// gives an empty 0 x 0 bitmap.
+std::unique_ptr<TBitmap> LoadBitmapFromFile(const std::string& fileName);

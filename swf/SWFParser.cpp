@@ -198,8 +198,14 @@ std::unique_ptr<TSWfTag> TSWFParser::CreateTag(uint16_t tagCode)
   case TSWFTagPlaceObject2::Code:
     tag = std::make_unique<TSWFTagPlaceObject2>();
     break;
-  case 21:  // tagDefineBitsJPEG2
+  case TSWFTagDefineBitsJPEG2::Code:
     tag = std::make_unique<TSWFTagDefineBitsJPEG2>();
+    break;
+  case TSWFTagDefineBitsLossless::Code:
+    tag = std::make_unique<TSWFTagDefineBitsLossless>();
+    break;
+  case TSWFTagDefineBitsLossless2::Code:
+    tag = std::make_unique<TSWFTagDefineBitsLossless2>();
     break;
   default:
     tag = std::make_unique<TSWfTag>();

@@ -1,0 +1,163 @@
+// Colour reduction, drawing and re-encoding of lossless bitmap tags, with
+// the references they are judged against: ImageMagick reducing the same
+// picture, and zlib alone inflating the same stream.
+#include "ColorQuantizer.h"
+#include "PhotoLikePicture.h"
+#include "SWFBitmaps.h"
+#include "ZLib.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const TBitmap& Photo2048()
+{
+  static const TBitmap photo = PhotoLikePicture(2048, 2048);
+  return photo;
+}
+
+// The photo as a PPM file for ImageMagick, written once per process.
+const std::string& Photo2048File()
+{
+  static const std::string path = [] {
+    const std::string name = (std::filesystem::temp_directory_path() / "quorvin-bench-photo.ppm").string();
+    const TBitmap& photo = Photo2048();
+    FILE* file = std::fopen(name.c_str(), "wb");
+    std::fprintf(file, "P6\n%d %d\n255\n", photo.Width(), photo.Height());
+    for (int y = 0; y < photo.Height(); ++y)
+      std::fwrite(photo.ScanLine(y), 1, photo.RowBytes(), file);
+    std::fclose(file);
+    return name;
+  }();
+  return path;
+}
+
+std::unique_ptr<TSWFTagDefineBitsLossless> LosslessTag(const TBitmap& picture)
+{
+  auto tag = std::make_unique<TSWFTagDefineBitsLossless>();
+  const uint8_t placeholder[] = {1, 0, 3, 1, 0, 1, 0, 0};
+  tag->CopyData(sizeof placeholder, 0, placeholder);
+  tag->ReplaceFromBitmap(picture);
+  return tag;
+}
+
+// A 4096 x 4096 format 3 tag of a photo, made once.
+TSWFTagDefineBitsLossless& Tag4096()
+{
+  static const auto tag = LosslessTag(PhotoLikePicture(4096, 4096));
+  return *tag;
+}
+
+size_t RequiredSize(TSWFTagDefineBitsLossless& tag)
+{
+  tag.Parse();
+  return (tag.BitmapColorTableSize + 1) * 3 + size_t{tag.BitmapHeight} * ((tag.BitmapWidth + 3u) & ~3u);
+}
+
+void BM_QuantizeTo256(benchmark::State& state)
+{
+  const TBitmap& photo = Photo2048();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(QuantizeTo256(photo));
+  state.SetItemsProcessed(state.iterations() * photo.Width() * photo.Height());
+}
+
+// The whole convert process: start, reading the PPM, reduction with
+// dithering, no output.
+void BM_ImageMagickColors256(benchmark::State& state)
+{
+  const std::string command =
+      "convert '" + Photo2048File() + "' -dither FloydSteinberg -colors 256 null: 2>/dev/null";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("ImageMagick's convert did not run");
+      break;
+    }
+  state.SetItemsProcessed(state.iterations() * 2048 * 2048);
+}
+
+// Start and PPM reading alone, to be taken off the figure above.
+void BM_ImageMagickReadOnly(benchmark::State& state)
+{
+  const std::string command = "convert '" + Photo2048File() + "' null: 2>/dev/null";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("ImageMagick's convert did not run");
+      break;
+    }
+}
+
+void BM_DrawLossless4096(benchmark::State& state)
+{
+  TSWFTagDefineBitsLossless& tag = Tag4096();
+  for (auto _ : state) {
+    TBitmap bitmap;
+    tag.DrawToBitmap(bitmap);
+    benchmark::DoNotOptimize(bitmap.ScanLine(0));
+  }
+  state.SetItemsProcessed(state.iterations() * 4096 * 4096);
+}
+
+// zlib's own one-shot inflate of the same stream into a buffer of the size
+// the picture needs.
+void BM_ZLibUncompress4096(benchmark::State& state)
+{
+  TSWFTagDefineBitsLossless& tag = Tag4096();
+  const size_t required = RequiredSize(tag);
+  for (auto _ : state) {
+    std::vector<uint8_t> out(required);
+    uLongf size = out.size();
+    if (uncompress(out.data(), &size, tag.ZLibBitmapData.data(), tag.ZLibBitmapData.size()) != Z_OK)
+      state.SkipWithError("uncompress failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 4096 * 4096);
+}
+
+void BM_ReplaceLossless2048(benchmark::State& state)
+{
+  const TBitmap& photo = Photo2048();
+  auto tag = LosslessTag(TBitmap(1, 1));
+  for (auto _ : state)
+    tag->ReplaceFromBitmap(photo);
+  state.counters["body bytes"] = tag->BodyLength();
+  state.SetItemsProcessed(state.iterations() * 2048 * 2048);
+}
+
+// The two parts re-encoding is made of, measured alone.
+void BM_QuantizeToPalette2048(benchmark::State& state)
+{
+  const TBitmap& photo = Photo2048();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(QuantizeToPalette(photo));
+  state.SetItemsProcessed(state.iterations() * 2048 * 2048);
+}
+
+void BM_CompressPixelBlock2048(benchmark::State& state)
+{
+  auto tag = LosslessTag(Photo2048());
+  tag->Parse();
+  const std::vector<uint8_t> block = ZDecompress(tag->ZLibBitmapData, size_t{64} << 20).Bytes;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ZCompress(block));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * block.size()));
+}
+
+BENCHMARK(BM_QuantizeTo256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImageMagickColors256)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ImageMagickReadOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_DrawLossless4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZLibUncompress4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceLossless2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuantizeToPalette2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressPixelBlock2048)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,31 @@
+// Colour reduction to at most 256 colours: an octree quantiser chooses the
+// palette, Floyd–Steinberg error diffusion maps every pixel to it.
+#pragma once
+
+#include "Bitmap.h"
+
+#include <cstdint>
+#include <vector>
+
+// A picture as palette indices.
+struct TIndexedImage {
+  int Width = 0;
+  int Height = 0;
+  // At most 256 colours, no two alike.
+  std::vector<TColor> Palette;
+  // Width x Height palette indices, row by row, the top row first.
+  std::vector<uint8_t> Indices;
+
+  TColor ColorAt(int x, int y) const
+  {
+    return Palette[Indices[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)]];
+  }
+};
+
+// Reduces the picture to at most 256 colours. A picture of 256 colours or
+// fewer comes out unchanged. Width or height 0 raises "Invalid image
+// dimensions".
+TIndexedImage QuantizeToPalette(const TBitmap& bitmap);
+
+// The same reduction as a new bitmap of the same size.
+TBitmap QuantizeTo256(const TBitmap& bitmap);

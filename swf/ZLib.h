@@ -1,0 +1,34 @@
+// One-shot zlib streams (header, deflate data, Adler-32) through the system
+// zlib, for the colour tables and pixel rows of the lossless bitmap tags.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// What one zlib stream inflates to.
+struct TInflated {
+  // The first min(limit, TotalSize) bytes of the output.
+  std::vector<uint8_t> Bytes;
+  // Every byte the stream inflates to, kept or not.
+  uint64_t TotalSize = 0;
+};
+
+// Inflates one whole zlib stream and checks it to its Adler-32. Only the
+// first `limit` bytes are kept: the rest is inflated through a small scratch
+// buffer and counted, so a stream that inflates to gigabytes costs time but
+// no memory. Bytes after the end of the stream are ignored.
+//
+// Failures raise EZDecompressionError with zlib's text: "data error" for a
+// bad header, bad deflate data or a wrong Adler-32, "buffer error" for a
+// stream that ends early (or has no bytes at all), "stream error" for a
+// stream that asks for a preset dictionary.
+TInflated ZDecompress(std::span<const uint8_t> stream, size_t limit);
+
+// Deflates the data into one zlib stream at level 9 (window 15 bits, memory
+// level 8, default strategy). Failures raise EZCompressionError.
+std::vector<uint8_t> ZCompress(std::span<const uint8_t> data);
+
+// zlib's text for one of its negative return codes.
+const char* ZLibErrorText(int code);

@@ -1,0 +1,125 @@
+#include "SWFErrors.h"
+#include "TestSupport.h"
+#include "ZLib.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Bytes MixedData(size_t size)
+{
+  Bytes data(size);
+  uint32_t state = 7;
+  for (size_t i = 0; i < size; ++i) {
+    state = state * 1103515245u + 12345u;
+    data[i] = i % 3 == 0 ? static_cast<uint8_t>(state >> 24) : static_cast<uint8_t>(i / 100);
+  }
+  return data;
+}
+
+// The message of the EZDecompressionError the stream raises.
+std::string InflateFailure(const Bytes& stream, size_t limit = 1000)
+{
+  try {
+    ZDecompress(stream, limit);
+  } catch (const EZDecompressionError& error) {
+    return error.what();
+  }
+  return "no EZDecompressionError";
+}
+
+TEST(ZLib, RoundTripKeepsTheFirstLimitBytesAndCountsAll)
+{
+  const Bytes data = MixedData(100000);
+  const Bytes stream = ZCompress(data);
+  // Level 9 with a 32 KB window announces itself in the header.
+  ASSERT_GE(stream.size(), 2u);
+  EXPECT_EQ(stream[0], 0x78);
+  EXPECT_EQ(stream[1], 0xDA);
+  EXPECT_LT(stream.size(), data.size());
+
+  for (size_t limit : {data.size(), data.size() + 1000, size_t{1000}, size_t{0}}) {
+    const TInflated inflated = ZDecompress(stream, limit);
+    const size_t kept = std::min(limit, data.size());
+    EXPECT_EQ(inflated.Bytes, Bytes(data.begin(), data.begin() + static_cast<ptrdiff_t>(kept))) << limit;
+    EXPECT_EQ(inflated.TotalSize, data.size()) << limit;
+  }
+
+  const TInflated empty = ZDecompress(ZCompress({}), 100);
+  EXPECT_TRUE(empty.Bytes.empty());
+  EXPECT_EQ(empty.TotalSize, 0u);
+}
+
+// A stream that inflates to far more than is kept costs no more memory than
+// the limit, and is still checked to its last byte.
+TEST(ZLib, ExcessIsInflatedThroughButNotKept)
+{
+  const size_t size = size_t{48} << 20;
+  Bytes stream = ZCompress(Bytes(size, 0));
+  const TInflated inflated = ZDecompress(stream, 100);
+  EXPECT_EQ(inflated.Bytes, Bytes(100, 0));
+  EXPECT_LE(inflated.Bytes.capacity(), 100u);
+  EXPECT_EQ(inflated.TotalSize, size);
+
+  stream.back() ^= 1;
+  EXPECT_EQ(InflateFailure(stream, 100), "data error");
+}
+
+// A short stream cannot make the output buffer larger than it could fill.
+TEST(ZLib, ShortStreamDoesNotAllocateTheLimit)
+{
+  const Bytes stream = ZCompress(Bytes(10, 1));
+  const TInflated inflated = ZDecompress(stream, size_t{4} << 30);
+  EXPECT_EQ(inflated.Bytes, Bytes(10, 1));
+  EXPECT_LT(inflated.Bytes.capacity(), size_t{1} << 20);
+}
+
+struct DamageCase {
+  const char* name;
+  Bytes stream;
+  const char* message;
+  friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+Bytes Changed(Bytes bytes, ptrdiff_t offset, uint8_t mask)
+{
+  bytes[static_cast<size_t>(offset < 0 ? static_cast<ptrdiff_t>(bytes.size()) + offset : offset)] ^= mask;
+  return bytes;
+}
+
+Bytes CutOff(Bytes bytes, size_t count)
+{
+  bytes.resize(bytes.size() - count);
+  return bytes;
+}
+
+class DamagedStreams : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedStreams, FailWithZLibsText)
+{
+  EXPECT_EQ(InflateFailure(GetParam().stream), GetParam().message);
+}
+
+const Bytes Sound = ZCompress(MixedData(5000));
+
+INSTANTIATE_TEST_SUITE_P(ZLib, DamagedStreams, testing::Values(
+    DamageCase{"no bytes", {}, "buffer error"},
+    DamageCase{"header only", Hex("78 DA"), "buffer error"},
+    DamageCase{"cut off in the data", CutOff(Sound, Sound.size() / 2), "buffer error"},
+    DamageCase{"cut off in the Adler-32", CutOff(Sound, 2), "buffer error"},
+    DamageCase{"bad header check", Changed(Sound, 1, 0x01), "data error"},
+    DamageCase{"not deflate", Changed(Sound, 0, 0x01), "data error"},
+    DamageCase{"reserved block type", Hex("78 9C 07 00 00 00 00"), "data error"},
+    DamageCase{"wrong Adler-32", Changed(Sound, -1, 0x80), "data error"},
+    DamageCase{"preset dictionary", Hex("78 20 00 00 00 01 03 00 00 00 00 01"), "stream error"}));
+
+TEST(ZLib, ErrorTexts)
+{
+  EXPECT_STREQ(ZLibErrorText(-2), "stream error");
+  EXPECT_STREQ(ZLibErrorText(-3), "data error");
+  EXPECT_STREQ(ZLibErrorText(-4), "insufficient memory");
+  EXPECT_STREQ(ZLibErrorText(-5), "buffer error");
+  EXPECT_STREQ(ZLibErrorText(-6), "incompatible version");
+}
+
+} // namespace
