@@ -1,0 +1,267 @@
+#include "ImageWriters.h"
+
+#include "SWFErrors.h"
+#include "ZLib.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// --- Shared ------------------------------------------------------------------
+
+std::string LowerExtension(const std::string& fileName)
+{
+  const size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos || fileName.find('/', dot) != std::string::npos)
+    return {};
+  std::string extension = fileName.substr(dot);
+  for (char& c : extension)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return extension;
+}
+
+void RequirePixels(const TBitmap& bitmap, const char* format)
+{
+  if (bitmap.Width() <= 0 || bitmap.Height() <= 0)
+    throw ESWFError(Format("A picture of %d x %d pixels cannot be written as %s", bitmap.Width(),
+                           bitmap.Height(), format));
+}
+
+void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+  for (int i = 0; i < bytes; ++i)
+    out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void PutBigEndian32(uint8_t* out, uint32_t value)
+{
+  for (int i = 0; i < 4; ++i)
+    out[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+// --- BMP ---------------------------------------------------------------------
+
+constexpr uint32_t BMPHeadersSize = 14 + 40;
+constexpr uint32_t PixelsPerMetreAt72DPI = 2835;
+
+// --- PNG ---------------------------------------------------------------------
+
+constexpr uint8_t PNGSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr int PNGLevel = 6;
+constexpr size_t IDATSize = 1 << 16;
+constexpr int BytesPerPixel = 3;
+
+enum TFilter : uint8_t { None, Sub, Up, Average, Paeth, FilterCount };
+
+uint8_t PaethPredictor(int a, int b, int c)
+{
+  const int p = a + b - c;
+  const int pa = std::abs(p - a);
+  const int pb = std::abs(p - b);
+  const int pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc)
+    return static_cast<uint8_t>(a);
+  return static_cast<uint8_t>(pb <= pc ? b : c);
+}
+
+// Filters one row; returns the sum of the filtered bytes taken as signed
+// values, the usual measure of how well a filter will compress.
+template <TFilter Filter>
+uint64_t FilterRow(const uint8_t* row, const uint8_t* previous, size_t size, uint8_t* out)
+{
+  uint64_t cost = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const int a = i >= BytesPerPixel ? row[i - BytesPerPixel] : 0;
+    const int b = previous[i];
+    int predicted = 0;
+    if constexpr (Filter == Sub)
+      predicted = a;
+    else if constexpr (Filter == Up)
+      predicted = b;
+    else if constexpr (Filter == Average)
+      predicted = (a + b) / 2;
+    else if constexpr (Filter == Paeth)
+      predicted = PaethPredictor(a, b, i >= BytesPerPixel ? previous[i - BytesPerPixel] : 0);
+    const auto value = static_cast<uint8_t>(row[i] - predicted);
+    out[i] = value;
+    cost += value < 128 ? value : 256 - value;
+  }
+  return cost;
+}
+
+using TRowFilter = uint64_t (*)(const uint8_t*, const uint8_t*, size_t, uint8_t*);
+constexpr TRowFilter RowFilters[FilterCount] = {FilterRow<None>, FilterRow<Sub>, FilterRow<Up>,
+                                                FilterRow<Average>, FilterRow<Paeth>};
+
+// Writes chunks: length, type, data, CRC of type and data.
+void WriteChunk(TStream& out, const char type[4], const uint8_t* data, size_t size)
+{
+  uint8_t head[8];
+  PutBigEndian32(head, static_cast<uint32_t>(size));
+  std::memcpy(head + 4, type, 4);
+  uLong crc = crc32(0, head + 4, 4);
+  if (size > 0)
+    crc = crc32(crc, data, static_cast<uInt>(size));
+  uint8_t tail[4];
+  PutBigEndian32(tail, static_cast<uint32_t>(crc));
+  out.Write(head, sizeof head);
+  out.Write(data, size);
+  out.Write(tail, sizeof tail);
+}
+
+// Deflates the filtered rows into IDAT chunks of a fixed size as they come.
+class TIDATWriter {
+public:
+  explicit TIDATWriter(TStream& out) : FOut(out), FBuffer(IDATSize)
+  {
+    if (const int code = deflateInit(&FStream, PNGLevel); code != Z_OK)
+      throw EZCompressionError(ZLibErrorText(code));
+  }
+  ~TIDATWriter() { deflateEnd(&FStream); }
+  TIDATWriter(const TIDATWriter&) = delete;
+  TIDATWriter& operator=(const TIDATWriter&) = delete;
+
+  void Write(const uint8_t* data, size_t size) { Deflate(data, size, Z_NO_FLUSH); }
+  void Finish() { Deflate(nullptr, 0, Z_FINISH); }
+
+private:
+  // A row is far below zlib's 32-bit counters: TBitmap caps the pixels.
+  void Deflate(const uint8_t* data, size_t size, int flush)
+  {
+    FStream.next_in = const_cast<Bytef*>(data);
+    FStream.avail_in = static_cast<uInt>(size);
+    for (;;) {
+      FStream.next_out = FBuffer.data() + FUsed;
+      FStream.avail_out = static_cast<uInt>(FBuffer.size() - FUsed);
+      const int code = deflate(&FStream, flush);
+      if (code != Z_OK && code != Z_STREAM_END)
+        throw EZCompressionError(ZLibErrorText(code));
+      FUsed = FBuffer.size() - FStream.avail_out;
+      const bool done = code == Z_STREAM_END || (flush == Z_NO_FLUSH && FStream.avail_out > 0);
+      if (FUsed == FBuffer.size() || (code == Z_STREAM_END && FUsed > 0)) {
+        WriteChunk(FOut, "IDAT", FBuffer.data(), FUsed);
+        FUsed = 0;
+      }
+      // Without flushing, room left over means that all input was taken.
+      if (done)
+        return;
+    }
+  }
+
+  TStream& FOut;
+  z_stream FStream{};
+  std::vector<uint8_t> FBuffer;
+  size_t FUsed = 0;
+};
+
+} // namespace
+
+std::optional<TPictureFileFormat> PictureFileFormatOf(const std::string& fileName)
+{
+  const std::string extension = LowerExtension(fileName);
+  if (extension == ".bmp")
+    return TPictureFileFormat::BMP;
+  if (extension == ".png")
+    return TPictureFileFormat::PNG;
+  return std::nullopt;
+}
+
+void WriteBMP(const TBitmap& bitmap, TStream& out)
+{
+  RequirePixels(bitmap, "BMP");
+  const uint64_t stride = (bitmap.RowBytes() + 3) & ~uint64_t{3};
+  const uint64_t imageSize = stride * static_cast<uint64_t>(bitmap.Height());
+  if (imageSize + BMPHeadersSize > UINT32_MAX)
+    throw ESWFError(Format("A picture of %d x %d pixels is too large for a BMP file",
+                           bitmap.Width(), bitmap.Height()));
+
+  std::vector<uint8_t> headers{'B', 'M'};
+  PutLittleEndian(headers, static_cast<uint32_t>(BMPHeadersSize + imageSize), 4);
+  PutLittleEndian(headers, 0, 4);  // reserved
+  PutLittleEndian(headers, BMPHeadersSize, 4);
+  PutLittleEndian(headers, 40, 4);
+  PutLittleEndian(headers, static_cast<uint32_t>(bitmap.Width()), 4);
+  PutLittleEndian(headers, static_cast<uint32_t>(bitmap.Height()), 4);  // positive: bottom-up
+  PutLittleEndian(headers, 1, 2);   // planes
+  PutLittleEndian(headers, 24, 2);  // bits per pixel
+  PutLittleEndian(headers, 0, 4);   // no compression
+  PutLittleEndian(headers, static_cast<uint32_t>(imageSize), 4);
+  PutLittleEndian(headers, PixelsPerMetreAt72DPI, 4);
+  PutLittleEndian(headers, PixelsPerMetreAt72DPI, 4);
+  PutLittleEndian(headers, 0, 4);  // colours used
+  PutLittleEndian(headers, 0, 4);  // important colours
+  out.Write(headers);
+
+  std::vector<uint8_t> row(stride, 0);
+  for (int y = bitmap.Height() - 1; y >= 0; --y) {
+    const uint8_t* rgb = bitmap.ScanLine(y);
+    for (size_t i = 0; i < bitmap.RowBytes(); i += 3) {
+      row[i] = rgb[i + 2];
+      row[i + 1] = rgb[i + 1];
+      row[i + 2] = rgb[i];
+    }
+    out.Write(row);
+  }
+}
+
+void WritePNG(const TBitmap& bitmap, TStream& out)
+{
+  RequirePixels(bitmap, "PNG");
+  out.Write(PNGSignature, sizeof PNGSignature);
+
+  uint8_t header[13] = {};
+  PutBigEndian32(header, static_cast<uint32_t>(bitmap.Width()));
+  PutBigEndian32(header + 4, static_cast<uint32_t>(bitmap.Height()));
+  header[8] = 8;  // bits per sample
+  header[9] = 2;  // colour type: RGB
+  WriteChunk(out, "IHDR", header, sizeof header);
+
+  const size_t rowBytes = bitmap.RowBytes();
+  const std::vector<uint8_t> blankRow(rowBytes, 0);
+  std::array<std::vector<uint8_t>, FilterCount> candidates;
+  for (auto& candidate : candidates)
+    candidate.resize(1 + rowBytes);
+
+  TIDATWriter idat(out);
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const uint8_t* row = bitmap.ScanLine(y);
+    const uint8_t* previous = y > 0 ? bitmap.ScanLine(y - 1) : blankRow.data();
+    size_t best = 0;
+    uint64_t bestCost = UINT64_MAX;
+    for (uint8_t filter = None; filter < FilterCount; ++filter) {
+      candidates[filter][0] = filter;
+      const uint64_t cost = RowFilters[filter](row, previous, rowBytes, candidates[filter].data() + 1);
+      if (cost < bestCost) {
+        best = filter;
+        bestCost = cost;
+      }
+    }
+    idat.Write(candidates[best].data(), candidates[best].size());
+  }
+  idat.Finish();
+  WriteChunk(out, "IEND", nullptr, 0);
+}
+
+void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName)
+{
+  const std::optional<TPictureFileFormat> format = PictureFileFormatOf(fileName);
+  if (!format)
+    throw ESWFError(Format("Cannot write %s: pictures are written as .bmp or .png files",
+                           fileName.c_str()));
+  // Checked before the file is created, so that nothing is left behind.
+  RequirePixels(bitmap, *format == TPictureFileFormat::BMP ? "BMP" : "PNG");
+  TSafeFileWriter file(fileName);
+  if (*format == TPictureFileFormat::BMP)
+    WriteBMP(bitmap, file);
+  else
+    WritePNG(bitmap, file);
+  file.Commit();
+}
