@@ -157,7 +157,7 @@ std::vector<uint8_t> LZMAAloneHeader(std::span<const uint8_t> properties, uint64
 }
 
 void DecodeLZMA(TLZMAStream& lz, std::span<const uint8_t> input, lzma_action action,
-                TBoundedOutput* out, std::vector<uint8_t>& chunk, uint64_t inputOffset)
+                TBoundedOutput& out, std::vector<uint8_t>& chunk, uint64_t inputOffset)
 {
   lz->next_in = input.data();
   lz->avail_in = input.size();
@@ -166,16 +166,20 @@ void DecodeLZMA(TLZMAStream& lz, std::span<const uint8_t> input, lzma_action act
     lz->avail_out = chunk.size();
     const lzma_ret code = lzma_code(lz.get(), action);
     const size_t produced = chunk.size() - lz->avail_out;
-    if (out)
-      out->Write(chunk.data(), produced);
+    out.Write(chunk.data(), produced);
     if (code == LZMA_STREAM_END)
       return;
     if (code != LZMA_OK) {
       const uint64_t offset = inputOffset + (input.size() - lz->avail_in);
+      const uint64_t written = out.Written() + HeaderBlockSize;
+      const uint64_t expected = out.Expected() + HeaderBlockSize;
+      if (code == LZMA_BUF_ERROR)
+        throw ESWFError(Format("The LZMA data of the movie end at offset %llu, after %llu of the "
+                               "%llu bytes that its FileLength gives", ULL(offset), ULL(written),
+                               ULL(expected)));
       throw ESWFError(Format("The LZMA data of the movie are damaged near offset %llu, after %llu "
-                             "of the %llu bytes that its FileLength gives: %s",
-                             ULL(offset), ULL(out ? out->Written() + HeaderBlockSize : 0),
-                             ULL(out ? out->Expected() + HeaderBlockSize : 0), LZMAErrorText(code)));
+                             "of the %llu bytes that its FileLength gives: %s", ULL(offset),
+                             ULL(written), ULL(expected), LZMAErrorText(code)));
     }
     if (lz->avail_in == 0 && lz->avail_out > 0 && action == LZMA_RUN)
       return;
@@ -191,8 +195,8 @@ void InflateLZMA(std::span<const uint8_t> file, TBoundedOutput& out)
   std::vector<uint8_t> chunk(ChunkSize);
   const std::vector<uint8_t> header = LZMAAloneHeader(
       file.subspan(HeaderBlockSize + LZMALengthSize, LZMAPropertiesSize), out.Expected());
-  DecodeLZMA(lz, header, LZMA_RUN, nullptr, chunk, HeaderBlockSize + LZMALengthSize);
-  DecodeLZMA(lz, file.subspan(LZMAHeaderSize), LZMA_FINISH, &out, chunk, LZMAHeaderSize);
+  DecodeLZMA(lz, header, LZMA_RUN, out, chunk, HeaderBlockSize + LZMALengthSize);
+  DecodeLZMA(lz, file.subspan(LZMAHeaderSize), LZMA_FINISH, out, chunk, LZMAHeaderSize);
 }
 
 } // namespace

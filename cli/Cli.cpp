@@ -1,0 +1,180 @@
+#include "Cli.h"
+
+#include "CommandLine.h"
+#include "Commands.h"
+#include "SWFErrors.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int Done = 0;
+constexpr int Failed = 1;
+constexpr int UsageFailed = 2;
+constexpr size_t FormWidth = 42;  // the longest form and a gap, in the program's help
+
+struct TUsage {
+  std::string_view Form;
+  std::string_view Summary;
+};
+
+struct TCommand {
+  std::string_view Name;
+  std::vector<TUsage> Usages;  // one per form of the command
+  std::string_view Help;
+  std::vector<TOptionSpec> Options;
+  int (*Run)(const TCommandLine&, TCliContext&);
+};
+
+const std::vector<TCommand>& Commands()
+{
+  static const std::vector<TCommand> commands = {
+      {"info", {{"info FILE", "header values and load warnings"}},
+       "Prints the movie's header, one 'name: value' line each: Width, Height\n"
+       "(pixels), Version, FrameRate (whole frames a second), FrameCount and\n"
+       "TagCount. Then one 'Warning: ...' line for each thing the loader found\n"
+       "wrong with the file, such as a FileLength that does not match the file\n"
+       "or a cut-off last record.\n",
+       {}, RunInfo},
+      {"tags", {{"tags FILE [--json]", "one line per tag"}},
+       "Prints one line per tag, its fields separated by tabs: index (from 0),\n"
+       "tag code, tag name, body length in bytes, header form (short or long).\n"
+       "\n"
+       "  --json   print a JSON array of objects with the fields index, code,\n"
+       "           name, length and header instead\n",
+       {{"--json", false}}, RunTags},
+      {"describe", {{"describe FILE INDEX", "a tag's description and hex dump"}},
+       "Prints tag INDEX as the viewer's text page shows it: the tag's\n"
+       "description, then a hex dump of its body, 16 bytes a line: a column of\n"
+       "characters (full stops for control bytes, code page 437 glyphs from\n"
+       "0x7F on), then the bytes in hex.\n",
+       {}, RunDescribe},
+      {"export", {{"export FILE INDEX OUT", "a bitmap tag's picture as PNG or BMP"},
+                  {"export FILE --all DIR [--format png|bmp]", "every bitmap tag's picture"}},
+       "Draws bitmap tag INDEX (DefineBitsLossless, DefineBitsLossless2 or\n"
+       "DefineBitsJPEG2) and writes the picture to OUT, as PNG or BMP by OUT's\n"
+       "extension.\n"
+       "\n"
+       "  --all DIR       write every bitmap tag's picture into DIR (made if\n"
+       "                  missing), named by index and character id, as in\n"
+       "                  tag0012-char0005.png; tags that fail are reported and\n"
+       "                  the others written all the same\n"
+       "  --format FORMAT png (the default) or bmp, with --all\n",
+       {{"--all", true}, {"--format", true}}, RunExport},
+      {"replace", {{"replace FILE INDEX PICTURE -o OUT", "a new picture for a bitmap tag"}},
+       "Replaces the picture of bitmap tag INDEX by the picture in PICTURE (.bmp,\n"
+       ".jpg, .jpeg or .gif) as the viewer does, and saves the movie as OUT. FILE\n"
+       "is written over only when OUT names it; OUT is replaced only once the\n"
+       "new movie is completely written.\n"
+       "\n"
+       "  -o OUT   where to save the movie (required)\n",
+       {{"-o", true}}, RunReplace},
+      {"decompress", {{"decompress IN OUT", "a CWS or ZWS movie made FWS"}},
+       "Turns a compressed movie (signature CWS, zlib; or ZWS, LZMA) into an\n"
+       "uncompressed one (FWS) that the viewer opens. The data must inflate to\n"
+       "exactly the FileLength that the header gives.\n",
+       {}, RunDecompress},
+  };
+  return commands;
+}
+
+const TCommand* FindCommand(std::string_view name)
+{
+  const auto& commands = Commands();
+  const auto found = std::find_if(commands.begin(), commands.end(),
+                                  [&](const TCommand& command) { return command.Name == name; });
+  return found == commands.end() ? nullptr : &*found;
+}
+
+void PrintProgramHelp(std::ostream& out)
+{
+  out << "Usage: quorvin-cli COMMAND ARGUMENTS...\n"
+         "\n"
+         "Looks at SWF movies and swaps their pictures, for scripts and batch work.\n"
+         "Tags are numbered from 0 in file order, as 'tags' lists them.\n"
+         "\n"
+         "Commands:\n";
+  for (const TCommand& command : Commands())
+    for (const TUsage& usage : command.Usages)
+      out << "  " << usage.Form << std::string(FormWidth - usage.Form.size(), ' ') << usage.Summary
+          << '\n';
+  out << "\n"
+         "'quorvin-cli COMMAND --help' tells more about a command.\n"
+         "Exit status: 0 done, 1 failed, 2 wrong arguments.\n";
+}
+
+void PrintUsage(const TCommand& command, std::ostream& out)
+{
+  const char* lead = "Usage: ";
+  for (const TUsage& usage : command.Usages) {
+    out << lead << "quorvin-cli " << usage.Form << '\n';
+    lead = "       ";
+  }
+}
+
+void PrintCommandHelp(const TCommand& command, std::ostream& out)
+{
+  PrintUsage(command, out);
+  out << '\n' << command.Help;
+}
+
+int UsageError(const std::string& message, const TCommand* command, std::ostream& err)
+{
+  err << "quorvin-cli: " << message << '\n';
+  if (command) {
+    PrintUsage(*command, err);
+    err << "Try 'quorvin-cli " << command->Name << " --help'.\n";
+  } else {
+    err << "Try 'quorvin-cli --help'.\n";
+  }
+  return UsageFailed;
+}
+
+int RunCommand(const TCommand& command, std::span<const std::string> arguments, TCliContext& context)
+{
+  try {
+    const TCommandLine line(arguments, command.Options);
+    if (line.Help()) {
+      PrintCommandHelp(command, context.Out);
+      return Done;
+    }
+    return command.Run(line, context);
+  } catch (const EUsageError& error) {
+    return UsageError(error.what(), &command, context.Err);
+  } catch (const std::exception& error) {
+    context.Err << "quorvin-cli: " << MessageOf(error) << '\n';
+    return Failed;
+  }
+}
+
+} // namespace
+
+int RunCli(std::span<const std::string> arguments, std::ostream& out, std::ostream& err,
+           bool errIsTerminal)
+{
+  if (arguments.empty())
+    return UsageError("no command given", nullptr, err);
+  const std::string& name = arguments[0];
+  if (name == "--help" || name == "-h" || name == "help") {
+    const TCommand* command = arguments.size() > 1 ? FindCommand(arguments[1]) : nullptr;
+    if (command)
+      PrintCommandHelp(*command, out);
+    else
+      PrintProgramHelp(out);
+    return Done;
+  }
+  const TCommand* command = FindCommand(name);
+  if (!command)
+    return UsageError(Format("unknown command '%s'", name.c_str()), nullptr, err);
+
+  TCliContext context{out, err, errIsTerminal};
+  const int status = RunCommand(*command, arguments.subspan(1), context);
+  out.flush();
+  if (!out) {
+    err << "quorvin-cli: cannot write the output\n";
+    return Failed;
+  }
+  return status;
+}

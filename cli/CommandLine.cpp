@@ -1,0 +1,89 @@
+#include "CommandLine.h"
+
+#include "SWFErrors.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+namespace {
+
+const TOptionSpec* FindOption(std::span<const TOptionSpec> options, std::string_view name)
+{
+  const auto found = std::find_if(options.begin(), options.end(),
+                                  [&](const TOptionSpec& spec) { return spec.Name == name; });
+  return found == options.end() ? nullptr : &*found;
+}
+
+bool LooksLikeOption(const std::string& argument)
+{
+  return argument.size() > 1 && argument[0] == '-';
+}
+
+} // namespace
+
+TCommandLine::TCommandLine(std::span<const std::string> arguments, std::span<const TOptionSpec> options)
+{
+  bool optionsEnded = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || !LooksLikeOption(argument)) {
+      FPositionals.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument == "--help" || argument == "-h") {
+      FHelp = true;
+      continue;
+    }
+    const size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    const TOptionSpec* spec = FindOption(options, name);
+    if (!spec)
+      throw EUsageError(Format("unknown option '%s'", argument.c_str()));
+    if (!spec->TakesValue) {
+      if (equals != std::string::npos)
+        throw EUsageError(Format("option '%s' takes no value", name.c_str()));
+      FOptions[name];
+    } else if (equals != std::string::npos) {
+      FOptions[name] = argument.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      FOptions[name] = arguments[++i];
+    } else {
+      throw EUsageError(Format("option '%s' needs a value", name.c_str()));
+    }
+  }
+}
+
+std::optional<std::string> TCommandLine::Value(std::string_view option) const
+{
+  const auto found = FOptions.find(std::string(option));
+  if (found == FOptions.end())
+    return std::nullopt;
+  return found->second;
+}
+
+void TCommandLine::RequirePositionals(std::span<const std::string_view> names) const
+{
+  if (FPositionals.size() < names.size())
+    throw EUsageError(Format("missing %.*s", static_cast<int>(names[FPositionals.size()].size()),
+                             names[FPositionals.size()].data()));
+  if (FPositionals.size() > names.size())
+    throw EUsageError(Format("unexpected argument '%s'", FPositionals[names.size()].c_str()));
+}
+
+size_t ParseTagIndex(const std::string& text)
+{
+  uint64_t index = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, index);
+  // Too many digits is a number still, just of no tag there is.
+  if (!text.empty() && error == std::errc::result_out_of_range && stop == end)
+    return SIZE_MAX;
+  if (text.empty() || error != std::errc() || stop != end)
+    throw EUsageError(Format("INDEX must be a tag number (0, 1, 2, ...), not '%s'", text.c_str()));
+  return static_cast<size_t>(index);
+}

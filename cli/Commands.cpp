@@ -1,0 +1,164 @@
+#include "Commands.h"
+
+#include "HexDump.h"
+#include "SWFCompression.h"
+#include "SWFErrors.h"
+#include "SWFStreams.h"
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+constexpr uint16_t LongFormMark = 63;
+
+const char* HeaderForm(const TSWfTag& tag)
+{
+  return tag.ShortLength() == LongFormMark ? "long" : "short";
+}
+
+std::string BodyLengthText(const TSWfTag& tag)
+{
+  return std::to_string(static_cast<uint32_t>(tag.BodyLength()));
+}
+
+} // namespace
+
+std::string AboutFile(const std::string& fileName, const std::exception& error)
+{
+  const std::string message = MessageOf(error);
+  if (message.find(fileName) != std::string::npos)
+    return message;
+  return fileName + ": " + message;
+}
+
+TSWFParser LoadMovie(const std::string& fileName)
+{
+  TSWFParser movie;
+  try {
+    movie.LoadFromFile(fileName);
+  } catch (const std::exception& error) {
+    throw ESWFError(AboutFile(fileName, error));
+  }
+  return movie;
+}
+
+TSWfTag& TagAt(const TSWFParser& movie, size_t index)
+{
+  const size_t count = movie.Tags().size();
+  if (index >= count) {
+    if (count == 0)
+      throw EUsageError("INDEX is out of range: the movie has no tags");
+    throw EUsageError(Format("INDEX is out of range: the movie has %zu tag%s, numbered 0 to %zu",
+                             count, count == 1 ? "" : "s", count - 1));
+  }
+  return *movie.Tags()[index];
+}
+
+std::string AboutTag(const TSWfTag& tag, const std::exception& error)
+{
+  const std::string where = tag.Where();
+  const std::string message = MessageOf(error);
+  if (message.compare(0, where.size(), where) == 0)
+    return message;
+  return where + ": " + message;
+}
+
+std::string JsonString(std::string_view text)
+{
+  std::string json = "\"";
+  for (const char c : text) {
+    switch (c) {
+    case '"': json += "\\\""; break;
+    case '\\': json += "\\\\"; break;
+    case '\b': json += "\\b"; break;
+    case '\f': json += "\\f"; break;
+    case '\n': json += "\\n"; break;
+    case '\r': json += "\\r"; break;
+    case '\t': json += "\\t"; break;
+    default:
+      if (static_cast<unsigned char>(c) < 0x20)
+        json += Format("\\u%04x", static_cast<unsigned>(c));
+      else
+        json += c;
+    }
+  }
+  return json + "\"";
+}
+
+int RunInfo(const TCommandLine& line, TCliContext& context)
+{
+  static constexpr std::string_view Arguments[] = {"FILE"};
+  line.RequirePositionals(Arguments);
+  const TSWFParser movie = LoadMovie(line.Positionals()[0]);
+  std::ostream& out = context.Out;
+  out << "Width: " << movie.Width() << '\n'
+      << "Height: " << movie.Height() << '\n'
+      << "Version: " << unsigned{movie.Version()} << '\n'
+      // The integer part of the 8.8 fixed-point rate, as the window shows it.
+      << "FrameRate: " << (movie.FrameRate >> 8) << '\n'
+      << "FrameCount: " << movie.FrameCount << '\n'
+      << "TagCount: " << movie.Tags().size() << '\n';
+  for (const TSWFLoadWarning& warning : movie.LoadWarnings())
+    out << "Warning: " << warning.Text << '\n';
+  return 0;
+}
+
+int RunTags(const TCommandLine& line, TCliContext& context)
+{
+  static constexpr std::string_view Arguments[] = {"FILE"};
+  line.RequirePositionals(Arguments);
+  const TSWFParser movie = LoadMovie(line.Positionals()[0]);
+  std::ostream& out = context.Out;
+  if (!line.Has("--json")) {
+    for (const auto& tag : movie.Tags())
+      out << tag->Index << '\t' << tag->TagCode << '\t' << tag->GetTagName() << '\t'
+          << BodyLengthText(*tag) << '\t' << HeaderForm(*tag) << '\n';
+    return 0;
+  }
+  out << '[';
+  const char* separator = "\n";
+  for (const auto& tag : movie.Tags()) {
+    out << separator << "  {\"index\": " << tag->Index << ", \"code\": " << tag->TagCode
+        << ", \"name\": " << JsonString(tag->GetTagName()) << ", \"length\": "
+        << BodyLengthText(*tag) << ", \"header\": \"" << HeaderForm(*tag) << "\"}";
+    separator = ",\n";
+  }
+  out << (movie.Tags().empty() ? "]\n" : "\n]\n");
+  return 0;
+}
+
+int RunDescribe(const TCommandLine& line, TCliContext& context)
+{
+  static constexpr std::string_view Arguments[] = {"FILE", "INDEX"};
+  line.RequirePositionals(Arguments);
+  const size_t index = ParseTagIndex(line.Positionals()[1]);
+  const TSWFParser movie = LoadMovie(line.Positionals()[0]);
+  TSWfTag& tag = TagAt(movie, index);
+  std::string description;
+  try {
+    description = tag.GetDescription();
+  } catch (const std::exception& error) {
+    throw ESWFError(AboutTag(tag, error));
+  }
+  const TTagTextLayout layout(description, tag.Data());
+  for (size_t i = 0; i < layout.LineCount(); ++i)
+    context.Out << layout.Line(i) << '\n';
+  return 0;
+}
+
+int RunDecompress(const TCommandLine& line, TCliContext&)
+{
+  static constexpr std::string_view Arguments[] = {"IN", "OUT"};
+  line.RequirePositionals(Arguments);
+  const std::string& inName = line.Positionals()[0];
+  const std::vector<uint8_t> file = ReadFileBytes(inName);
+  TSafeFileWriter out(line.Positionals()[1]);
+  try {
+    DecompressMovie(file, out);
+  } catch (const std::exception& error) {
+    throw ESWFError(AboutFile(inName, error));
+  }
+  out.Commit();
+  return 0;
+}

@@ -1,0 +1,35 @@
+// The commands of quorvin-cli. Each takes its command line and returns the
+// exit status; failures raise (ESWFError and kin, EUsageError for arguments).
+#pragma once
+
+#include "CommandLine.h"
+#include "SWFParser.h"
+
+#include <exception>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+struct TCliContext {
+  std::ostream& Out;
+  std::ostream& Err;
+  bool ErrIsTerminal = false;
+};
+
+int RunInfo(const TCommandLine& line, TCliContext& context);
+int RunTags(const TCommandLine& line, TCliContext& context);
+int RunDescribe(const TCommandLine& line, TCliContext& context);
+int RunExport(const TCommandLine& line, TCliContext& context);
+int RunReplace(const TCommandLine& line, TCliContext& context);
+int RunDecompress(const TCommandLine& line, TCliContext& context);
+
+// Shared by the commands.
+TSWFParser LoadMovie(const std::string& fileName);
+// The tag at index; an index beyond the movie is a usage error.
+TSWfTag& TagAt(const TSWFParser& movie, size_t index);
+// The error's message, led by the file's name unless it names it already.
+std::string AboutFile(const std::string& fileName, const std::exception& error);
+// The error's message, led by the tag's place unless it names it already.
+std::string AboutTag(const TSWfTag& tag, const std::exception& error);
+// A JSON string literal, quotes included.
+std::string JsonString(std::string_view text);

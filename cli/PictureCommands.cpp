@@ -1,0 +1,156 @@
+// export and replace: the picture of a bitmap tag out to a file, and in from one.
+#include "Commands.h"
+
+#include "ImageWriters.h"
+#include "Progress.h"
+#include "SWFBitmaps.h"
+#include "SWFErrors.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+TSWFAbstractBitmapTag& BitmapTagAt(const TSWFParser& movie, size_t index)
+{
+  TSWfTag& tag = TagAt(movie, index);
+  auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(&tag);
+  if (!bitmapTag)
+    throw ESWFError(Format("%s holds no picture: only DefineBitsLossless, DefineBitsLossless2 and "
+                           "DefineBitsJPEG2 tags do", tag.Where().c_str()));
+  return *bitmapTag;
+}
+
+// Valid once the tag has parsed its body, as drawing does.
+uint16_t CharacterIdOf(const TSWFAbstractBitmapTag& tag)
+{
+  if (const auto* lossless = dynamic_cast<const TSWFTagDefineBitsLossless*>(&tag))
+    return lossless->CharacterID;
+  if (const auto* jpeg = dynamic_cast<const TSWFTagDefineBitsJPEG2*>(&tag))
+    return jpeg->CharacterID;
+  return 0;
+}
+
+// "tag0012-char0005.png": sorts by position, and says which character it is.
+std::string ExportName(const TSWFAbstractBitmapTag& tag, TPictureFileFormat format)
+{
+  return Format("tag%04d-char%04u.%s", tag.Index, unsigned{CharacterIdOf(tag)},
+                format == TPictureFileFormat::BMP ? "bmp" : "png");
+}
+
+TPictureFileFormat FormatOption(const TCommandLine& line)
+{
+  const std::string format = line.Value("--format").value_or("png");
+  if (format == "png")
+    return TPictureFileFormat::PNG;
+  if (format == "bmp")
+    return TPictureFileFormat::BMP;
+  throw EUsageError(Format("--format takes png or bmp, not '%s'", format.c_str()));
+}
+
+void CreateFolder(const std::string& folder)
+{
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error || !std::filesystem::is_directory(folder))
+    throw ESWFError(Format("Cannot create folder %s: %s", folder.c_str(),
+                           error ? error.message().c_str() : "a file of that name is in the way"));
+}
+
+int ExportOne(const TCommandLine& line)
+{
+  static constexpr std::string_view Arguments[] = {"FILE", "INDEX", "OUT"};
+  line.RequirePositionals(Arguments);
+  if (line.Has("--format"))
+    throw EUsageError("--format goes with --all; a single picture takes the format of OUT");
+  const std::string& outName = line.Positionals()[2];
+  if (!PictureFileFormatOf(outName))
+    throw EUsageError(Format("OUT must end in .png or .bmp: '%s'", outName.c_str()));
+  const size_t index = ParseTagIndex(line.Positionals()[1]);
+  const TSWFParser movie = LoadMovie(line.Positionals()[0]);
+  TSWFAbstractBitmapTag& tag = BitmapTagAt(movie, index);
+  try {
+    TBitmap picture;
+    tag.DrawToBitmap(picture);
+    SaveBitmapToFile(picture, outName);
+  } catch (const std::exception& error) {
+    throw ESWFError(AboutTag(tag, error));
+  }
+  return 0;
+}
+
+int ExportAll(const TCommandLine& line, TCliContext& context)
+{
+  static constexpr std::string_view Arguments[] = {"FILE"};
+  line.RequirePositionals(Arguments);
+  const TPictureFileFormat format = FormatOption(line);
+  const std::filesystem::path folder = *line.Value("--all");
+  const TSWFParser movie = LoadMovie(line.Positionals()[0]);
+  CreateFolder(folder.string());
+
+  std::vector<TSWFAbstractBitmapTag*> pictures;
+  for (const auto& tag : movie.Tags())
+    if (auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(tag.get()))
+      pictures.push_back(bitmapTag);
+
+  TProgress progress(context.Err, context.ErrIsTerminal, "exporting pictures", pictures.size());
+  size_t failed = 0;
+  TBitmap picture;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    TSWFAbstractBitmapTag& tag = *pictures[i];
+    try {
+      tag.DrawToBitmap(picture);
+      SaveBitmapToFile(picture, (folder / ExportName(tag, format)).string());
+    } catch (const std::exception& error) {
+      progress.Note("quorvin-cli: " + AboutTag(tag, error));
+      ++failed;
+    }
+    progress.Step(i + 1);
+  }
+  progress.Finish();
+  if (failed == 0)
+    return 0;
+  context.Err << "quorvin-cli: " << failed << " of " << pictures.size()
+              << " pictures could not be exported\n";
+  return 1;
+}
+
+// What LoadBitmapFromFile gives, or why it gave nothing.
+std::unique_ptr<TBitmap> LoadReplacement(const std::string& fileName)
+{
+  std::unique_ptr<TBitmap> picture = LoadBitmapFromFile(fileName);
+  if (picture && picture->Width() > 0 && picture->Height() > 0)
+    return picture;
+  if (picture)
+    throw ESWFError(Format("%s gives no picture: pictures are read from .bmp, .jpg, .jpeg and "
+                           ".gif files", fileName.c_str()));
+  TInputFile probe(fileName);  // says "Cannot open file" when that is the reason
+  throw ESWFError(Format("%s holds no picture that can be read", fileName.c_str()));
+}
+
+} // namespace
+
+int RunExport(const TCommandLine& line, TCliContext& context)
+{
+  return line.Has("--all") ? ExportAll(line, context) : ExportOne(line);
+}
+
+int RunReplace(const TCommandLine& line, TCliContext&)
+{
+  static constexpr std::string_view Arguments[] = {"FILE", "INDEX", "PICTURE"};
+  line.RequirePositionals(Arguments);
+  const std::optional<std::string> outName = line.Value("-o");
+  if (!outName)
+    throw EUsageError("missing -o OUT: the movie is written only where -o says");
+  const size_t index = ParseTagIndex(line.Positionals()[1]);
+  TSWFParser movie = LoadMovie(line.Positionals()[0]);
+  TSWFAbstractBitmapTag& tag = BitmapTagAt(movie, index);
+  const std::unique_ptr<TBitmap> picture = LoadReplacement(line.Positionals()[2]);
+  try {
+    tag.ReplaceFromBitmap(*picture);
+  } catch (const std::exception& error) {
+    throw ESWFError(AboutTag(tag, error));
+  }
+  movie.SaveToFile(*outName);
+  return 0;
+}
