@@ -32,13 +32,27 @@ std::string AboutFile(const std::string& fileName, const std::exception& error)
   return fileName + ": " + message;
 }
 
+// Compressed movies fail the signature test; say what to do about them.
+std::string CompressedMovieHint(const std::string& fileName)
+{
+  try {
+    TInputFile file(fileName);
+    uint8_t signature[3] = {};
+    if (file.Read(signature, sizeof signature) == sizeof signature &&
+        CompressionOf(signature) != TSWFCompression::None)
+      return " (the movie is compressed: 'quorvin-cli decompress' makes an uncompressed copy)";
+  } catch (const ESWFError&) {
+  }
+  return {};
+}
+
 TSWFParser LoadMovie(const std::string& fileName)
 {
   TSWFParser movie;
   try {
     movie.LoadFromFile(fileName);
   } catch (const std::exception& error) {
-    throw ESWFError(AboutFile(fileName, error));
+    throw ESWFError(AboutFile(fileName, error) + CompressedMovieHint(fileName));
   }
   return movie;
 }

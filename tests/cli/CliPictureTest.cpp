@@ -1,0 +1,187 @@
+// quorvin-cli export and replace.
+#include "BMPReader.h"
+#include "CliTestSupport.h"
+#include "PictureTestSupport.h"
+#include "SWFBitmaps.h"
+#include "SWFErrors.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Data(const std::string& name)
+{
+  return TestData(name).string();
+}
+
+TBitmap Drawn(TSWfTag& tag)
+{
+  TBitmap bitmap;
+  dynamic_cast<TSWFAbstractBitmapTag&>(tag).DrawToBitmap(bitmap);
+  return bitmap;
+}
+
+bool IsPNG(const Bytes& file)
+{
+  return file.size() > 8 && Bytes(file.begin(), file.begin() + 8) == Hex("89 50 4E 47 0D 0A 1A 0A");
+}
+
+TEST(CliExportTest, LosslessTagsGiveTheirExactPixels)
+{
+  TScratchFolder folder;
+  const TBitmap expected = ReadPPM(TestData("lossless-picture.ppm"));
+  for (const char* index : {"1", "2"}) {
+    const std::string out = (folder / (std::string(index) + ".bmp")).string();
+    const TCliRun run = RunInProcess({"export", Data("lossless.swf"), index, out});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(Difference(expected, LoadBMPFile(out)), "") << "tag " << index;
+  }
+}
+
+TEST(CliExportTest, JPEGTagToPNG)
+{
+  TScratchFolder folder;
+  const std::string out = (folder / "picture.PNG").string();
+  const TCliRun run = RunInProcess({"export", Data("ffmpeg-mjpeg.swf"), "1", out});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(IsPNG(ReadFile(out)));
+}
+
+TEST(CliExportTest, TagWithoutAPictureFailsAndWritesNothing)
+{
+  TScratchFolder folder;
+  const std::string out = (folder / "a.png").string();
+  TCliRun run = RunInProcess({"export", Data("lossless.swf"), "0", out});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "quorvin-cli: tag 0 (tagSetBackgroundColor) holds no picture: only "
+                     "DefineBitsLossless, DefineBitsLossless2 and DefineBitsJPEG2 tags do\n");
+  run = RunInProcess({"export", Data("lossless.swf"), "3", out});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "quorvin-cli: tag 3 (tagDefineBitsLossless): TSWFTagDefineBitsLossless: "
+                     "Bitmap format not implemented yet\n");
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+TEST(CliExportAllTest, WritesEveryPictureAndReportsTheOnesThatFail)
+{
+  TScratchFolder folder;
+  const std::filesystem::path out = folder / "made" / "here";
+  const TCliRun run = RunInProcess({"export", Data("lossless.swf"), "--all", out.string()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "quorvin-cli: tag 3 (tagDefineBitsLossless): TSWFTagDefineBitsLossless: "
+                     "Bitmap format not implemented yet\n"
+                     "quorvin-cli: 1 of 3 pictures could not be exported\n");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(out))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"tag0001-char0001.png", "tag0002-char0002.png"}));
+  EXPECT_TRUE(IsPNG(ReadFile(out / "tag0001-char0001.png")));
+}
+
+TEST(CliExportAllTest, FormatOptionAndQuietSuccess)
+{
+  TScratchFolder folder;
+  const TCliRun run =
+      RunInProcess({"export", "--format=bmp", Data("ffmpeg-mjpeg.swf"), "--all", folder.Path().string()});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.Out, "");
+  TSWFParser movie;
+  movie.LoadFromFile(Data("ffmpeg-mjpeg.swf"));
+  for (int index : {1, 6, 11}) {
+    const auto file = folder / Format("tag%04d-char0000.bmp", index);
+    EXPECT_EQ(Difference(Drawn(*movie.Tags()[index]), LoadBMPFile(file.string())), "") << file;
+  }
+}
+
+TEST(CliExportAllTest, FileInTheWayOfTheFolder)
+{
+  TScratchFolder folder;
+  WriteFile(folder / "taken", Hex("00"));
+  const TCliRun run = RunInProcess({"export", Data("lossless.swf"), "--all", (folder / "taken").string()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("Cannot create folder"), std::string::npos) << run.Err;
+}
+
+struct TReplaceCase {
+  const char* Movie;
+  int Index;
+  const char* Picture;
+};
+
+class CliReplaceTest : public testing::TestWithParam<TReplaceCase> {};
+
+// The replaced tag shows the new picture; every other tag and the source
+// movie stay as they were.
+TEST_P(CliReplaceTest, SavesTheMovieWithTheNewPicture)
+{
+  TScratchFolder folder;
+  const std::string source = Data(GetParam().Movie);
+  const Bytes before = ReadFile(source);
+  const std::string out = (folder / "out.swf").string();
+  const TCliRun run = RunInProcess(
+      {"replace", source, std::to_string(GetParam().Index), Data(GetParam().Picture), "-o", out});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(ReadFile(source), before);
+
+  TSWFParser original;
+  original.LoadFromFile(source);
+  TSWFParser replaced;
+  replaced.LoadFromFile(out);
+  ASSERT_EQ(replaced.Tags().size(), original.Tags().size());
+  for (size_t i = 0; i < original.Tags().size(); ++i) {
+    const bool changed = static_cast<int>(i) == GetParam().Index;
+    EXPECT_EQ(replaced.Tags()[i]->Data().size() == original.Tags()[i]->Data().size() &&
+                  std::equal(replaced.Tags()[i]->Data().begin(), replaced.Tags()[i]->Data().end(),
+                             original.Tags()[i]->Data().begin()),
+              !changed)
+        << "tag " << i;
+  }
+  const std::unique_ptr<TBitmap> picture = LoadBitmapFromFile(Data(GetParam().Picture));
+  const TBitmap drawn = Drawn(*replaced.Tags()[static_cast<size_t>(GetParam().Index)]);
+  EXPECT_EQ(drawn.Width(), picture->Width());
+  EXPECT_EQ(drawn.Height(), picture->Height());
+}
+
+INSTANTIATE_TEST_SUITE_P(BitmapTags, CliReplaceTest,
+                         testing::Values(TReplaceCase{"lossless.swf", 1, "colour.jpg"},
+                                         TReplaceCase{"lossless.swf", 2, "pictures/gif-interlaced.gif"},
+                                         TReplaceCase{"ffmpeg-mjpeg.swf", 6, "pictures/core-24.bmp"}));
+
+TEST(CliReplaceTest, OutputMayNameTheSourceItself)
+{
+  TScratchFolder folder;
+  const std::string movie = (folder / "movie.swf").string();
+  WriteFile(movie, ReadFile(TestData("lossless.swf")));
+  const TCliRun run = RunInProcess({"replace", movie, "2", Data("colour.jpg"), "-o", movie});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  TSWFParser replaced;
+  replaced.LoadFromFile(movie);
+  EXPECT_GT(Drawn(*replaced.Tags()[2]).Width(), 5);
+}
+
+TEST(CliReplaceTest, PictureThatGivesNoBitmapFailsAndWritesNothing)
+{
+  TScratchFolder folder;
+  WriteFile(folder / "jpeg-data.gif", ReadFile(TestData("colour.jpg")));
+  const std::string out = (folder / "out.swf").string();
+  const std::pair<std::string, std::string> cases[] = {
+      {(folder / "missing.jpg").string(), "Cannot open file"},
+      {(folder / "jpeg-data.gif").string(), "jpeg-data.gif holds no picture that can be read"},
+      {Data("ffmpeg-flv.swf"), "ffmpeg-flv.swf gives no picture: pictures are read from .bmp"},
+      {Data("lossless-picture.ppm"), "gives no picture"},
+  };
+  for (const auto& [picture, message] : cases) {
+    const TCliRun run = RunInProcess({"replace", Data("lossless.swf"), "1", picture, "-o", out});
+    EXPECT_EQ(run.Status, 1) << picture;
+    EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+  }
+  const TCliRun run = RunInProcess({"replace", Data("lossless.swf"), "4", Data("colour.jpg"), "-o", out});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("tag 4 (tagShowFrame) holds no picture"), std::string::npos) << run.Err;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+} // namespace

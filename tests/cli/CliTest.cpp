@@ -1,0 +1,269 @@
+// quorvin-cli: the commands that read movies, decompress, and every usage error.
+#include "CliTestSupport.h"
+#include "Commands.h"
+#include "Progress.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+std::string Data(const std::string& name)
+{
+  return TestData(name).string();
+}
+
+// The movie lossless.swf, as quorvin-cli tags lists it.
+constexpr const char* LosslessTags =
+    "0\t9\ttagSetBackgroundColor\t3\tshort\n"
+    "1\t20\ttagDefineBitsLossless\t44\tshort\n"
+    "2\t36\ttagDefineBitsLossless2\t44\tshort\n"
+    "3\t20\ttagDefineBitsLossless\t22\tshort\n"
+    "4\t1\ttagShowFrame\t0\tshort\n"
+    "5\t0\ttagEnd\t0\tshort\n";
+
+TEST(CliInfoTest, HeaderValuesAsTheWindowShowsThem)
+{
+  const TCliRun run = RunInProcess({"info", Data("ffmpeg-flv.swf")});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "Width: 64\nHeight: 48\nVersion: 6\nFrameRate: 5\nFrameCount: 3\nTagCount: 11\n");
+  EXPECT_EQ(run.Err, "");
+}
+
+TEST(CliInfoTest, LoadWarningsFollowOneALine)
+{
+  TScratchFolder folder;
+  // FileLength counts the whole record, but the file ends one byte early.
+  Bytes movie = Movie(Record(1, {}) + Record(9, Hex("FF FF FF")));
+  movie.pop_back();
+  WriteFile(folder / "cut.swf", movie);
+
+  const TCliRun run = RunInProcess({"info", (folder / "cut.swf").string()});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_NE(run.Out.find("TagCount: 1\n"), std::string::npos) << run.Out;
+  const std::string warnings = run.Out.substr(run.Out.find("Warning"));
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 2) << warnings;
+  EXPECT_NE(warnings.find("Warning: FileLength is 28 bytes, but the file has only 27\n"),
+            std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("\nWarning: record 1 at offset 23: "), std::string::npos) << warnings;
+}
+
+TEST(CliTagsTest, OneTabSeparatedLinePerTag)
+{
+  const TCliRun run = RunInProcess({"tags", Data("lossless.swf")});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, LosslessTags);
+}
+
+TEST(CliTagsTest, HeaderFormIsTheOneInTheFile)
+{
+  TScratchFolder folder;
+  WriteFile(folder / "long.swf", Movie(Record(9, Hex("01 02 03"), true) + Record(77, Bytes(63))));
+  const TCliRun run = RunInProcess({"tags", (folder / "long.swf").string()});
+  EXPECT_EQ(run.Out, "0\t9\ttagSetBackgroundColor\t3\tlong\n1\t77\tunknown tag (?)\t63\tlong\n");
+}
+
+TEST(CliTagsTest, JsonHasTheSameFields)
+{
+  TScratchFolder folder;
+  WriteFile(folder / "movie.swf", Movie(Record(9, Hex("01 02 03")) + Record(77, Bytes(63))));
+  WriteFile(folder / "empty.swf", Movie({}));
+
+  TCliRun run = RunInProcess({"tags", "--json", (folder / "movie.swf").string()});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out,
+            "[\n"
+            "  {\"index\": 0, \"code\": 9, \"name\": \"tagSetBackgroundColor\", \"length\": 3, \"header\": \"short\"},\n"
+            "  {\"index\": 1, \"code\": 77, \"name\": \"unknown tag (?)\", \"length\": 63, \"header\": \"long\"}\n"
+            "]\n");
+  run = RunInProcess({"tags", (folder / "empty.swf").string(), "--json"});
+  EXPECT_EQ(run.Out, "[]\n");
+}
+
+TEST(JsonStringTest, EscapesWhatJsonRequires)
+{
+  const std::pair<std::string, std::string> cases[] = {
+      {"tagEnd", "\"tagEnd\""},
+      {"unknown tag (?)", "\"unknown tag (?)\""},
+      {"a\"b\\c", "\"a\\\"b\\\\c\""},
+      {"\n\r\t\b\f", "\"\\n\\r\\t\\b\\f\""},
+      {std::string("\x01\x1f", 2), "\"\\u0001\\u001f\""},
+      {"", "\"\""},
+  };
+  for (const auto& [text, json] : cases)
+    EXPECT_EQ(JsonString(text), json);
+}
+
+TEST(CliDescribeTest, DescriptionLinesThenDump)
+{
+  const TCliRun run = RunInProcess({"describe", Data("ffmpeg-flv.swf"), "4"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "PlaceObject2\nHasRatio: 1\nHasMove\n.....            11 01 00 01 00 \n");
+}
+
+TEST(CliDescribeTest, DumpShowsHighBytesAsCodePage437)
+{
+  TCliRun run = RunInProcess({"describe", Data("lossless.swf"), "0"});
+  EXPECT_EQ(run.Out, "\u00A0\u00A0\u00A0              FF FF FF \n");
+  run = RunInProcess({"describe", Data("lossless.swf"), "4"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "");
+}
+
+class CliDecompressTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(CliDecompressTest, WritesAMovieTheViewerOpens)
+{
+  TScratchFolder folder;
+  const std::string out = (folder / "movie.swf").string();
+  const TCliRun run = RunInProcess({"decompress", Data(GetParam()), out});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  TSWFParser movie;
+  movie.LoadFromFile(out);
+  EXPECT_EQ(movie.Tags().size(), 15u);
+  EXPECT_TRUE(movie.LoadWarnings().empty());
+  EXPECT_EQ(ReadFile(out), ReadFile(TestData("ffmpeg-mjpeg.swf")));
+}
+
+TEST_P(CliDecompressTest, DamagedMovieLeavesAnExistingOutputAlone)
+{
+  TScratchFolder folder;
+  const Bytes compressed = ReadFile(TestData(GetParam()));
+  WriteFile(folder / "cut.swf", Bytes(compressed.begin(), compressed.begin() + 2000));
+  WriteFile(folder / "out.swf", Hex("01 02 03"));
+  const TCliRun run =
+      RunInProcess({"decompress", (folder / "cut.swf").string(), (folder / "out.swf").string()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("cut.swf: The "), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("end at offset 2000"), std::string::npos) << run.Err;
+  EXPECT_EQ(ReadFile(folder / "out.swf"), Hex("01 02 03"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(ZLibAndLZMA, CliDecompressTest,
+                         testing::Values("ffmpeg-mjpeg-cws.swf", "ffmpeg-mjpeg-zws.swf"));
+
+struct TErrorCase {
+  std::vector<std::string> Arguments;
+  int Status;
+  std::string Message;  // part of what standard error says
+};
+
+class CliErrorTest : public testing::TestWithParam<TErrorCase> {};
+
+// Each failure says what is wrong on standard error, prints nothing on
+// standard output, and writes no file.
+TEST_P(CliErrorTest, ClearMessageAndExitStatus)
+{
+  TScratchFolder folder;
+  std::vector<std::string> arguments;
+  for (const std::string& argument : GetParam().Arguments) {
+    if (argument.rfind("data:", 0) == 0)
+      arguments.push_back(Data(argument.substr(5)));
+    else if (argument.rfind("out:", 0) == 0)
+      arguments.push_back((folder / argument.substr(4)).string());
+    else
+      arguments.push_back(argument);
+  }
+  const TCliRun run = RunInProcess(arguments);
+  EXPECT_EQ(run.Status, GetParam().Status) << run.Err;
+  EXPECT_EQ(run.Err.rfind("quorvin-cli: ", 0), 0u) << run.Err;
+  EXPECT_NE(run.Err.find(GetParam().Message), std::string::npos) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, CliErrorTest,
+    testing::Values(
+        TErrorCase{{}, 2, "no command given"},
+        TErrorCase{{"frob"}, 2, "unknown command 'frob'"},
+        TErrorCase{{"info"}, 2, "missing FILE"},
+        TErrorCase{{"info", "data:lossless.swf", "more"}, 2, "unexpected argument 'more'"},
+        TErrorCase{{"tags", "data:lossless.swf", "--xml"}, 2, "unknown option '--xml'"},
+        TErrorCase{{"tags", "data:lossless.swf", "--json=yes"}, 2, "'--json' takes no value"},
+        TErrorCase{{"describe", "data:lossless.swf"}, 2, "missing INDEX"},
+        TErrorCase{{"describe", "data:lossless.swf", "x"}, 2, "INDEX must be a tag number"},
+        TErrorCase{{"describe", "data:lossless.swf", "1x"}, 2, "not '1x'"},
+        TErrorCase{{"describe", "data:lossless.swf", "6"}, 2, "has 6 tags, numbered 0 to 5"},
+        TErrorCase{{"describe", "data:lossless.swf", "123456789012345678901234567890"}, 2,
+                   "out of range"},
+        TErrorCase{{"export", "data:lossless.swf", "1", "out:a.gif"}, 2, "OUT must end in .png or .bmp"},
+        TErrorCase{{"export", "data:lossless.swf", "--all"}, 2, "'--all' needs a value"},
+        TErrorCase{{"export", "data:lossless.swf", "--all", "out:d", "--format", "gif"}, 2,
+                   "--format takes png or bmp"},
+        TErrorCase{{"replace", "data:lossless.swf", "1", "data:colour.jpg"}, 2, "missing -o OUT"},
+        TErrorCase{{"decompress", "data:ffmpeg-mjpeg-cws.swf"}, 2, "missing OUT"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, CliErrorTest,
+    testing::Values(
+        TErrorCase{{"info", "out:missing.swf"}, 1, "Cannot open file"},
+        TErrorCase{{"info", "data:colour.jpg"}, 1, "colour.jpg: Invalid SWF signature"},
+        TErrorCase{{"tags", "data:ffmpeg-mjpeg-cws.swf"}, 1, "'quorvin-cli decompress'"},
+        TErrorCase{{"describe", "out:missing.swf", "0"}, 1, "Cannot open file"},
+        TErrorCase{{"decompress", "data:ffmpeg-mjpeg.swf", "out:a.swf"}, 1, "is not compressed"},
+        TErrorCase{{"decompress", "data:colour.jpg", "out:a.swf"}, 1, "Invalid SWF signature"},
+        TErrorCase{{"decompress", "out:missing.swf", "out:a.swf"}, 1, "Cannot open file"},
+        TErrorCase{{"decompress", "data:ffmpeg-mjpeg-cws.swf", "out:no/a.swf"}, 1,
+                   "Cannot create file"}));
+
+TEST(CliHelpTest, ProgramAndEveryCommandHaveHelp)
+{
+  TCliRun run = RunInProcess({"--help"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out.rfind("Usage: quorvin-cli COMMAND", 0), 0u);
+  for (const char* command : {"info", "tags", "describe", "export", "replace", "decompress"}) {
+    EXPECT_NE(run.Out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+    const TCliRun help = RunInProcess({command, "--help"});
+    EXPECT_EQ(help.Status, 0) << command;
+    EXPECT_EQ(help.Out.rfind(std::string("Usage: quorvin-cli ") + command, 0), 0u) << help.Out;
+    EXPECT_EQ(RunInProcess({"help", command}).Out, help.Out);
+  }
+}
+
+TEST(CliProgramTest, ExitStatusAndStreamsOfTheRealProgram)
+{
+  TCliRun run = RunProgram({"tags", Data("lossless.swf")});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, LosslessTags);
+
+  run = RunProgram({"info", "/no/such/movie.swf"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "quorvin-cli: Cannot open file /no/such/movie.swf\n");
+
+  run = RunProgram({"describe", Data("lossless.swf"), "seven"});
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err.rfind("quorvin-cli: INDEX must be a tag number", 0), 0u) << run.Err;
+}
+
+TEST(ProgressTest, TerminalLineIsRewrittenAndNotesGetLinesOfTheirOwn)
+{
+  std::ostringstream err;
+  {
+    TProgress progress(err, true, "exporting", 3);
+    progress.Step(1);
+    progress.Note("quorvin-cli: tag 2 failed");
+    progress.Step(2);
+    progress.Step(3);
+  }
+  EXPECT_EQ(err.str(), "\rexporting: 1 of 3"
+                       "\r                 \rquorvin-cli: tag 2 failed\n"
+                       "\rexporting: 2 of 3\rexporting: 3 of 3\n");
+}
+
+TEST(ProgressTest, LogGetsAPlainLineEverySoManyItems)
+{
+  std::ostringstream err;
+  {
+    TProgress progress(err, false, "exporting", 120);
+    for (size_t done = 1; done <= 120; ++done)
+      progress.Step(done);
+  }
+  EXPECT_EQ(err.str(), "exporting: 50 of 120\nexporting: 100 of 120\n");
+}
+
+} // namespace
