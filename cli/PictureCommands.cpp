@@ -11,6 +11,11 @@
 
 namespace {
 
+// Exported pictures can always be made again from the movie, and waiting for
+// the disk after each one would cost more than drawing and encoding it.
+// They are still never seen half-written.
+constexpr TCommitMode ExportCommit = TCommitMode::Atomic;
+
 TSWFAbstractBitmapTag& BitmapTagAt(const TSWFParser& movie, size_t index)
 {
   TSWfTag& tag = TagAt(movie, index);
@@ -72,7 +77,7 @@ int ExportOne(const TCommandLine& line)
   try {
     TBitmap picture;
     tag.DrawToBitmap(picture);
-    SaveBitmapToFile(picture, outName);
+    SaveBitmapToFile(picture, outName, ExportCommit);
   } catch (const std::exception& error) {
     throw ESWFError(AboutTag(tag, error));
   }
@@ -100,7 +105,7 @@ int ExportAll(const TCommandLine& line, TCliContext& context)
     TSWFAbstractBitmapTag& tag = *pictures[i];
     try {
       tag.DrawToBitmap(picture);
-      SaveBitmapToFile(picture, (folder / ExportName(tag, format)).string());
+      SaveBitmapToFile(picture, (folder / ExportName(tag, format)).string(), ExportCommit);
     } catch (const std::exception& error) {
       progress.Note("quorvin-cli: " + AboutTag(tag, error));
       ++failed;

@@ -55,7 +55,8 @@ constexpr uint32_t PixelsPerMetreAt72DPI = 2835;
 // --- PNG ---------------------------------------------------------------------
 
 constexpr uint8_t PNGSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr int PNGLevel = 6;
+constexpr int PNGLevel = 2;
+constexpr int PNGStrategy = Z_DEFAULT_STRATEGY;
 constexpr size_t IDATSize = 1 << 16;
 constexpr int BytesPerPixel = 3;
 
@@ -72,27 +73,44 @@ uint8_t PaethPredictor(int a, int b, int c)
   return static_cast<uint8_t>(pb <= pc ? b : c);
 }
 
-// Filters one row; returns the sum of the filtered bytes taken as signed
-// values, the usual measure of how well a filter will compress.
+// a: the byte one pixel to the left, b: the byte above, c: above and left.
+template <TFilter Filter>
+uint8_t Predict(int a, int b, int c)
+{
+  if constexpr (Filter == Sub)
+    return static_cast<uint8_t>(a);
+  else if constexpr (Filter == Up)
+    return static_cast<uint8_t>(b);
+  else if constexpr (Filter == Average)
+    return static_cast<uint8_t>((a + b) / 2);
+  else if constexpr (Filter == Paeth)
+    return PaethPredictor(a, b, c);
+  else
+    return 0;
+}
+
+// How well a filtered byte will compress: its distance from 0, taken as a
+// signed value; the usual measure for choosing a row's filter.
+uint32_t Cost(uint8_t value)
+{
+  return value < 128 ? value : 256u - value;
+}
+
+// Filters one row and returns the sum of its costs. The first pixel has no
+// left neighbour; the loop over the rest has no branch, so that it vectorises.
 template <TFilter Filter>
 uint64_t FilterRow(const uint8_t* row, const uint8_t* previous, size_t size, uint8_t* out)
 {
   uint64_t cost = 0;
-  for (size_t i = 0; i < size; ++i) {
-    const int a = i >= BytesPerPixel ? row[i - BytesPerPixel] : 0;
-    const int b = previous[i];
-    int predicted = 0;
-    if constexpr (Filter == Sub)
-      predicted = a;
-    else if constexpr (Filter == Up)
-      predicted = b;
-    else if constexpr (Filter == Average)
-      predicted = (a + b) / 2;
-    else if constexpr (Filter == Paeth)
-      predicted = PaethPredictor(a, b, i >= BytesPerPixel ? previous[i - BytesPerPixel] : 0);
-    const auto value = static_cast<uint8_t>(row[i] - predicted);
-    out[i] = value;
-    cost += value < 128 ? value : 256 - value;
+  const size_t first = std::min<size_t>(size, BytesPerPixel);
+  for (size_t i = 0; i < first; ++i) {
+    out[i] = static_cast<uint8_t>(row[i] - Predict<Filter>(0, previous[i], 0));
+    cost += Cost(out[i]);
+  }
+  for (size_t i = first; i < size; ++i) {
+    out[i] = static_cast<uint8_t>(
+        row[i] - Predict<Filter>(row[i - BytesPerPixel], previous[i], previous[i - BytesPerPixel]));
+    cost += Cost(out[i]);
   }
   return cost;
 }
@@ -122,7 +140,7 @@ class TIDATWriter {
 public:
   explicit TIDATWriter(TStream& out) : FOut(out), FBuffer(IDATSize)
   {
-    if (const int code = deflateInit(&FStream, PNGLevel); code != Z_OK)
+    if (const int code = deflateInit2(&FStream, PNGLevel, Z_DEFLATED, 15, 8, PNGStrategy); code != Z_OK)
       throw EZCompressionError(ZLibErrorText(code));
   }
   ~TIDATWriter() { deflateEnd(&FStream); }
@@ -250,7 +268,7 @@ void WritePNG(const TBitmap& bitmap, TStream& out)
   WriteChunk(out, "IEND", nullptr, 0);
 }
 
-void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName)
+void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName, TCommitMode mode)
 {
   const std::optional<TPictureFileFormat> format = PictureFileFormatOf(fileName);
   if (!format)
@@ -258,7 +276,7 @@ void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName)
                            fileName.c_str()));
   // Checked before the file is created, so that nothing is left behind.
   RequirePixels(bitmap, *format == TPictureFileFormat::BMP ? "BMP" : "PNG");
-  TSafeFileWriter file(fileName);
+  TSafeFileWriter file(fileName, mode);
   if (*format == TPictureFileFormat::BMP)
     WriteBMP(bitmap, file);
   else

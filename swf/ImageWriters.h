@@ -24,4 +24,5 @@ void WritePNG(const TBitmap& bitmap, TStream& out);
 // Writes the bitmap in the format its extension asks for. The file is
 // replaced only once it is complete. Pictures of width or height 0, which
 // neither format can hold, and other extensions raise.
-void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName);
+void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName,
+                      TCommitMode mode = TCommitMode::Durable);

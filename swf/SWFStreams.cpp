@@ -76,7 +76,8 @@ std::vector<uint8_t> TMemoryStream::TakeBytes()
   return std::exchange(FBytes, {});
 }
 
-TSafeFileWriter::TSafeFileWriter(const std::string& fileName) : FFileName(fileName)
+TSafeFileWriter::TSafeFileWriter(const std::string& fileName, TCommitMode mode)
+    : FFileName(fileName), FMode(mode)
 {
   std::string pattern = FolderOf(fileName) + "/.quorvin-save-XXXXXX";
   FHandle = ::mkstemp(pattern.data());
@@ -142,7 +143,7 @@ void TSafeFileWriter::FailWrite(int error)
 void TSafeFileWriter::Commit()
 {
   Flush();
-  if (::fsync(FHandle) != 0)
+  if (FMode == TCommitMode::Durable && ::fsync(FHandle) != 0)
     FailWrite(errno);
   const int handle = std::exchange(FHandle, -1);
   if (::close(handle) != 0) {

@@ -40,13 +40,21 @@ private:
   size_t FPosition = 0;
 };
 
+// How far Commit goes to make a written file last.
+enum class TCommitMode {
+  Durable,  // flushed to disk before the rename: survives a power cut too
+  Atomic,   // renamed at once: never seen half-written, but the disk may lag
+};
+
 // Writes a file so that the target is replaced only once every byte is on
 // disk: the data go to a temporary file beside the target, which Commit
 // flushes and renames over it. Anything short of Commit leaves an existing
-// target untouched and removes the temporary file.
+// target untouched and removes the temporary file. Files that can be made
+// again, such as pictures exported in bulk, may skip the flush, which costs
+// more than writing them.
 class TSafeFileWriter : public TStream {
 public:
-  explicit TSafeFileWriter(const std::string& fileName);
+  explicit TSafeFileWriter(const std::string& fileName, TCommitMode mode = TCommitMode::Durable);
   ~TSafeFileWriter() override;
   TSafeFileWriter(const TSafeFileWriter&) = delete;
   TSafeFileWriter& operator=(const TSafeFileWriter&) = delete;
@@ -62,6 +70,7 @@ private:
 
   std::string FFileName;
   std::string FTempName;
+  TCommitMode FMode;
   int FHandle = -1;
   std::vector<uint8_t> FBuffer;
 };

@@ -1,0 +1,127 @@
+// quorvin-cli export --all over a movie of 200 pictures (100 lossless, 100
+// JPEG, 320 x 240 each), against its parts: drawing alone, and drawing plus
+// encoding in memory. The end-to-end figures add loading the movie and
+// writing the files (each written safely: temporary file, flush to disk,
+// rename).
+#include "Cli.h"
+#include "ImageWriters.h"
+#include "PhotoLikePicture.h"
+#include "SWFBitmaps.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+constexpr int PicturesPerKind = 100;
+constexpr int Width = 320;
+constexpr int Height = 240;
+
+std::unique_ptr<TSWfTag> PictureTag(uint16_t code, uint16_t character, uint32_t seed)
+{
+  std::unique_ptr<TSWfTag> tag = TSWFParser::CreateTag(code);
+  const uint8_t placeholder[] = {uint8_t(character), uint8_t(character >> 8), 3, 1, 0, 1, 0, 0,
+                                 0xFF, 0xD8, 0xFF};
+  tag->CopyData(sizeof placeholder, 0, placeholder);
+  dynamic_cast<TSWFAbstractBitmapTag&>(*tag).ReplaceFromBitmap(PhotoLikePicture(Width, Height, seed));
+  return tag;
+}
+
+// The movie, written once per process: lossless and JPEG tags by turns.
+const std::string& PictureMovie()
+{
+  static const std::string path = [] {
+    const std::string name =
+        (std::filesystem::temp_directory_path() / "quorvin-bench-pictures.swf").string();
+    std::vector<uint8_t> bytes = {'F', 'W', 'S', 8, 0, 0, 0, 0, 0x80, 0, 1, 0x57, 0xC0, 0, 0,
+                                  0xFA, 0, 0, 0x0C, 1, 0};
+    TMemoryStream records;
+    for (int i = 0; i < PicturesPerKind; ++i) {
+      PictureTag(TSWFTagDefineBitsLossless::Code, uint16_t(2 * i + 1), 2 * i + 1)->SaveToStream(records);
+      PictureTag(TSWFTagDefineBitsJPEG2::Code, uint16_t(2 * i + 2), 2 * i + 2)->SaveToStream(records);
+    }
+    TSWFParser movie;
+    movie.LoadFromBytes([&] {
+      bytes.insert(bytes.end(), records.Bytes().begin(), records.Bytes().end());
+      for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = uint8_t(bytes.size() >> (8 * i));
+      return bytes;
+    }());
+    movie.SaveToFile(name);
+    return name;
+  }();
+  return path;
+}
+
+std::vector<TSWFAbstractBitmapTag*> PictureTags(const TSWFParser& movie)
+{
+  std::vector<TSWFAbstractBitmapTag*> tags;
+  for (const auto& tag : movie.Tags())
+    if (auto* picture = dynamic_cast<TSWFAbstractBitmapTag*>(tag.get()))
+      tags.push_back(picture);
+  return tags;
+}
+
+void BM_DrawAll(benchmark::State& state)
+{
+  TSWFParser movie;
+  movie.LoadFromFile(PictureMovie());
+  const auto tags = PictureTags(movie);
+  for (auto _ : state)
+    for (TSWFAbstractBitmapTag* tag : tags) {
+      TBitmap bitmap;
+      tag->DrawToBitmap(bitmap);
+      benchmark::DoNotOptimize(bitmap.ScanLine(0));
+    }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(tags.size()));
+}
+
+void BM_DrawAndEncodeAll(benchmark::State& state)
+{
+  TSWFParser movie;
+  movie.LoadFromFile(PictureMovie());
+  const auto tags = PictureTags(movie);
+  const bool png = state.range(0) == 1;
+  size_t written = 0;
+  for (auto _ : state) {
+    written = 0;
+    for (TSWFAbstractBitmapTag* tag : tags) {
+      TBitmap bitmap;
+      tag->DrawToBitmap(bitmap);
+      TMemoryStream out;
+      png ? WritePNG(bitmap, out) : WriteBMP(bitmap, out);
+      written += out.Size();
+    }
+  }
+  state.counters["file bytes"] = static_cast<double>(written);
+  state.SetLabel(png ? "png" : "bmp");
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(tags.size()));
+}
+
+void BM_ExportAll(benchmark::State& state)
+{
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / "quorvin-bench-export").string();
+  const std::vector<std::string> arguments = {"export", PictureMovie(), "--all", folder,
+                                              "--format", state.range(0) == 1 ? "png" : "bmp"};
+  for (auto _ : state) {
+    std::ostringstream out, err;
+    if (RunCli(arguments, out, err) != 0) {
+      state.SkipWithError(err.str().c_str());
+      break;
+    }
+  }
+  std::filesystem::remove_all(folder);
+  state.SetLabel(arguments.back());
+  state.SetItemsProcessed(state.iterations() * 2 * PicturesPerKind);
+}
+
+BENCHMARK(BM_DrawAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawAndEncodeAll)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportAll)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
