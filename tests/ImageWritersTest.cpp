@@ -74,14 +74,16 @@ TEST(PNGWriterTest, LargePictureSpreadsOverSeveralIDATChunks)
   EXPECT_EQ(Difference(picture, ReadPNG(png)), "");
 }
 
-TEST(PNGWriterTest, FlatPictureCompressesToAFewBytes)
+// Row filters turn a gradient into runs of equal bytes: about 1 KB, where
+// the unfiltered rows take over 180 KB.
+TEST(PNGWriterTest, RowFiltersMakeGradientsSmall)
 {
-  TBitmap picture(500, 500);
+  TBitmap picture(256, 256);
   for (int y = 0; y < picture.Height(); ++y)
     for (int x = 0; x < picture.Width(); ++x)
-      picture.SetPixel(x, y, RGBColor(10, 200, 30));
+      picture.SetPixel(x, y, RGBColor(uint8_t(x), uint8_t(y), uint8_t(x + y)));
   const Bytes png = Written(WritePNG, picture);
-  EXPECT_LT(png.size(), 2000u);
+  EXPECT_LT(png.size(), 4000u);
   EXPECT_EQ(Difference(picture, ReadPNG(png)), "");
 }
 
