@@ -19,9 +19,9 @@ constexpr size_t LZMALengthSize = 4;
 constexpr size_t LZMAPropertiesSize = 5;
 constexpr size_t LZMAHeaderSize = HeaderBlockSize + LZMALengthSize + LZMAPropertiesSize;
 constexpr uint32_t MinDictionarySize = 4096;
-// LZMA's decoder takes this much memory beside its dictionary; a movie whose
-// dictionary needs more than the limit is refused rather than allocated.
-constexpr uint64_t LZMAMemoryLimit = uint64_t{1} << 30;
+// The LZMA decoder allocates its whole dictionary up front; larger ones are
+// refused rather than allocated. Real movies use a few megabytes.
+constexpr uint32_t MaxDictionarySize = uint32_t{1} << 30;
 constexpr size_t ChunkSize = 1 << 16;
 
 uint32_t LittleEndian32(const uint8_t* p)
@@ -113,7 +113,6 @@ const char* LZMAErrorText(lzma_ret code)
 {
   switch (code) {
   case LZMA_MEM_ERROR: return "out of memory";
-  case LZMA_MEMLIMIT_ERROR: return "the dictionary needs more memory than allowed";
   case LZMA_FORMAT_ERROR: return "not LZMA data";
   case LZMA_OPTIONS_ERROR: return "unsupported LZMA properties";
   case LZMA_DATA_ERROR: return "the data are corrupt";
@@ -126,7 +125,7 @@ class TLZMAStream {
 public:
   TLZMAStream()
   {
-    if (const lzma_ret code = lzma_alone_decoder(&FStream, LZMAMemoryLimit); code != LZMA_OK)
+    if (const lzma_ret code = lzma_alone_decoder(&FStream, UINT64_MAX); code != LZMA_OK)
       throw ESWFError(Format("Cannot decompress the LZMA data: %s", LZMAErrorText(code)));
   }
   ~TLZMAStream() { lzma_end(&FStream); }
@@ -139,16 +138,27 @@ private:
   lzma_stream FStream = LZMA_STREAM_INIT;
 };
 
-// The header that liblzma's .lzma decoder expects: the movie's properties,
-// with the dictionary no larger than the movie itself (references never
-// reach further back than the output's start, so this changes nothing but
-// what is allocated), then the uncompressed size.
-std::vector<uint8_t> LZMAAloneHeader(std::span<const uint8_t> properties, uint64_t size)
+// The dictionary that decoding needs: the one the properties give, but no
+// larger than the movie itself, since references never reach back beyond the
+// output's start. A hostile header thus cannot make us allocate more than
+// its FileLength claims.
+uint32_t DictionarySize(std::span<const uint8_t> properties, uint64_t size)
 {
-  std::vector<uint8_t> header(properties.begin(), properties.end());
   const uint32_t stated = LittleEndian32(properties.data() + 1);
   const auto dictionary = static_cast<uint32_t>(
       std::min<uint64_t>(stated, std::max<uint64_t>(size, MinDictionarySize)));
+  if (dictionary > MaxDictionarySize)
+    throw ESWFError(Format("The LZMA data of the movie ask for a dictionary of %u bytes; at most "
+                           "%u are allowed", dictionary, MaxDictionarySize));
+  return dictionary;
+}
+
+// The header that liblzma's .lzma decoder expects: the movie's properties
+// with the dictionary it needs, then the uncompressed size.
+std::vector<uint8_t> LZMAAloneHeader(std::span<const uint8_t> properties, uint64_t size)
+{
+  std::vector<uint8_t> header(properties.begin(), properties.end());
+  const uint32_t dictionary = DictionarySize(properties, size);
   for (int i = 0; i < 4; ++i)
     header[1 + i] = static_cast<uint8_t>(dictionary >> (8 * i));
   for (int i = 0; i < 8; ++i)
