@@ -15,9 +15,10 @@ const TOptionSpec* FindOption(std::span<const TOptionSpec> options, std::string_
   return found == options.end() ? nullptr : &*found;
 }
 
+// "-1" is a (bad) tag number rather than an option, and "-" a file name.
 bool LooksLikeOption(const std::string& argument)
 {
-  return argument.size() > 1 && argument[0] == '-';
+  return argument.size() > 1 && argument[0] == '-' && !(argument[1] >= '0' && argument[1] <= '9');
 }
 
 } // namespace

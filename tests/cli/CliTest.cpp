@@ -187,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{{"describe", "data:lossless.swf"}, 2, "missing INDEX"},
         TErrorCase{{"describe", "data:lossless.swf", "x"}, 2, "INDEX must be a tag number"},
         TErrorCase{{"describe", "data:lossless.swf", "1x"}, 2, "not '1x'"},
+        TErrorCase{{"describe", "data:lossless.swf", "-1"}, 2, "not '-1'"},
         TErrorCase{{"describe", "data:lossless.swf", "6"}, 2, "has 6 tags, numbered 0 to 5"},
         TErrorCase{{"describe", "data:lossless.swf", "123456789012345678901234567890"}, 2,
                    "out of range"},
