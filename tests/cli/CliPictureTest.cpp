@@ -30,10 +30,10 @@ bool IsPNG(const Bytes& file)
 TEST(CliExportTest, LosslessTagsGiveTheirExactPixels)
 {
   TScratchFolder folder;
-  const TBitmap expected = ReadPPM(TestData("lossless-picture.ppm"));
+  const TBitmap expected = ReadPPM(TestData("lossless-4colours.ppm"));
   for (const char* index : {"1", "2"}) {
     const std::string out = (folder / (std::string(index) + ".bmp")).string();
-    const TCliRun run = RunInProcess({"export", Data("lossless.swf"), index, out});
+    const TCliRun run = RunInProcess({"export", Data("lossless-4colours.swf"), index, out});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(Difference(expected, LoadBMPFile(out)), "") << "tag " << index;
   }
@@ -52,11 +52,11 @@ TEST(CliExportTest, TagWithoutAPictureFailsAndWritesNothing)
 {
   TScratchFolder folder;
   const std::string out = (folder / "a.png").string();
-  TCliRun run = RunInProcess({"export", Data("lossless.swf"), "0", out});
+  TCliRun run = RunInProcess({"export", Data("lossless-4colours.swf"), "0", out});
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Err, "quorvin-cli: tag 0 (tagSetBackgroundColor) holds no picture: only "
                      "DefineBitsLossless, DefineBitsLossless2 and DefineBitsJPEG2 tags do\n");
-  run = RunInProcess({"export", Data("lossless.swf"), "3", out});
+  run = RunInProcess({"export", Data("lossless-4colours.swf"), "3", out});
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Err, "quorvin-cli: tag 3 (tagDefineBitsLossless): TSWFTagDefineBitsLossless: "
                      "Bitmap format not implemented yet\n");
@@ -67,7 +67,7 @@ TEST(CliExportAllTest, WritesEveryPictureAndReportsTheOnesThatFail)
 {
   TScratchFolder folder;
   const std::filesystem::path out = folder / "made" / "here";
-  const TCliRun run = RunInProcess({"export", Data("lossless.swf"), "--all", out.string()});
+  const TCliRun run = RunInProcess({"export", Data("lossless-4colours.swf"), "--all", out.string()});
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Err, "quorvin-cli: tag 3 (tagDefineBitsLossless): TSWFTagDefineBitsLossless: "
                      "Bitmap format not implemented yet\n"
@@ -100,7 +100,7 @@ TEST(CliExportAllTest, FileInTheWayOfTheFolder)
 {
   TScratchFolder folder;
   WriteFile(folder / "taken", Hex("00"));
-  const TCliRun run = RunInProcess({"export", Data("lossless.swf"), "--all", (folder / "taken").string()});
+  const TCliRun run = RunInProcess({"export", Data("lossless-4colours.swf"), "--all", (folder / "taken").string()});
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find("Cannot create folder"), std::string::npos) << run.Err;
 }
@@ -146,15 +146,15 @@ TEST_P(CliReplaceTest, SavesTheMovieWithTheNewPicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(BitmapTags, CliReplaceTest,
-                         testing::Values(TReplaceCase{"lossless.swf", 1, "colour.jpg"},
-                                         TReplaceCase{"lossless.swf", 2, "pictures/gif-interlaced.gif"},
+                         testing::Values(TReplaceCase{"lossless-4colours.swf", 1, "colour.jpg"},
+                                         TReplaceCase{"lossless-4colours.swf", 2, "pictures/gif-interlaced.gif"},
                                          TReplaceCase{"ffmpeg-mjpeg.swf", 6, "pictures/core-24.bmp"}));
 
 TEST(CliReplaceTest, OutputMayNameTheSourceItself)
 {
   TScratchFolder folder;
   const std::string movie = (folder / "movie.swf").string();
-  WriteFile(movie, ReadFile(TestData("lossless.swf")));
+  WriteFile(movie, ReadFile(TestData("lossless-4colours.swf")));
   const TCliRun run = RunInProcess({"replace", movie, "2", Data("colour.jpg"), "-o", movie});
   ASSERT_EQ(run.Status, 0) << run.Err;
   TSWFParser replaced;
@@ -171,14 +171,14 @@ TEST(CliReplaceTest, PictureThatGivesNoBitmapFailsAndWritesNothing)
       {(folder / "missing.jpg").string(), "Cannot open file"},
       {(folder / "jpeg-data.gif").string(), "jpeg-data.gif holds no picture that can be read"},
       {Data("ffmpeg-flv.swf"), "ffmpeg-flv.swf gives no picture: pictures are read from .bmp"},
-      {Data("lossless-picture.ppm"), "gives no picture"},
+      {Data("lossless-4colours.ppm"), "gives no picture"},
   };
   for (const auto& [picture, message] : cases) {
-    const TCliRun run = RunInProcess({"replace", Data("lossless.swf"), "1", picture, "-o", out});
+    const TCliRun run = RunInProcess({"replace", Data("lossless-4colours.swf"), "1", picture, "-o", out});
     EXPECT_EQ(run.Status, 1) << picture;
     EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
   }
-  const TCliRun run = RunInProcess({"replace", Data("lossless.swf"), "4", Data("colour.jpg"), "-o", out});
+  const TCliRun run = RunInProcess({"replace", Data("lossless-4colours.swf"), "4", Data("colour.jpg"), "-o", out});
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Err.find("tag 4 (tagShowFrame) holds no picture"), std::string::npos) << run.Err;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);

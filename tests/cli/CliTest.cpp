@@ -15,7 +15,7 @@ std::string Data(const std::string& name)
   return TestData(name).string();
 }
 
-// The movie lossless.swf, as quorvin-cli tags lists it.
+// The movie lossless-4colours.swf, as quorvin-cli tags lists it.
 constexpr const char* LosslessTags =
     "0\t9\ttagSetBackgroundColor\t3\tshort\n"
     "1\t20\ttagDefineBitsLossless\t44\tshort\n"
@@ -52,7 +52,7 @@ TEST(CliInfoTest, LoadWarningsFollowOneALine)
 
 TEST(CliTagsTest, OneTabSeparatedLinePerTag)
 {
-  const TCliRun run = RunInProcess({"tags", Data("lossless.swf")});
+  const TCliRun run = RunInProcess({"tags", Data("lossless-4colours.swf")});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, LosslessTags);
 }
@@ -105,9 +105,9 @@ TEST(CliDescribeTest, DescriptionLinesThenDump)
 
 TEST(CliDescribeTest, DumpShowsHighBytesAsCodePage437)
 {
-  TCliRun run = RunInProcess({"describe", Data("lossless.swf"), "0"});
+  TCliRun run = RunInProcess({"describe", Data("lossless-4colours.swf"), "0"});
   EXPECT_EQ(run.Out, "\u00A0\u00A0\u00A0              FF FF FF \n");
-  run = RunInProcess({"describe", Data("lossless.swf"), "4"});
+  run = RunInProcess({"describe", Data("lossless-4colours.swf"), "4"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "");
 }
@@ -181,21 +181,21 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{{}, 2, "no command given"},
         TErrorCase{{"frob"}, 2, "unknown command 'frob'"},
         TErrorCase{{"info"}, 2, "missing FILE"},
-        TErrorCase{{"info", "data:lossless.swf", "more"}, 2, "unexpected argument 'more'"},
-        TErrorCase{{"tags", "data:lossless.swf", "--xml"}, 2, "unknown option '--xml'"},
-        TErrorCase{{"tags", "data:lossless.swf", "--json=yes"}, 2, "'--json' takes no value"},
-        TErrorCase{{"describe", "data:lossless.swf"}, 2, "missing INDEX"},
-        TErrorCase{{"describe", "data:lossless.swf", "x"}, 2, "INDEX must be a tag number"},
-        TErrorCase{{"describe", "data:lossless.swf", "1x"}, 2, "not '1x'"},
-        TErrorCase{{"describe", "data:lossless.swf", "-1"}, 2, "not '-1'"},
-        TErrorCase{{"describe", "data:lossless.swf", "6"}, 2, "has 6 tags, numbered 0 to 5"},
-        TErrorCase{{"describe", "data:lossless.swf", "123456789012345678901234567890"}, 2,
+        TErrorCase{{"info", "data:lossless-4colours.swf", "more"}, 2, "unexpected argument 'more'"},
+        TErrorCase{{"tags", "data:lossless-4colours.swf", "--xml"}, 2, "unknown option '--xml'"},
+        TErrorCase{{"tags", "data:lossless-4colours.swf", "--json=yes"}, 2, "'--json' takes no value"},
+        TErrorCase{{"describe", "data:lossless-4colours.swf"}, 2, "missing INDEX"},
+        TErrorCase{{"describe", "data:lossless-4colours.swf", "x"}, 2, "INDEX must be a tag number"},
+        TErrorCase{{"describe", "data:lossless-4colours.swf", "1x"}, 2, "not '1x'"},
+        TErrorCase{{"describe", "data:lossless-4colours.swf", "-1"}, 2, "not '-1'"},
+        TErrorCase{{"describe", "data:lossless-4colours.swf", "6"}, 2, "has 6 tags, numbered 0 to 5"},
+        TErrorCase{{"describe", "data:lossless-4colours.swf", "123456789012345678901234567890"}, 2,
                    "out of range"},
-        TErrorCase{{"export", "data:lossless.swf", "1", "out:a.gif"}, 2, "OUT must end in .png or .bmp"},
-        TErrorCase{{"export", "data:lossless.swf", "--all"}, 2, "'--all' needs a value"},
-        TErrorCase{{"export", "data:lossless.swf", "--all", "out:d", "--format", "gif"}, 2,
+        TErrorCase{{"export", "data:lossless-4colours.swf", "1", "out:a.gif"}, 2, "OUT must end in .png or .bmp"},
+        TErrorCase{{"export", "data:lossless-4colours.swf", "--all"}, 2, "'--all' needs a value"},
+        TErrorCase{{"export", "data:lossless-4colours.swf", "--all", "out:d", "--format", "gif"}, 2,
                    "--format takes png or bmp"},
-        TErrorCase{{"replace", "data:lossless.swf", "1", "data:colour.jpg"}, 2, "missing -o OUT"},
+        TErrorCase{{"replace", "data:lossless-4colours.swf", "1", "data:colour.jpg"}, 2, "missing -o OUT"},
         TErrorCase{{"decompress", "data:ffmpeg-mjpeg-cws.swf"}, 2, "missing OUT"}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,7 +227,7 @@ TEST(CliHelpTest, ProgramAndEveryCommandHaveHelp)
 
 TEST(CliProgramTest, ExitStatusAndStreamsOfTheRealProgram)
 {
-  TCliRun run = RunProgram({"tags", Data("lossless.swf")});
+  TCliRun run = RunProgram({"tags", Data("lossless-4colours.swf")});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, LosslessTags);
 
@@ -236,7 +236,7 @@ TEST(CliProgramTest, ExitStatusAndStreamsOfTheRealProgram)
   EXPECT_EQ(run.Out, "");
   EXPECT_EQ(run.Err, "quorvin-cli: Cannot open file /no/such/movie.swf\n");
 
-  run = RunProgram({"describe", Data("lossless.swf"), "seven"});
+  run = RunProgram({"describe", Data("lossless-4colours.swf"), "seven"});
   EXPECT_EQ(run.Status, 2);
   EXPECT_EQ(run.Err.rfind("quorvin-cli: INDEX must be a tag number", 0), 0u) << run.Err;
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Makes the movies of the command-line tests.
 
-lossless.swf: DefineBitsLossless (character 1) and DefineBitsLossless2
+lossless-4colours.swf: DefineBitsLossless (character 1) and DefineBitsLossless2
 (character 2) holding the same 5 x 3 picture of four colours, which is also
-written as lossless-picture.ppm, and a DefineBitsLossless of format 5
+written as lossless-4colours.ppm, and a DefineBitsLossless of format 5
 (character 3), which cannot be drawn. Index rows are padded to 8 bytes.
 
 ffmpeg-mjpeg-cws.swf and ffmpeg-mjpeg-zws.swf: ffmpeg-mjpeg.swf compressed
@@ -53,9 +53,9 @@ def lossless_movie():
                + record(20, format5)
                + record(1, b"")
                + record(0, b""))
-    with open("lossless.swf", "wb") as f:
+    with open("lossless-4colours.swf", "wb") as f:
         f.write(movie(records))
-    with open("lossless-picture.ppm", "wb") as f:
+    with open("lossless-4colours.ppm", "wb") as f:
         f.write(b"P6\n%d %d\n255\n" % (WIDTH, HEIGHT))
         for row in INDICES:
             f.write(b"".join(bytes(COLOURS[i]) for i in row))
