@@ -1,6 +1,8 @@
 #include "SWFBitmaps.h"
 
+#include "BMPReader.h"
 #include "ColorQuantizer.h"
+#include "GIFImage.h"
 #include "JPEGBody.h"
 #include "JPEGImage.h"
 #include "SWFErrors.h"
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <limits>
 
 // --- TSWFTagDefineBitsLossless and TSWFTagDefineBitsLossless2 ----------------
@@ -243,4 +246,53 @@ void TSWFTagDefineBitsJPEG2::ReplaceFromBitmap(const TBitmap& bitmap)
   jpeg.SaveToStream(stream);
   SetDataFromStream(stream);
   Parse();  // the views must not point into the old body
+}
+
+// --- Picture files ---------------------------------------------------------
+
+namespace {
+
+// The extension starts at the last of '.', '\' and ':' when that is a dot, so
+// that "C:\my.pics\photo" has none; only ASCII letters are lowered.
+std::string PictureExtension(const std::string& fileName)
+{
+  const size_t delimiter = fileName.find_last_of(".\\:");
+  if (delimiter == std::string::npos || fileName[delimiter] != '.')
+    return {};
+  std::string extension = fileName.substr(delimiter);
+  for (char& c : extension)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return extension;
+}
+
+// Loading reads and checks the file; a failure there means "no picture" and
+// is not reported. Decoding into the bitmap happens outside the guard, so its
+// failures reach the caller.
+template <class TImage>
+std::unique_ptr<TBitmap> LoadGuarded(const std::string& fileName)
+{
+  TImage image;
+  try {
+    image.LoadFromFile(fileName);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+  auto bitmap = std::make_unique<TBitmap>();
+  image.AssignTo(*bitmap);
+  return bitmap;
+}
+
+}  // namespace
+
+std::unique_ptr<TBitmap> LoadBitmapFromFile(const std::string& fileName)
+{
+  const std::string extension = PictureExtension(fileName);
+  if (extension == ".jpg" || extension == ".jpeg")
+    return LoadGuarded<TJPEGImage>(fileName);
+  if (extension == ".gif")
+    return LoadGuarded<TGIFImage>(fileName);
+  if (extension == ".bmp")
+    return std::make_unique<TBitmap>(LoadBMPFile(fileName));
+  return std::make_unique<TBitmap>();
 }

@@ -1,0 +1,56 @@
+// GIF pictures through giflib: the first frame as it appears on the logical
+// screen.
+#pragma once
+
+#include "Bitmap.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class TGIFImage {
+public:
+  // Reads the file and decodes its first frame. A file that is not a
+  // readable GIF raises ESWFError; frames after the first are not read.
+  void LoadFromFile(const std::string& fileName);
+  // The same for a file held in memory; name stands for it in messages.
+  void LoadFromBytes(std::span<const uint8_t> bytes, const std::string& name);
+
+  // The logical screen.
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+
+  // Draws the first frame on a bitmap of the logical screen's size. The area
+  // outside the frame and the frame's transparent pixels take the screen's
+  // background colour (black when the screen has no colour table to give
+  // it); indices beyond the frame's colour table are black; whatever lies
+  // outside the screen is cut off. An image without frames gives an empty
+  // bitmap. A screen beyond TBitmap::MaxPixels, or a frame that has no colour
+  // table at all, raises.
+  void AssignTo(TBitmap& bitmap) const;
+
+private:
+  struct TFrame {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Interlaced = false;
+    bool HasColorTable = false;
+    std::array<TColor, 256> Colors{};
+    int TransparentIndex = -1;
+    // Width indices per line, in the order the lines are stored.
+    std::vector<uint8_t> Lines;
+  };
+
+  std::string FName;
+  int FWidth = 0;
+  int FHeight = 0;
+  TColor FBackground = 0;
+  std::optional<TFrame> FFrame;
+
+  friend class TGIFDecoder;
+};
