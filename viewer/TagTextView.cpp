@@ -342,9 +342,11 @@ void TTagTextView::mouseMoveEvent(QMouseEvent* event)
 
 void TTagTextView::mouseReleaseEvent(QMouseEvent* event)
 {
-  if (event->button() == Qt::LeftButton)
-    FSelecting = false;
-  QAbstractScrollArea::mouseReleaseEvent(event);
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mouseReleaseEvent(event);
+    return;
+  }
+  FSelecting = false;
 }
 
 // Selects the run of characters without blanks under the mouse.
@@ -399,11 +401,14 @@ void TTagTextView::keyPressEvent(QKeyEvent* event)
   case Qt::Key_Down:
     ++to.Line;
     break;
+  // A page key turns the page and takes the cursor along.
   case Qt::Key_PageUp:
     to.Line -= page;
+    verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
     break;
   case Qt::Key_PageDown:
     to.Line += page;
+    verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
     break;
   case Qt::Key_Home:
     to = wholeText ? TPosition{} : TPosition{to.Line, 0};
