@@ -303,6 +303,8 @@ void TFormQuorvin::CreateNotebook()
   auto* size = new QGridLayout;
   size->setHorizontalSpacing(4);
   size->setVerticalSpacing(2);
+  // Room for sizes of five digits, so that the buttons stay in place.
+  size->setColumnMinimumWidth(1, fontMetrics().horizontalAdvance(QStringLiteral("000000")));
   size->addWidget(Label8, 0, 0);
   size->addWidget(LBMPWidth, 0, 1);
   size->addWidget(Label10, 1, 0);
