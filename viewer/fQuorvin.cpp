@@ -1,8 +1,10 @@
 #include "fQuorvin.h"
 
+#include "BitmapImage.h"
 #include "ErrorBox.h"
 #include "FileDialog.h"
 #include "Glyphs.h"
+#include "PicturePreview.h"
 #include "SWFBitmaps.h"
 #include "SWFParser.h"
 #include "TagListModel.h"
@@ -77,19 +79,6 @@ TFileDialog* NewFileDialog(QFileDialog::AcceptMode mode, const QStringList& filt
 std::string FileNameOf(const QString& path)
 {
   return QFile::encodeName(path).toStdString();
-}
-
-// A copy of the bitmap's pixels, which Qt can show.
-QImage ImageOf(const TBitmap& bitmap)
-{
-  if (bitmap.Width() <= 0 || bitmap.Height() <= 0)
-    return {};
-  QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB888);
-  if (image.isNull())
-    throw std::bad_alloc();
-  for (int y = 0; y < bitmap.Height(); ++y)
-    std::copy_n(bitmap.ScanLine(y), bitmap.RowBytes(), image.scanLine(y));
-  return image;
 }
 
 } // namespace
@@ -340,6 +329,7 @@ void TFormQuorvin::CreateDialogs()
        QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("Icons (*.ico)"),
        QStringLiteral("Enhanced Metafiles (*.emf)"), QStringLiteral("Metafiles (*.wmf)")},
       QString(), this);
+  AddPicturePreview(*DlgOpenBMP);
 }
 
 // Every handler runs through RunHandler, so that its failures reach the

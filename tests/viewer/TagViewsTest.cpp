@@ -1,6 +1,7 @@
 // The tag list at work: selecting rows, the text and picture pages, and
 // replacing a picture, driven as a user would.
 #include "FileDialog.h"
+#include "PicturePreview.h"
 #include "SWFBitmaps.h"
 #include "SWFParser.h"
 #include "TagListModel.h"
@@ -304,6 +305,40 @@ TEST_F(TagViews, PictureDialogOffersThePictureFilesAndWantsAnExistingOne)
   EXPECT_EQ(Form.DlgOpenBMP->selectedNameFilter(), filters[0]);
   EXPECT_EQ(BodyOf(Picture), LosslessBody());
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+}
+
+// The preview reads a file as the import would and never stops the browsing.
+TEST(PicturePreview, ShowsThePictureAndItsSizeOrSaysThereIsNone)
+{
+  TScratchFolder folder;
+  WriteFile(folder / "junk.jpg", Hex("00 01 02 03"));
+  WriteFile(folder / "junk.bmp", Hex("42 4D 00 01"));
+  TErrorBoxCatcher errors;
+  TFileDialog dialog;
+  AddPicturePreview(dialog);
+  auto* picture = dialog.findChild<QLabel*>("previewPicture");
+  auto* size = dialog.findChild<QLabel*>("previewSize");
+  ASSERT_TRUE(picture && size);
+
+  const struct {
+    QString file;
+    bool hasPicture;
+    QString text;
+    QString size;
+  } cases[] = {
+      {PathOf(TestData("colour.jpg")), true, "", "32 x 32"},
+      {PathOf(folder / "junk.jpg"), false, "No picture", ""},  // no bitmap
+      {PathOf(folder / "junk.bmp"), false, "No picture", ""},  // raises
+      {PathOf(folder.Path()), false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    emit dialog.currentChanged(c.file);
+    EXPECT_EQ(!picture->pixmap().isNull(), c.hasPicture);
+    EXPECT_EQ(picture->text(), c.text);
+    EXPECT_EQ(size->text(), c.size);
+  }
+  EXPECT_TRUE(errors.Shown.empty());
 }
 
 // The whole road: open, look at a picture, replace it from a JPEG file, save,
