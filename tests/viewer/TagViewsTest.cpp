@@ -265,6 +265,7 @@ TEST_F(TagViews, OpenBMPFailuresLeaveTheTagAndRewriteTheSizeOnlyWhenNothingRaise
     ClickRow(c.row);
     Errors.Shown.clear();  // what showing the rows said
     TSWfTag& tag = *Form.ListItems->Tag(c.row);
+    Form.MemoBuffer->ReleaseBody(tag.Data());  // as the window does before a body changes
     tag.SetBody(BodyOf(c.row) + Hex("00"));
     const Bytes body = BodyOf(c.row);
     const QString oldSize = SizeColumn(c.row);
