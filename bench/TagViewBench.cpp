@@ -1,5 +1,5 @@
 // The text page with a tag of 50 MB: selecting the row until its dump is
-// painted, and scrolling to the end of the dump. The counter "peakGrowthMB"
+// painted, scrolling to the end of the dump, and copying all of it. The counter "peakGrowthMB"
 // is how far the process's peak memory rose beyond the movie itself.
 #include "SWFStreams.h"
 #include "TagTextView.h"
@@ -98,8 +98,22 @@ void BM_ScrollTo50MBDumpEnd(benchmark::State& state)
   }
 }
 
+// Select all and copy: the one action that does build the whole text.
+void BM_CopyAllOf50MBDump(benchmark::State& state)
+{
+  TFormQuorvin& form = Window();
+  form.ListView1SelectItem(0, true);
+  const double before = PeakMB();
+  for (auto _ : state) {
+    form.MemoBuffer->selectAll();
+    form.MemoBuffer->copy();
+  }
+  state.counters["peakGrowthMB"] = PeakMB() - before;
+}
+
 BENCHMARK(BM_SelectTagOf50MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollTo50MBDumpEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyAllOf50MBDump)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
