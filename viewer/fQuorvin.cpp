@@ -1,20 +1,27 @@
 #include "fQuorvin.h"
 
+#include "BitmapImage.h"
 #include "ErrorBox.h"
 #include "FileDialog.h"
 #include "Glyphs.h"
+#include "PicturePreview.h"
+#include "SWFBitmaps.h"
 #include "SWFParser.h"
 #include "TagListModel.h"
+#include "TagTextView.h"
 
 #include <QFile>
-#include <QFontDatabase>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -26,6 +33,7 @@
 namespace {
 
 constexpr int BufferPage = 0;
+constexpr int BitmapsPage = 1;
 constexpr int ListWidth = 297;
 constexpr int ColumnWidths[] = {40, 150, 80};
 
@@ -93,12 +101,14 @@ TFormQuorvin::~TFormQuorvin()
 void TFormQuorvin::CreateControls()
 {
   setWindowTitle(QStringLiteral("Quorvin"));
-  resize(739, 592);
 
   CreateDialogs();
   CreatePanel();
   CreateListView();
   CreateNotebook();
+  // Wider than the stored size where the fixed font needs it, so that a full
+  // dump line fits without scrolling.
+  resize(std::max(739, ListWidth + MemoBuffer->sizeHint().width()), 592);
 
   auto* body = new QHBoxLayout;
   body->setContentsMargins(0, 0, 0, 0);
@@ -245,11 +255,7 @@ void TFormQuorvin::CreateNotebook()
 
   BufferPg = new QWidget;
   BufferPg->setObjectName(QStringLiteral("BufferPg"));
-  MemoBuffer = new QPlainTextEdit(BufferPg);
-  MemoBuffer->setReadOnly(true);
-  MemoBuffer->setLineWrapMode(QPlainTextEdit::NoWrap);
-  MemoBuffer->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  MemoBuffer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  MemoBuffer = new TTagTextView(BufferPg);
   auto* bufferLayout = new QVBoxLayout(BufferPg);
   bufferLayout->setContentsMargins(0, 0, 0, 0);
   bufferLayout->addWidget(MemoBuffer);
@@ -267,17 +273,27 @@ void TFormQuorvin::CreateNotebook()
   BOpenBMP->setFixedWidth(buttonWidth);
   BShowHex->setFixedWidth(buttonWidth);
 
-  // The picture keeps its own size; what does not fit on the page is cut
-  // off, so it lives in an area without a layout.
-  auto* pictureArea = new QWidget(BitmapsPg);
-  pictureArea->setMinimumSize(0, 0);
-  pictureArea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  Image1 = new QLabel(pictureArea);
-  Image1->move(0, 0);
+  LPictureNote = new QLabel(BitmapsPg);
+  LPictureNote->setWordWrap(true);
+  LPictureNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  LPictureNote->hide();
+
+  // The picture keeps its own size; what does not fit on the page can be
+  // scrolled to.
+  ImageArea = new QScrollArea(BitmapsPg);
+  ImageArea->setFrameShape(QFrame::NoFrame);
+  ImageArea->setWidgetResizable(false);
+  ImageArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  ImageArea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  Image1 = new QLabel;
+  Image1->resize(0, 0);
+  ImageArea->setWidget(Image1);
 
   auto* size = new QGridLayout;
   size->setHorizontalSpacing(4);
   size->setVerticalSpacing(2);
+  // Room for sizes of five digits, so that the buttons stay in place.
+  size->setColumnMinimumWidth(1, fontMetrics().horizontalAdvance(QStringLiteral("000000")));
   size->addWidget(Label8, 0, 0);
   size->addWidget(LBMPWidth, 0, 1);
   size->addWidget(Label10, 1, 0);
@@ -292,7 +308,8 @@ void TFormQuorvin::CreateNotebook()
   bitmapsLayout->setContentsMargins(12, 5, 0, 0);
   bitmapsLayout->setSpacing(6);
   bitmapsLayout->addLayout(size);
-  bitmapsLayout->addWidget(pictureArea, 1);
+  bitmapsLayout->addWidget(LPictureNote);
+  bitmapsLayout->addWidget(ImageArea, 1);
 
   Notebook1->addWidget(BufferPg);
   Notebook1->addWidget(BitmapsPg);
@@ -312,6 +329,7 @@ void TFormQuorvin::CreateDialogs()
        QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("Icons (*.ico)"),
        QStringLiteral("Enhanced Metafiles (*.emf)"), QStringLiteral("Metafiles (*.wmf)")},
       QString(), this);
+  AddPicturePreview(*DlgOpenBMP);
 }
 
 // Every handler runs through RunHandler, so that its failures reach the
@@ -322,6 +340,24 @@ void TFormQuorvin::ConnectHandlers()
   connect(BSaveSWF, &QToolButton::clicked, this, [this] { RunHandler([this] { BSaveSWFClick(); }); });
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
           [this](int column) { RunHandler([this, column] { ListView1ColumnClick(column); }); });
+  connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TFormQuorvin::ListView1SelectionChanged);
+  connect(BShowHex, &QPushButton::clicked, this, [this] { RunHandler([this] { BShowHexClick(); }); });
+  connect(BOpenBMP, &QToolButton::clicked, this, [this] { RunHandler([this] { BOpenBMPClick(); }); });
+}
+
+// The row that loses the selection is shown before the one that gains it, so
+// that the view ends on the row selected now. Each runs as a handler of its
+// own: a picture that cannot be drawn does not keep the next row from showing.
+void TFormQuorvin::ListView1SelectionChanged(const QItemSelection& selected,
+                                             const QItemSelection& deselected)
+{
+  for (const auto* rows : {&deselected, &selected}) {
+    const bool isSelected = rows == &selected;
+    for (const QItemSelectionRange& range : *rows)
+      for (int row = range.top(); row <= range.bottom(); ++row)
+        RunHandler([this, row, isSelected] { ListView1SelectItem(row, isSelected); });
+  }
 }
 
 // --- Event handlers ----------------------------------------------------------
@@ -335,8 +371,9 @@ void TFormQuorvin::FormCreate()
 
 void TFormQuorvin::FormDestroy()
 {
-  // The rows refer to the parser's tags: they go first.
+  // The rows and the memo refer to the parser's tags: they go first.
   ListItems->Clear();
+  MemoBuffer->clear();
   Parser.reset();
 }
 
@@ -372,6 +409,93 @@ int TFormQuorvin::ListView1Compare(const TSWfTag& T1, const TSWfTag& T2) const
   return 0;
 }
 
+// Selected or not, the row's tag is shown: leaving a row shows it once more,
+// which brings a picture back after "Show Hex".
+void TFormQuorvin::ListView1SelectItem(int Item, bool /*Selected*/)
+{
+  if (!Parser)
+    return;
+  TSWfTag* Tag = ListItems->Tag(Item);
+  if (!Tag)
+    return;
+  if (auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(Tag)) {
+    Notebook1->setCurrentIndex(BitmapsPage);
+    ShowBitmap(*bitmapTag);
+  } else {
+    Notebook1->setCurrentIndex(BufferPage);
+    ShowHexBuffer(*Tag);
+  }
+}
+
+void TFormQuorvin::BShowHexClick()
+{
+  const int row = SelectedRow();
+  if (row < 0)
+    return;
+  Notebook1->setCurrentIndex(BufferPage);
+  ShowHexBuffer(*ListItems->Tag(row));
+}
+
+// The size column is rewritten for every selected row, whatever happens to
+// the picture, except when reading or encoding it failed.
+void TFormQuorvin::BOpenBMPClick()
+{
+  const int row = SelectedRow();
+  if (row < 0)
+    return;
+  TSWfTag* Tag = ListItems->Tag(row);
+  if (auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(Tag)) {
+    if (const auto fileName = DlgOpenBMP->Execute()) {
+      const QString shownName = QFileInfo(*fileName).fileName();
+      LPictureNote->hide();
+      const std::unique_ptr<TBitmap> bitmap = LoadBitmapFromFile(FileNameOf(*fileName));
+      if (bitmap) {
+        // The memo may still show the old body; it must not outlive it.
+        MemoBuffer->ReleaseBody(Tag->Data());
+        bitmapTag->ReplaceFromBitmap(*bitmap);
+        LPictureNote->setText(
+            tr("The picture was replaced from %1. Select the row again to see it.")
+                .arg(shownName));
+      } else {
+        LPictureNote->setText(
+            tr("No picture could be read from %1; the tag is unchanged.").arg(shownName));
+      }
+      LPictureNote->show();
+    }
+  }
+  ListItems->RefreshBufferSize(row);
+}
+
+int TFormQuorvin::SelectedRow() const
+{
+  const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+// --- Showing a tag -----------------------------------------------------------
+
+// The memo changes only once the description is known: a tag that cannot be
+// described leaves the text that was there.
+void TFormQuorvin::ShowHexBuffer(TSWfTag& Tag)
+{
+  TTagText text(Tag.GetDescription(), Tag.Data());
+  MemoBuffer->SetText(std::move(text));
+}
+
+// Drawn into a bitmap of its own, so that a picture that cannot be drawn
+// leaves the page as it was.
+void TFormQuorvin::ShowBitmap(TSWFAbstractBitmapTag& Tag)
+{
+  TBitmap bitmap;
+  Tag.DrawToBitmap(bitmap);
+  const QImage image = ImageOf(bitmap);
+  Image1->setPixmap(QPixmap::fromImage(image));
+  Image1->resize(image.size());
+  LBMPWidth->setText(QString::number(bitmap.Width()));
+  LBMPHeight->setText(QString::number(bitmap.Height()));
+  LPictureNote->hide();
+}
+
 // --- Opening a movie ---------------------------------------------------------
 
 void TFormQuorvin::OpenSWFFile(const QString& FileName)
@@ -383,6 +507,7 @@ void TFormQuorvin::OpenSWFFile(const QString& FileName)
   LFileName->setText(FileName);
   LFileName->setToolTip(FileName);
   LLoadWarnings->hide();
+  LPictureNote->hide();
 
   Parser->LoadFromFile(FileNameOf(FileName));
 

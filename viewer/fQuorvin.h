@@ -8,16 +8,19 @@
 #include <memory>
 
 class QFrame;
+class QItemSelection;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QTreeView;
 class TFileDialog;
+class TSWFAbstractBitmapTag;
 class TSWFParser;
 class TSWfTag;
 class TTagListModel;
+class TTagTextView;
 
 class TFormQuorvin : public QWidget {
   Q_OBJECT
@@ -48,7 +51,7 @@ public:
   QStackedWidget* Notebook1;
   QWidget* BufferPg;
   QWidget* BitmapsPg;
-  QPlainTextEdit* MemoBuffer;
+  TTagTextView* MemoBuffer;
   QLabel* Image1;
   QLabel* Label8;
   QLabel* LBMPWidth;
@@ -63,6 +66,10 @@ public:
   // Tells that the movie shown was opened although its file is damaged or
   // inexact; the tooltip says what the loader found.
   QLabel* LLoadWarnings;
+  // Holds Image1, so that a picture larger than the page can be scrolled.
+  QScrollArea* ImageArea;
+  // Tells what became of the last "Open BMP" on the picture page.
+  QLabel* LPictureNote;
   // The rows of ListView1.
   TTagListModel* ListItems;
 
@@ -75,6 +82,10 @@ public:
   // The order of every sort of ListView1, by SortColumn: negative puts T1
   // first.
   int ListView1Compare(const TSWfTag& T1, const TSWfTag& T2) const;
+  // A row gained or lost the selection; either way its tag is shown.
+  void ListView1SelectItem(int Item, bool Selected);
+  void BShowHexClick();
+  void BOpenBMPClick();
 
   // Loads the movie of the file and shows it. A failed load leaves the list,
   // the memo and the picture empty and the header labels as they were.
@@ -89,6 +100,14 @@ private:
   void ConnectHandlers();
   void ShowHeader();
   void ShowLoadWarnings();
+  void ListView1SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+  // The selected row, -1 when there is none.
+  int SelectedRow() const;
+
+  // The tag's description and the hex dump of its body on the text page.
+  void ShowHexBuffer(TSWfTag& Tag);
+  // The tag's picture and its size on the picture page.
+  void ShowBitmap(TSWFAbstractBitmapTag& Tag);
 
   // The one movie of the program; every open replaces its contents.
   std::unique_ptr<TSWFParser> Parser;

@@ -9,7 +9,14 @@
 #include <QString>
 #include <QTimer>
 
+#include <ostream>
 #include <vector>
+
+// Test failures show texts as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+  *out << '"' << text.toStdString() << '"';
+}
 
 // Answers the next modal file dialog: notes which dialog opened and what it
 // offered, then chooses the file and confirms, or cancels for an empty name.

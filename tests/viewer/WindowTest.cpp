@@ -1,13 +1,13 @@
 #include "FileDialog.h"
 #include "SWFParser.h"
 #include "TagListModel.h"
+#include "TagTextView.h"
 #include "TestSupport.h"
 #include "ViewerTestSupport.h"
 #include "fQuorvin.h"
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -145,7 +145,7 @@ TEST_F(Window, FailedOpenShowsTheMessageAndEmptiesTheViews)
   const QString good = WriteMovie("good.swf", Movie(MixedTags()));
   const QString compressed = WriteMovie("compressed.swf", Hex("43 57 53 06 15 00 00 00 78 9C"));
   Form.OpenSWFFile(good);
-  Form.MemoBuffer->setPlainText("a tag shown before");
+  Form.MemoBuffer->SetText(TTagText("a tag shown before", {}));
   QPixmap picture(4, 4);
   picture.fill(Qt::red);
   Form.Image1->setPixmap(picture);

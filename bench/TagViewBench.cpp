@@ -1,0 +1,132 @@
+// The text page with a tag of 50 MB: selecting the row until its dump is
+// painted, scrolling to the end of the dump, and copying all of it. The counter "peakGrowthMB"
+// is how far the process's peak memory rose beyond the movie itself.
+#include "SWFStreams.h"
+#include "TagTextView.h"
+#include "fQuorvin.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStackedWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr uint32_t BodySize = 50'000'000;
+
+// One unnamed tag with a body of BodySize bytes of every value, then End.
+const QString& LargeTagMovie()
+{
+  static const QString path = [] {
+    const std::string name =
+        (std::filesystem::temp_directory_path() / "quorvin-bench-50mb-tag.swf").string();
+    std::vector<uint8_t> body(BodySize);
+    for (size_t i = 0; i < body.size(); ++i)
+      body[i] = static_cast<uint8_t>(i * 7);
+    TSafeFileWriter file(name);
+    const uint8_t header[] = {'F', 'W', 'S', 6};
+    file.Write(header, 4);
+    file.WriteDWord(static_cast<uint32_t>(21 + 6 + BodySize + 2));
+    const uint8_t frame[] = {0x80, 0, 1, 0x57, 0xC0, 0, 0, 0xFA, 0};
+    file.Write(frame, 9);
+    file.WriteWord(24 << 8);
+    file.WriteWord(1);
+    file.WriteWord(static_cast<uint16_t>(99 << 6 | 63));
+    file.WriteDWord(BodySize);
+    file.Write(body);
+    file.WriteWord(0);  // End
+    file.Commit();
+    return QString::fromStdString(name);
+  }();
+  return path;
+}
+
+// Peak resident memory of the process so far, in MB.
+double PeakMB()
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0)
+      return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+TFormQuorvin& Window()
+{
+  static TFormQuorvin* form = [] {
+    auto* window = new TFormQuorvin;
+    window->show();
+    window->OpenSWFFile(LargeTagMovie());
+    QApplication::processEvents();
+    return window;
+  }();
+  return *form;
+}
+
+void BM_SelectTagOf50MB(benchmark::State& state)
+{
+  TFormQuorvin& form = Window();
+  const double before = PeakMB();
+  for (auto _ : state) {
+    state.PauseTiming();
+    form.MemoBuffer->clear();
+    form.MemoBuffer->viewport()->repaint();
+    state.ResumeTiming();
+    form.ListView1SelectItem(0, true);
+    form.MemoBuffer->viewport()->repaint();
+  }
+  state.counters["peakGrowthMB"] = PeakMB() - before;
+  state.counters["lines"] = static_cast<double>(form.MemoBuffer->Text().LineCount());
+}
+
+void BM_ScrollTo50MBDumpEnd(benchmark::State& state)
+{
+  TFormQuorvin& form = Window();
+  form.ListView1SelectItem(0, true);
+  for (auto _ : state) {
+    for (const int key : {Qt::Key_End, Qt::Key_Home}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+      QApplication::sendEvent(form.MemoBuffer, &press);
+      form.MemoBuffer->viewport()->repaint();
+    }
+  }
+}
+
+// Select all and copy: the one action that does build the whole text.
+void BM_CopyAllOf50MBDump(benchmark::State& state)
+{
+  TFormQuorvin& form = Window();
+  form.ListView1SelectItem(0, true);
+  const double before = PeakMB();
+  for (auto _ : state) {
+    form.MemoBuffer->selectAll();
+    form.MemoBuffer->copy();
+  }
+  state.counters["peakGrowthMB"] = PeakMB() - before;
+}
+
+BENCHMARK(BM_SelectTagOf50MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollTo50MBDumpEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyAllOf50MBDump)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove(LargeTagMovie().toStdString());
+  return 0;
+}

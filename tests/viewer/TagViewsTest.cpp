@@ -1,0 +1,379 @@
+// The tag list at work: selecting rows, the text and picture pages, and
+// replacing a picture, driven as a user would.
+#include "FileDialog.h"
+#include "PicturePreview.h"
+#include "SWFBitmaps.h"
+#include "SWFParser.h"
+#include "TagListModel.h"
+#include "TagTextView.h"
+#include "TestSupport.h"
+#include "ViewerTestSupport.h"
+#include "ZLib.h"
+#include "fQuorvin.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString PathOf(const std::filesystem::path& path)
+{
+  return QString::fromStdString(path.string());
+}
+
+// A 2 x 2 DefineBitsLossless picture: red and blue on top, blue and red
+// below. A short one lacks its last row.
+Bytes LosslessBody(uint8_t format = 3, bool isShort = false)
+{
+  Bytes pixels = Hex("FF 00 00  00 00 FF") + Hex("00 01 00 00  01 00 00 00");
+  if (isShort)
+    pixels.resize(pixels.size() - 4);
+  return Hex("01 00") + Bytes{format} + Hex("02 00 02 00 01") + ZCompress(pixels);
+}
+
+// Rows in file order: 0 SetBackgroundColor, 1 DefineBitsLossless, 2 the same
+// with too few pixels, 3 PlaceObject2, 4 a PlaceObject2 whose body ends inside
+// its character id, 5 DefineBitsLossless of an unknown format, 6 End.
+Bytes ViewsMovie()
+{
+  return Movie(Record(9, Hex("10 20 30")) + Record(20, LosslessBody()) +
+               Record(20, LosslessBody(3, true)) +
+               Record(26, Hex("03 01 00 07 00")) + Record(26, Hex("02 01 00 07")) +
+               Record(20, LosslessBody(7)) + Record(0, {}));
+}
+
+enum TRow { Plain, Picture, DamagedPicture, Place, DamagedPlace, OddFormat, End };
+
+class TagViews : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    WriteFile(Folder / "views.swf", ViewsMovie());
+    Form.OpenSWFFile(PathOf(Folder / "views.swf"));
+  }
+
+  void ClickRow(int row)
+  {
+    const QRect rect = Form.ListView1->visualRect(Form.ListItems->index(row, 1));
+    QTest::mouseClick(Form.ListView1->viewport(), Qt::LeftButton, {}, rect.center());
+  }
+
+  void ClickBelowTheRows()
+  {
+    const QRect last =
+        Form.ListView1->visualRect(Form.ListItems->index(Form.ListItems->rowCount() - 1, 1));
+    QTest::mouseClick(Form.ListView1->viewport(), Qt::LeftButton, {},
+                      QPoint(last.center().x(), last.bottom() + 40));
+  }
+
+  QWidget* Page() const { return Form.Notebook1->currentWidget(); }
+  QString Memo() const { return Form.MemoBuffer->toPlainText(); }
+  QStringList PictureSize() const { return {Form.LBMPWidth->text(), Form.LBMPHeight->text()}; }
+  QString SizeColumn(int row) const
+  {
+    return Form.ListItems->data(Form.ListItems->index(row, TTagListModel::ColBufferSize)).toString();
+  }
+  QStringList AllRows() const
+  {
+    QStringList rows;
+    for (int row = 0; row < Form.ListItems->rowCount(); ++row)
+      for (int column = 0; column < TTagListModel::ColumnCount; ++column)
+        rows.append(Form.ListItems->data(Form.ListItems->index(row, column)).toString());
+    return rows;
+  }
+  Bytes BodyOf(int row) const
+  {
+    const auto data = Form.ListItems->Tag(row)->Data();
+    return Bytes(data.begin(), data.end());
+  }
+
+  TScratchFolder Folder;
+  TErrorBoxCatcher Errors;
+  TFormQuorvin Form;
+};
+
+TEST_F(TagViews, RowsShowAsTextOrPictureByTheirClass)
+{
+  ClickRow(Plain);
+  EXPECT_EQ(Page(), Form.BufferPg);
+  EXPECT_EQ(Memo(), ". 0              10 20 30 ");
+
+  ClickRow(Picture);
+  EXPECT_EQ(Page(), Form.BitmapsPg);
+  EXPECT_EQ(PictureSize(), QStringList({"2", "2"}));
+  const QImage picture = Form.Image1->pixmap().toImage();
+  ASSERT_EQ(picture.size(), QSize(2, 2));
+  EXPECT_EQ(Form.Image1->size(), QSize(2, 2));
+  EXPECT_EQ(picture.pixelColor(0, 0), QColor(255, 0, 0));
+  EXPECT_EQ(picture.pixelColor(1, 0), QColor(0, 0, 255));
+  EXPECT_EQ(picture.pixelColor(0, 1), QColor(0, 0, 255));
+
+  // "Show Hex" dumps the body alone: picture tags have no description.
+  Form.BShowHex->click();
+  EXPECT_EQ(Page(), Form.BufferPg);
+  EXPECT_EQ(Form.MemoBuffer->Text().DescriptionLineCount(), 0);
+  EXPECT_EQ(Form.MemoBuffer->Text().Body().size(), BodyOf(Picture).size());
+
+  // A click into the empty part of the list deselects the row and so shows
+  // it once more: its picture again.
+  ClickBelowTheRows();
+  EXPECT_EQ(Form.ListView1->selectionModel()->selectedRows().size(), 0);
+  EXPECT_EQ(Page(), Form.BitmapsPg);
+
+  // With no row selected "Show Hex" does nothing.
+  Form.BShowHex->click();
+  EXPECT_EQ(Page(), Form.BitmapsPg);
+
+  ClickRow(Place);
+  EXPECT_EQ(Page(), Form.BufferPg);
+  EXPECT_EQ(Memo(), "PlaceObject2\n"
+                    "HasCharacter - Character ID=7\n"
+                    "HasMove\n"
+                    ".....            03 01 00 07 00 ");
+  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+}
+
+TEST_F(TagViews, LeavingARowShowsItOnceMoreBeforeTheNext)
+{
+  // A picture that cannot be drawn says so when selected, and again when the
+  // selection moves on from it; the view then ends on the new row.
+  ClickRow(DamagedPicture);
+  ASSERT_EQ(Errors.Shown.size(), 1u);
+  EXPECT_EQ(Errors.Texts()[0], "tag DefineBitsLossless: Bad ZLibBitmapData.");
+  QTest::keyClick(Form.ListView1, Qt::Key_Down);
+  EXPECT_EQ(Errors.Texts(), QStringList(2, "tag DefineBitsLossless: Bad ZLibBitmapData."));
+  EXPECT_EQ(Page(), Form.BufferPg);
+  EXPECT_TRUE(Memo().startsWith("PlaceObject2\n"));
+}
+
+TEST_F(TagViews, AFailedViewKeepsWhatThePageShowed)
+{
+  ClickRow(Picture);
+  ClickRow(DamagedPicture);
+  EXPECT_EQ(Errors.Texts(), QStringList({"tag DefineBitsLossless: Bad ZLibBitmapData."}));
+  EXPECT_EQ(Page(), Form.BitmapsPg);
+  EXPECT_EQ(PictureSize(), QStringList({"2", "2"}));
+  EXPECT_EQ(Form.Image1->pixmap().size(), QSize(2, 2));
+
+  ClickRow(Plain);  // shows the damaged picture once more on the way
+  Errors.Shown.clear();
+  const QString plain = Memo();
+  ClickRow(DamagedPlace);
+  ASSERT_EQ(Errors.Shown.size(), 1u);
+  EXPECT_TRUE(Errors.Texts()[0].contains("tag 4 (tagPlaceObject2)")) << Errors.Texts()[0].toStdString();
+  EXPECT_EQ(Page(), Form.BufferPg);
+  EXPECT_EQ(Memo(), plain);
+}
+
+TEST_F(TagViews, OpenBMPWithoutASelectedRowOpensNoDialog)
+{
+  const QStringList before = AllRows();
+  TDialogAnswer answer(PathOf(TestData("colour.jpg")));
+  Form.BOpenBMP->click();
+  QApplication::processEvents();
+  EXPECT_EQ(answer.Dialog, nullptr);
+  EXPECT_EQ(AllRows(), before);
+}
+
+// The list sorted by size: the replaced row keeps its place and only its size
+// changes; the picture shown stays until the row is shown again.
+TEST_F(TagViews, ReplacingAPictureChangesOnlyTheSizeColumn)
+{
+  Form.ListView1ColumnClick(TTagListModel::ColBufferSize);
+  int row = 0;
+  while (Form.ListItems->Tag(row)->Index != Picture)
+    ++row;
+  ClickRow(row);
+  const qint64 shown = Form.Image1->pixmap().cacheKey();
+  QStringList expected = AllRows();
+
+  TDialogAnswer answer(PathOf(TestData("colour.jpg")));
+  Form.BOpenBMP->click();
+
+  EXPECT_EQ(answer.Dialog, Form.DlgOpenBMP);
+  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+  const QString newSize = QString::number(Form.ListItems->Tag(row)->BodyLength());
+  EXPECT_NE(SizeColumn(row), expected[row * 3 + 2]);
+  expected[row * 3 + 2] = newSize;
+  EXPECT_EQ(AllRows(), expected);
+  EXPECT_EQ(Form.Image1->pixmap().cacheKey(), shown);
+  EXPECT_EQ(PictureSize(), QStringList({"2", "2"}));
+  EXPECT_TRUE(Form.LPictureNote->isVisible());
+
+  ClickRow(row + 1);
+  ClickRow(row);
+  EXPECT_EQ(PictureSize(), QStringList({"32", "32"}));
+  EXPECT_FALSE(Form.LPictureNote->isVisible());
+}
+
+// The memo may still hold the dump of a picture's body when the picture is
+// replaced from its page; it goes on showing that dump, never freed memory.
+TEST_F(TagViews, MemoKeepsTheDumpOfAReplacedBody)
+{
+  ClickRow(Picture);
+  Form.BShowHex->click();
+  const QString dump = Memo();
+  ClickBelowTheRows();
+  ClickRow(Picture);
+  TDialogAnswer answer(PathOf(TestData("colour.jpg")));
+  Form.BOpenBMP->click();
+  ASSERT_NE(BodyOf(Picture), LosslessBody());
+
+  ClickRow(DamagedPlace);
+  EXPECT_EQ(Errors.Shown.size(), 1u);
+  EXPECT_EQ(Page(), Form.BufferPg);
+  EXPECT_EQ(Memo(), dump);
+}
+
+// Each way "Open BMP" can end without a new picture. The tag's body is
+// changed behind the list's back first, so that a rewritten size column
+// shows.
+TEST_F(TagViews, OpenBMPFailuresLeaveTheTagAndRewriteTheSizeOnlyWhenNothingRaised)
+{
+  WriteFile(Folder / "junk.jpg", Hex("00 01 02 03"));
+  WriteFile(Folder / "junk.bmp", Hex("42 4D 00 01"));
+  WriteFile(Folder / "icon.ico", Hex("00 00 01 00"));
+  const struct {
+    const char* name;
+    int row;
+    const char* file;  // empty: the dialog is cancelled
+    bool dialogOpens;
+    const char* error;
+    bool sizeRewritten;
+    bool noteShown;
+  } cases[] = {
+      {"no picture tag", Plain, "", false, nullptr, true, false},
+      {"dialog cancelled", Picture, "", true, nullptr, true, false},
+      {"no bitmap from the file", Picture, "junk.jpg", true, nullptr, true, true},
+      {"the file cannot be read", Picture, "junk.bmp", true, "", false, false},
+      {"the body cannot be parsed", OddFormat, "colour.jpg", true,
+       "tag DefineBitsLossless: Invalid BitFormat.", false, false},
+      {"an empty picture", Picture, "icon.ico", true, "Invalid image dimensions.", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClickRow(c.row);
+    Errors.Shown.clear();  // what showing the rows said
+    TSWfTag& tag = *Form.ListItems->Tag(c.row);
+    Form.MemoBuffer->ReleaseBody(tag.Data());  // as the window does before a body changes
+    tag.SetBody(BodyOf(c.row) + Hex("00"));
+    const Bytes body = BodyOf(c.row);
+    const QString oldSize = SizeColumn(c.row);
+
+    const std::string file = c.file;
+    TDialogAnswer answer(file.empty()                 ? QString()
+                         : file == "colour.jpg" ? PathOf(TestData(file))
+                                                : PathOf(Folder / file));
+    Form.BOpenBMP->click();
+    QApplication::processEvents();
+
+    EXPECT_EQ(answer.Dialog != nullptr, c.dialogOpens);
+    EXPECT_EQ(BodyOf(c.row), body);
+    EXPECT_EQ(SizeColumn(c.row), c.sizeRewritten ? QString::number(body.size()) : oldSize);
+    EXPECT_EQ(Form.LPictureNote->isVisible(), c.noteShown);
+    if (!c.error) {
+      EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+    } else {
+      ASSERT_EQ(Errors.Shown.size(), 1u);
+      if (*c.error) {
+        EXPECT_EQ(Errors.Texts()[0], c.error);
+      }
+    }
+  }
+}
+
+TEST_F(TagViews, PictureDialogOffersThePictureFilesAndWantsAnExistingOne)
+{
+  const QStringList filters = Form.DlgOpenBMP->nameFilters();
+  ASSERT_EQ(filters.size(), 9);
+  EXPECT_EQ(filters[0], "All (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf)");
+  EXPECT_EQ(filters[4], "JPEG Image File (*.jpeg)");
+
+  ClickRow(Picture);
+  TDialogAnswer answer(PathOf(Folder / "missing.jpg"));
+  Form.BOpenBMP->click();
+  EXPECT_TRUE(answer.StayedOpen);
+  EXPECT_EQ(Form.DlgOpenBMP->selectedNameFilter(), filters[0]);
+  EXPECT_EQ(BodyOf(Picture), LosslessBody());
+  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+}
+
+// The preview reads a file as the import would and never stops the browsing.
+TEST(PicturePreview, ShowsThePictureAndItsSizeOrSaysThereIsNone)
+{
+  TScratchFolder folder;
+  WriteFile(folder / "junk.jpg", Hex("00 01 02 03"));
+  WriteFile(folder / "junk.bmp", Hex("42 4D 00 01"));
+  TErrorBoxCatcher errors;
+  TFileDialog dialog;
+  AddPicturePreview(dialog);
+  auto* picture = dialog.findChild<QLabel*>("previewPicture");
+  auto* size = dialog.findChild<QLabel*>("previewSize");
+  ASSERT_TRUE(picture && size);
+
+  const struct {
+    QString file;
+    bool hasPicture;
+    QString text;
+    QString size;
+  } cases[] = {
+      {PathOf(TestData("colour.jpg")), true, "", "32 x 32"},
+      {PathOf(folder / "junk.jpg"), false, "No picture", ""},  // no bitmap
+      {PathOf(folder / "junk.bmp"), false, "No picture", ""},  // raises
+      {PathOf(folder.Path()), false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    emit dialog.currentChanged(c.file);
+    EXPECT_EQ(!picture->pixmap().isNull(), c.hasPicture);
+    EXPECT_EQ(picture->text(), c.text);
+    EXPECT_EQ(size->text(), c.size);
+  }
+  EXPECT_TRUE(errors.Shown.empty());
+}
+
+// The whole road: open, look at a picture, replace it from a JPEG file, save,
+// open the saved movie and see the new picture.
+TEST_F(TagViews, AReplacedPictureIsSavedAndComesBack)
+{
+  Form.OpenSWFFile(PathOf(TestData("lossless.swf")));
+  ClickRow(1);
+  ASSERT_EQ(Form.ListItems->Tag(1)->GetTagName(), "tagDefineBitsLossless");
+  EXPECT_EQ(PictureSize(), QStringList({"160", "120"}));
+
+  TDialogAnswer picture(PathOf(TestData("colour.jpg")));
+  Form.BOpenBMP->click();
+  const QString path = PathOf(Folder / "replaced.swf");
+  TDialogAnswer save(path);
+  Form.BSaveSWF->click();
+  ASSERT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+
+  Form.OpenSWFFile(path);
+  ClickRow(1);
+  EXPECT_EQ(PictureSize(), QStringList({"32", "32"}));
+  EXPECT_EQ(Form.Image1->pixmap().size(), QSize(32, 32));
+  EXPECT_EQ(Form.ListItems->rowCount(), 6);
+  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+}
+
+// An open empties the memo first, so that it never shows a body that the
+// movie has released.
+TEST_F(TagViews, OpenLeavesNoViewOfTheOldTags)
+{
+  ClickRow(Plain);
+  Form.OpenSWFFile(PathOf(TestData("lossless.swf")));
+  EXPECT_EQ(Form.MemoBuffer->Text().LineCount(), 0);
+  EXPECT_TRUE(Form.Image1->pixmap().isNull());
+}
+
+} // namespace
