@@ -103,11 +103,18 @@ TEST(CliDescribeTest, DescriptionLinesThenDump)
   EXPECT_EQ(run.Out, "PlaceObject2\nHasRatio: 1\nHasMove\n.....            11 01 00 01 00 \n");
 }
 
+// The window draws the dump through code page 437; the terminal gets the
+// same glyphs in UTF-8.
 TEST(CliDescribeTest, DumpShowsHighBytesAsCodePage437)
 {
-  TCliRun run = RunInProcess({"describe", Data("lossless-4colours.swf"), "0"});
-  EXPECT_EQ(run.Out, "\u00A0\u00A0\u00A0              FF FF FF \n");
-  run = RunInProcess({"describe", Data("lossless-4colours.swf"), "4"});
+  TScratchFolder folder;
+  WriteFile(folder / "movie.swf",
+            Movie(Record(77, Hex("00 1F 20 2E 41 7E 7F 80 AB C9 CD BB E1 FE FF 30 31")) + Record(1, {})));
+  TCliRun run = RunInProcess({"describe", (folder / "movie.swf").string(), "0"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "..\x20.A~⌂Ç½╔═╗ß■\u00A00 00 1F 20 2E 41 7E 7F 80 AB C9 CD BB E1 FE FF 30 \n"
+                     "1                31 \n");
+  run = RunInProcess({"describe", (folder / "movie.swf").string(), "1"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "");
 }
