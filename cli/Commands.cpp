@@ -5,7 +5,6 @@
 #include "SWFStreams.h"
 #include "TagText.h"
 
-#include <array>
 #include <string_view>
 
 namespace {
@@ -47,16 +46,6 @@ std::string OemToUtf8(std::string_view line)
   return text;
 }
 
-} // namespace
-
-std::string AboutFile(const std::string& fileName, const std::exception& error)
-{
-  const std::string message = MessageOf(error);
-  if (message.find(fileName) != std::string::npos)
-    return message;
-  return fileName + ": " + message;
-}
-
 // Compressed movies fail the signature test; say what to do about them.
 std::string CompressedMovieHint(const std::string& fileName)
 {
@@ -69,6 +58,16 @@ std::string CompressedMovieHint(const std::string& fileName)
   } catch (const ESWFError&) {
   }
   return {};
+}
+
+} // namespace
+
+std::string AboutFile(const std::string& fileName, const std::exception& error)
+{
+  const std::string message = MessageOf(error);
+  if (message.find(fileName) != std::string::npos)
+    return message;
+  return fileName + ": " + message;
 }
 
 TSWFParser LoadMovie(const std::string& fileName)
