@@ -54,13 +54,6 @@ Bytes Inflated(TSWFTagDefineBitsLossless& tag)
   return inflated.Bytes;
 }
 
-TEST(LosslessTag, FactoryMakesTheTwoClasses)
-{
-  EXPECT_EQ(typeid(*TSWFParser::CreateTag(Lossless)), typeid(TSWFTagDefineBitsLossless));
-  EXPECT_EQ(typeid(*TSWFParser::CreateTag(Lossless2)), typeid(TSWFTagDefineBitsLossless2));
-  EXPECT_EQ(TSWFParser::CreateTag(Lossless2)->TagCode, Lossless2);
-}
-
 // --- Parse -----------------------------------------------------------------
 
 struct ParseCase {

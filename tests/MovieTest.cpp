@@ -1,3 +1,5 @@
+#include "SWFBitmaps.h"
+#include "SWFDisplayList.h"
 #include "SWFErrors.h"
 #include "SWFParser.h"
 #include "TestSupport.h"
@@ -5,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <typeindex>
 #include <sys/resource.h>
 
 namespace {
@@ -335,11 +338,18 @@ TEST(Movie, FailedSaveLeavesTheExistingFileUntouched)
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
-TEST(Movie, FactoryMakesPlainTagsForOrdinaryCodes)
+// Codes with a class of their own get it; all others, DefineBits and
+// DefineBitsJPEG3 among them, are plain records.
+TEST(Movie, FactoryMakesTheClassOfEachCode)
 {
-  for (uint16_t code : {0, 6, 35, 1023}) {
-    const auto tag = TSWFParser::CreateTag(code);
-    EXPECT_EQ(typeid(*tag), typeid(TSWfTag));
+  const std::pair<uint16_t, std::type_index> classes[] = {
+      {20, typeid(TSWFTagDefineBitsLossless)}, {21, typeid(TSWFTagDefineBitsJPEG2)},
+      {26, typeid(TSWFTagPlaceObject2)},       {36, typeid(TSWFTagDefineBitsLossless2)},
+      {0, typeid(TSWfTag)},  {6, typeid(TSWfTag)}, {35, typeid(TSWfTag)}, {1023, typeid(TSWfTag)}};
+  for (const auto& [code, type] : classes) {
+    const std::unique_ptr<TSWfTag> tag = TSWFParser::CreateTag(code);
+    const TSWfTag& made = *tag;
+    EXPECT_EQ(std::type_index(typeid(made)), type) << code;
     EXPECT_EQ(tag->TagCode, code);
   }
 }
