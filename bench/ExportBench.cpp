@@ -3,6 +3,7 @@
 // encoding in memory. The end-to-end figures add loading the movie and
 // writing the files (each written safely: temporary file, flush to disk,
 // rename).
+#include "BenchMovies.h"
 #include "Cli.h"
 #include "ImageWriters.h"
 #include "PhotoLikePicture.h"
@@ -33,23 +34,13 @@ std::unique_ptr<TSWfTag> PictureTag(uint16_t code, uint16_t character, uint32_t 
 const std::string& PictureMovie()
 {
   static const std::string path = [] {
-    const std::string name =
-        (std::filesystem::temp_directory_path() / "quorvin-bench-pictures.swf").string();
-    std::vector<uint8_t> bytes = {'F', 'W', 'S', 8, 0, 0, 0, 0, 0x80, 0, 1, 0x57, 0xC0, 0, 0,
-                                  0xFA, 0, 0, 0x0C, 1, 0};
+    const std::string name = BenchFile("quorvin-bench-pictures.swf");
     TMemoryStream records;
     for (int i = 0; i < PicturesPerKind; ++i) {
       PictureTag(TSWFTagDefineBitsLossless::Code, uint16_t(2 * i + 1), 2 * i + 1)->SaveToStream(records);
       PictureTag(TSWFTagDefineBitsJPEG2::Code, uint16_t(2 * i + 2), 2 * i + 2)->SaveToStream(records);
     }
-    TSWFParser movie;
-    movie.LoadFromBytes([&] {
-      bytes.insert(bytes.end(), records.Bytes().begin(), records.Bytes().end());
-      for (int i = 0; i < 4; ++i)
-        bytes[4 + i] = uint8_t(bytes.size() >> (8 * i));
-      return bytes;
-    }());
-    movie.SaveToFile(name);
+    WriteMovieFile(name, records.Bytes());
     return name;
   }();
   return path;

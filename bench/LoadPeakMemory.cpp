@@ -1,7 +1,7 @@
 // Loads a movie once in a fresh process and reports the time and the peak
 // memory against the file's size. A fresh process shows the cost a user
 // meets when opening a movie, without the allocator's state from earlier loads.
-#include "MovieFile.h"
+#include "BenchMovies.h"
 
 #include "SWFParser.h"
 

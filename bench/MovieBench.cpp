@@ -1,5 +1,5 @@
 // Load and save of a large movie, from and to the page cache.
-#include "MovieFile.h"
+#include "BenchMovies.h"
 
 #include "SWFParser.h"
 
@@ -68,10 +68,9 @@ void BM_SaveLargeMovieToFile(benchmark::State& state)
 {
   TSWFParser movie;
   movie.LoadFromFile(LargeMovieFile());
-  const std::string target = LargeMovieFile() + ".saved";
+  const std::string target = BenchFile("quorvin-bench-large-saved.swf");
   for (auto _ : state)
     movie.SaveToFile(target);
-  std::filesystem::remove(target);
   SetBytesProcessed(state, movie.FileLength());
 }
 

@@ -1,7 +1,7 @@
 // The text page with a tag of 50 MB: selecting the row until its dump is
 // painted, scrolling to the end of the dump, and copying all of it. The counter "peakGrowthMB"
 // is how far the process's peak memory rose beyond the movie itself.
-#include "SWFStreams.h"
+#include "BenchMovies.h"
 #include "TagTextView.h"
 #include "fQuorvin.h"
 
@@ -23,24 +23,14 @@ constexpr uint32_t BodySize = 50'000'000;
 const QString& LargeTagMovie()
 {
   static const QString path = [] {
-    const std::string name =
-        (std::filesystem::temp_directory_path() / "quorvin-bench-50mb-tag.swf").string();
+    const std::string name = BenchFile("quorvin-bench-50mb-tag.swf");
     std::vector<uint8_t> body(BodySize);
     for (size_t i = 0; i < body.size(); ++i)
       body[i] = static_cast<uint8_t>(i * 7);
-    TSafeFileWriter file(name);
-    const uint8_t header[] = {'F', 'W', 'S', 6};
-    file.Write(header, 4);
-    file.WriteDWord(static_cast<uint32_t>(21 + 6 + BodySize + 2));
-    const uint8_t frame[] = {0x80, 0, 1, 0x57, 0xC0, 0, 0, 0xFA, 0};
-    file.Write(frame, 9);
-    file.WriteWord(24 << 8);
-    file.WriteWord(1);
-    file.WriteWord(static_cast<uint16_t>(99 << 6 | 63));
-    file.WriteDWord(BodySize);
-    file.Write(body);
-    file.WriteWord(0);  // End
-    file.Commit();
+    TMemoryStream records;
+    WriteRecord(records, 99, body);
+    WriteRecord(records, 0, {});
+    WriteMovieFile(name, records.Bytes());
     return QString::fromStdString(name);
   }();
   return path;
@@ -116,17 +106,3 @@ BENCHMARK(BM_ScrollTo50MBDumpEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyAllOf50MBDump)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char* argv[])
-{
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove(LargeTagMovie().toStdString());
-  return 0;
-}

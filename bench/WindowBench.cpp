@@ -1,6 +1,6 @@
 // The main window with a movie of 100,000 tags: opening it (load and list
 // fill, painted) and sorting the list by each column.
-#include "SWFStreams.h"
+#include "BenchMovies.h"
 #include "fQuorvin.h"
 
 #include <QApplication>
@@ -18,33 +18,16 @@ constexpr int TagCount = 100'000;
 const QString& ManyTagsMovie()
 {
   static const QString path = [] {
-    const std::string name =
-        (std::filesystem::temp_directory_path() / "quorvin-bench-100k-tags.swf").string();
+    const std::string name = BenchFile("quorvin-bench-100k-tags.swf");
     std::mt19937 random(7);
     TMemoryStream records;
     for (int i = 0; i < TagCount - 1; ++i) {
       const auto length = static_cast<uint16_t>(random() % 100);
       const auto code = static_cast<uint16_t>(1 + random() % 60);
-      if (length < 63) {
-        records.WriteWord(static_cast<uint16_t>(code << 6 | length));
-      } else {
-        records.WriteWord(static_cast<uint16_t>(code << 6 | 63));
-        records.WriteDWord(length);
-      }
-      records.Write(std::vector<uint8_t>(length, static_cast<uint8_t>(i)));
+      WriteRecord(records, code, std::vector<uint8_t>(length, static_cast<uint8_t>(i)));
     }
-    records.WriteWord(0);  // End
-
-    TSafeFileWriter file(name);
-    const uint8_t header[] = {'F', 'W', 'S', 6};
-    file.Write(header, 4);
-    file.WriteDWord(static_cast<uint32_t>(21 + records.Size()));
-    const uint8_t frame[] = {0x80, 0, 1, 0x57, 0xC0, 0, 0, 0xFA, 0};
-    file.Write(frame, 9);
-    file.WriteWord(24 << 8);
-    file.WriteWord(1);
-    file.Write(records.Bytes());
-    file.Commit();
+    WriteRecord(records, 0, {});
+    WriteMovieFile(name, records.Bytes());
     return QString::fromStdString(name);
   }();
   return path;
@@ -99,17 +82,3 @@ BENCHMARK(BM_OpenMovieWithManyTags)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_SortManyTagsByColumn)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char* argv[])
-{
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove(ManyTagsMovie().toStdString());
-  return 0;
-}
