@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <jpeglib.h>
 #include <jerror.h>
@@ -218,13 +219,33 @@ TEST(JPEGImage, NoDamagedByteMakesItCrash)
 
 TEST(JPEGImage, HostileHeadersFailBeforeAnythingLargeIsAllocated)
 {
-  // 16000 x 16000 is a size a bitmap may have, but the progressive decoder
-  // would want 1.5 GB of coefficients for it: the memory cap refuses that
-  // before the missing tables are even noticed.
-  EXPECT_EQ(ErrorOf([] { DecodeJPEG(HeaderOnly(0xC2, 16000, 16000)); }),
+  // 16000 x 16000 is a size a bitmap may have, and 80 kB of data may claim
+  // it, but the progressive decoder would want 1.5 GB of coefficients for
+  // it: the memory cap refuses that before the missing tables are noticed.
+  EXPECT_EQ(ErrorOf([] { DecodeJPEG(HeaderOnly(0xC2, 16000, 16000) + Bytes(80000, 0)); }),
             CodecError(JERR_NO_BACKING_STORE));
+  // A few bytes claiming a large picture are refused before the decoder or
+  // the bitmap asks for memory.
+  EXPECT_EQ(ErrorOf([] { DecodeJPEG(HeaderOnly(0xC0, 4096, 4096)); }),
+            "Image too large for its data: 4096 x 4096 pixels in 35 bytes");
   EXPECT_EQ(ErrorOf([] { DecodeJPEG(HeaderOnly(0xC0, 65000, 65000)); }),
             "Image too large: 65000 x 65000 pixels");
+}
+
+// Flat colour is what encoders code most densely: even so, a large flat
+// picture has far more data than the plausibility rule asks for.
+TEST(JPEGImage, LargeFlatPicturesDecode)
+{
+  TBitmap flat(2100, 2100);
+  for (int y = 0; y < flat.Height(); ++y)
+    std::fill_n(flat.ScanLine(y), flat.RowBytes(), 0x80);
+  TJPEGImage jpeg;
+  jpeg.Assign(flat);
+  TMemoryStream stream;
+  jpeg.SaveToStream(stream);
+  const TBitmap decoded = DecodeJPEG(stream.Bytes());
+  EXPECT_EQ(decoded.Width(), 2100);
+  EXPECT_EQ(decoded.Height(), 2100);
 }
 
 TEST(JPEGImage, StopsAtTooManyScans)
