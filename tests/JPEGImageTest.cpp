@@ -70,6 +70,25 @@ Bytes ManyScans(int scans)
   return jpeg + Hex("FF D9");
 }
 
+// An 8192 x 8192 progressive YCbCr picture whose luma has 4 x 4 times the
+// resolution of its chroma, and whose scans all cover the blue chroma alone:
+// one DC scan, then acScans scans of the AC coefficients, each passing over
+// all 65536 chroma blocks in four end-of-band runs. Each scan is cheap, but
+// the picture has 1179648 blocks in all.
+Bytes ChromaScans(int acScans)
+{
+  Bytes jpeg = Hex("FF D8 FF DB 00 43 00") + Bytes(64, 1) +
+               Hex("FF C2 00 11 08 20 00 20 00 03  01 44 00  02 11 00  03 11 00") +
+               // DC table 0: symbol 0 (no difference), AC table 0: symbol E0 (a run
+               // of 2^14 blocks or more), each coded as a single 0 bit.
+               Hex("FF C4 00 14 00 01") + Bytes(15, 0) + Hex("00") +
+               Hex("FF C4 00 14 10 01") + Bytes(15, 0) + Hex("E0") +
+               Hex("FF DA 00 08 01 02 00 00 00 00") + Bytes(65536 / 8, 0);
+  for (int i = 0; i < acScans; ++i)
+    jpeg = jpeg + Hex("FF DA 00 08 01 02 00 01 3F 00") + Hex("00 00 00 00 00 00 00 0F");
+  return jpeg + Hex("FF D9");
+}
+
 std::string CodecError(int code)
 {
   return Format("JPEG error #%d", code);
@@ -253,6 +272,9 @@ TEST(JPEGImage, StopsAtTooManyScans)
   EXPECT_EQ(DecodeJPEG(ManyScans(3)).GetPixel(7, 7), RGBColor(128, 128, 128));
   EXPECT_EQ(ErrorOf([] { DecodeJPEG(ManyScans(501)); }),
             "JPEG error: the image has more than 500 scans");
+  // 2^28 block visits in all: 227 scans of this picture.
+  EXPECT_EQ(ErrorOf([] { DecodeJPEG(ChromaScans(500)); }),
+            "JPEG error: the image has more than 227 scans");
 }
 
 // --- Encoding -----------------------------------------------------------------
