@@ -233,6 +233,12 @@ void TBMPDecoder::CheckFormat() const
       Fail(Format("RLE%d compression needs %d bits per pixel, not %d", bits, bits, FBitCount));
     if (FHeight < 0)
       Fail("a top-down picture cannot be RLE compressed");
+    // The bitmap is sized before the data are decoded, and the data may
+    // leave most of it to an end-of-bitmap mark.
+    const int64_t dataBytes = std::max<int64_t>(static_cast<int64_t>(FFile.size()) - FPixelOffset, 0);
+    if (int64_t{FWidth} * Rows() > PlausiblePixels(static_cast<uint64_t>(dataBytes)))
+      Fail(Format("%lld bytes of RLE data cannot describe a picture of %d x %d pixels",
+                  static_cast<long long>(dataBytes), FWidth, Rows()));
     break;
   }
   case BI_BITFIELDS:

@@ -2,6 +2,8 @@
 
 #include "SWFErrors.h"
 
+#include <algorithm>
+
 void TBitmap::SetSize(int width, int height)
 {
   if (width < 0 || height < 0 || int64_t{width} * height > MaxPixels)
@@ -48,4 +50,12 @@ uint8_t* TBitmap::ScanLine(int y)
 const uint8_t* TBitmap::ScanLine(int y) const
 {
   return FPixels.data() + RowOffset(y);
+}
+
+int64_t PlausiblePixels(uint64_t dataBytes)
+{
+  constexpr int64_t FreePixels = int64_t{2048} * 2048;
+  constexpr int64_t PixelsPerByte = 4096;
+  const uint64_t covered = std::min<uint64_t>(dataBytes, TBitmap::MaxPixels / PixelsPerByte);
+  return std::min(TBitmap::MaxPixels, FreePixels + static_cast<int64_t>(covered) * PixelsPerByte);
 }

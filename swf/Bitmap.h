@@ -51,3 +51,12 @@ private:
   int FHeight = 0;
   std::vector<uint8_t> FPixels;
 };
+
+// How many pixels a picture coded in dataBytes bytes can plausibly have.
+// Pictures up to 2048 x 2048 pixels pass whatever the size of their data;
+// beyond that a byte may stand for at most 4096 pixels, more than any encoder
+// reaches (deflate at most 1032, GIF's LZW about 2560, Huffman-coded JPEG 512,
+// RLE 128). Readers check this before they size a bitmap whose content the
+// data may never fill, so that a file of a few bytes cannot make us allocate
+// hundreds of megabytes. Never more than TBitmap::MaxPixels.
+int64_t PlausiblePixels(uint64_t dataBytes);

@@ -188,6 +188,7 @@ void TGIFImage::LoadFromBytes(std::span<const uint8_t> bytes, const std::string&
 {
   TGIFImage loaded;
   loaded.FName = name;
+  loaded.FFileSize = bytes.size();
   TGIFDecoder(loaded, bytes).Run();
   *this = std::move(loaded);
 }
@@ -201,6 +202,12 @@ void TGIFImage::AssignTo(TBitmap& bitmap) const
   const TFrame& frame = *FFrame;
   if (!frame.HasColorTable)
     throw ESWFError(FName + ": the first frame has no colour table");
+  // The screen around the frame costs no data: a few bytes could ask for
+  // the largest bitmap there is. (Beyond MaxPixels, SetSize says so itself.)
+  const int64_t pixels = int64_t{FWidth} * FHeight;
+  if (pixels <= TBitmap::MaxPixels && pixels > PlausiblePixels(FFileSize))
+    throw ESWFError(Format("%s: a file of %llu bytes cannot describe a screen of %d x %d pixels",
+                           FName.c_str(), static_cast<unsigned long long>(FFileSize), FWidth, FHeight));
   bitmap.SetSize(FWidth, FHeight);
   for (int y = 0; y < FHeight; ++y) {
     uint8_t* row = bitmap.ScanLine(y);

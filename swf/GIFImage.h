@@ -28,7 +28,8 @@ public:
   // background colour (black when the screen has no colour table to give
   // it); indices beyond the frame's colour table are black; whatever lies
   // outside the screen is cut off. An image without frames gives an empty
-  // bitmap. A screen beyond TBitmap::MaxPixels, or a frame that has no colour
+  // bitmap. A screen beyond TBitmap::MaxPixels or beyond what the file's
+  // size makes plausible (PlausiblePixels), or a frame that has no colour
   // table at all, raises.
   void AssignTo(TBitmap& bitmap) const;
 
@@ -47,6 +48,7 @@ private:
   };
 
   std::string FName;
+  uint64_t FFileSize = 0;
   int FWidth = 0;
   int FHeight = 0;
   TColor FBackground = 0;

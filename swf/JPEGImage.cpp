@@ -22,8 +22,12 @@ constexpr long MaxCodecMemory = 512L << 20;
 
 // Each scan of a progressive image is a pass over the whole image, and a scan
 // can be a few bytes long: without a limit a small file keeps the decoder
-// busy for minutes. Real encoders write about a dozen scans.
+// busy for minutes. Real encoders write about a dozen scans. Large pictures
+// get fewer: all scans together may visit MaxBlockVisits blocks, a few
+// seconds of work, which still leaves the largest picture the memory cap
+// admits 64 scans.
 constexpr int MaxScans = 500;
+constexpr int64_t MaxBlockVisits = int64_t{1} << 28;
 
 // Our own failure codes, next to libjpeg's message numbers (all >= 0).
 constexpr int TooManyScans = -1;
@@ -45,6 +49,7 @@ struct TErrorManager {
   jpeg_error_mgr Pub;  // first member: libjpeg knows only this part
   std::jmp_buf Jump;
   int Code = 0;
+  int ScanLimit = MaxScans;  // for TooManyScans
 };
 
 [[noreturn]] void Escape(j_common_ptr info, int code)
@@ -67,11 +72,25 @@ void EmitMessage(j_common_ptr info, int level)
 
 void OutputNothing(j_common_ptr) {}
 
+// Scans the picture may have: MaxScans, fewer for a large one.
+int ScanLimit(const jpeg_decompress_struct& info)
+{
+  int64_t blocks = 0;
+  for (int i = 0; i < info.num_components; ++i)
+    blocks += int64_t{info.comp_info[i].width_in_blocks} * info.comp_info[i].height_in_blocks;
+  return static_cast<int>(std::min<int64_t>(MaxScans, MaxBlockVisits / std::max<int64_t>(blocks, 1)));
+}
+
 void CheckScanCount(j_common_ptr info)
 {
-  if (info->is_decompressor &&
-      reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxScans)
+  if (!info->is_decompressor)
+    return;
+  const auto& decompressor = *reinterpret_cast<j_decompress_ptr>(info);
+  const int limit = ScanLimit(decompressor);
+  if (decompressor.input_scan_number > limit) {
+    reinterpret_cast<TErrorManager*>(info->err)->ScanLimit = limit;
     Escape(info, TooManyScans);
+  }
 }
 
 jpeg_error_mgr* InitErrorManager(TErrorManager& manager)
@@ -96,11 +115,11 @@ bool RunGuarded(TErrorManager& manager, Step&& step)
   return true;
 }
 
-std::string FailureMessage(int code)
+std::string FailureMessage(const TErrorManager& manager)
 {
-  if (code == TooManyScans)
-    return Format("JPEG error: the image has more than %d scans", MaxScans);
-  return Format("JPEG error #%d", code);
+  if (manager.Code == TooManyScans)
+    return Format("JPEG error: the image has more than %d scans", manager.ScanLimit);
+  return Format("JPEG error #%d", manager.Code);
 }
 
 // A libjpeg compressor or decompressor with our error manager, destroyed on
@@ -122,7 +141,7 @@ public:
   {
     if (!RunGuarded(FError, step)) {
       jpeg_destroy(Common());
-      throw ESWFError(FailureMessage(FError.Code));
+      throw ESWFError(FailureMessage(FError));
     }
   }
 
@@ -224,6 +243,11 @@ TBitmap Decode(std::span<const uint8_t> data)
   jpeg_decompress_struct& info = decoder.Info();
   if (int64_t{info.image_width} * info.image_height > TBitmap::MaxPixels)
     throw ESWFError(Format("Image too large: %u x %u pixels", info.image_width, info.image_height));
+  // Checked before the decoder sizes its buffers and we size the bitmap:
+  // a stream cut short would be noticed only after both.
+  if (int64_t{info.image_width} * info.image_height > PlausiblePixels(data.size()))
+    throw ESWFError(Format("Image too large for its data: %u x %u pixels in %zu bytes",
+                           info.image_width, info.image_height, data.size()));
   // libjpeg converts grayscale, YCbCr and RGB to RGB itself, but CMYK and
   // YCCK only to CMYK.
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;

@@ -137,6 +137,18 @@ TEST(BMP, RLERunsAreCutAtTheEdgesInsteadOfWrapping)
   EXPECT_EQ(bitmap.GetPixel(1, 0), RGBColor(0, 0, 0));
 }
 
+// RLE data may leave the whole picture to their end-of-bitmap mark. Up to
+// 2048 x 2048 pixels that is a picture like any other; beyond, two bytes
+// cannot plausibly stand for the bitmap they would make us allocate.
+TEST(BMP, RLEPictureMustBePlausibleForItsData)
+{
+  const Bytes palette = Hex("10 20 30 00");
+  const TBitmap bitmap = ReadBMP(InfoBMP(2048, 2048, 8, 1, palette, Hex("00 01")), "test.bmp");
+  EXPECT_EQ(bitmap.GetPixel(2047, 0), RGBColor(0x30, 0x20, 0x10));
+  EXPECT_EQ(MessageOfRead(InfoBMP(4096, 4096, 8, 1, palette, Hex("00 01"))),
+            "test.bmp: 2 bytes of RLE data cannot describe a picture of 4096 x 4096 pixels");
+}
+
 struct DamageCase {
   const char* label;
   std::vector<std::pair<size_t, const char*>> patches;  // offset, hex bytes

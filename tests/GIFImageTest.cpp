@@ -266,6 +266,23 @@ TEST(GIF, PicturesThatCannotBeDrawnRaiseOnAssignment)
   EXPECT_EQ(MessageOfAssign(spec), "Image too large: 65535 x 65535 pixels");
 }
 
+// The screen around the first frame costs no data. Up to 2048 x 2048 pixels
+// that is a picture like any other; beyond, a few bytes cannot plausibly
+// stand for the bitmap they would make us allocate.
+TEST(GIF, ScreenMustBePlausibleForTheFileSize)
+{
+  TGIFSpec spec = Screen(2048, 2048, {Red, Green}, 1);
+  spec.Width = 1;
+  spec.Height = 1;
+  spec.Pixels = {0};
+  const TBitmap bitmap = Decode(GIF(spec));
+  EXPECT_EQ(bitmap.GetPixel(0, 0), Red);
+  EXPECT_EQ(bitmap.GetPixel(2047, 2047), Green);
+
+  spec.ScreenWidth = spec.ScreenHeight = 4096;
+  EXPECT_EQ(MessageOfAssign(spec), "test.gif: a file of 37 bytes cannot describe a screen of 4096 x 4096 pixels");
+}
+
 std::string MessageOfLoad(const Bytes& file)
 {
   TGIFImage image;

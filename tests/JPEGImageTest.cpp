@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <jpeglib.h>
 #include <jerror.h>
@@ -66,6 +67,25 @@ Bytes ManyScans(int scans)
                Hex("FF C4 00 14 00 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
   for (int i = 0; i < scans; ++i)
     jpeg = jpeg + Hex("FF DA 00 08 01 01 00 00 00 00 7F");
+  return jpeg + Hex("FF D9");
+}
+
+// An 8192 x 8192 progressive YCbCr picture whose luma has 4 x 4 times the
+// resolution of its chroma, and whose scans all cover the blue chroma alone:
+// one DC scan, then acScans scans of the AC coefficients, each passing over
+// all 65536 chroma blocks in four end-of-band runs. Each scan is cheap, but
+// the picture has 1179648 blocks in all.
+Bytes ChromaScans(int acScans)
+{
+  Bytes jpeg = Hex("FF D8 FF DB 00 43 00") + Bytes(64, 1) +
+               Hex("FF C2 00 11 08 20 00 20 00 03  01 44 00  02 11 00  03 11 00") +
+               // DC table 0: symbol 0 (no difference), AC table 0: symbol E0 (a run
+               // of 2^14 blocks or more), each coded as a single 0 bit.
+               Hex("FF C4 00 14 00 01") + Bytes(15, 0) + Hex("00") +
+               Hex("FF C4 00 14 10 01") + Bytes(15, 0) + Hex("E0") +
+               Hex("FF DA 00 08 01 02 00 00 00 00") + Bytes(65536 / 8, 0);
+  for (int i = 0; i < acScans; ++i)
+    jpeg = jpeg + Hex("FF DA 00 08 01 02 00 01 3F 00") + Hex("00 00 00 00 00 00 00 0F");
   return jpeg + Hex("FF D9");
 }
 
@@ -218,13 +238,33 @@ TEST(JPEGImage, NoDamagedByteMakesItCrash)
 
 TEST(JPEGImage, HostileHeadersFailBeforeAnythingLargeIsAllocated)
 {
-  // 16000 x 16000 is a size a bitmap may have, but the progressive decoder
-  // would want 1.5 GB of coefficients for it: the memory cap refuses that
-  // before the missing tables are even noticed.
-  EXPECT_EQ(ErrorOf([] { DecodeJPEG(HeaderOnly(0xC2, 16000, 16000)); }),
+  // 16000 x 16000 is a size a bitmap may have, and 80 kB of data may claim
+  // it, but the progressive decoder would want 1.5 GB of coefficients for
+  // it: the memory cap refuses that before the missing tables are noticed.
+  EXPECT_EQ(ErrorOf([] { DecodeJPEG(HeaderOnly(0xC2, 16000, 16000) + Bytes(80000, 0)); }),
             CodecError(JERR_NO_BACKING_STORE));
+  // A few bytes claiming a large picture are refused before the decoder or
+  // the bitmap asks for memory.
+  EXPECT_EQ(ErrorOf([] { DecodeJPEG(HeaderOnly(0xC0, 4096, 4096)); }),
+            "Image too large for its data: 4096 x 4096 pixels in 35 bytes");
   EXPECT_EQ(ErrorOf([] { DecodeJPEG(HeaderOnly(0xC0, 65000, 65000)); }),
             "Image too large: 65000 x 65000 pixels");
+}
+
+// Flat colour is what encoders code most densely: even so, a large flat
+// picture has far more data than the plausibility rule asks for.
+TEST(JPEGImage, LargeFlatPicturesDecode)
+{
+  TBitmap flat(2100, 2100);
+  for (int y = 0; y < flat.Height(); ++y)
+    std::fill_n(flat.ScanLine(y), flat.RowBytes(), 0x80);
+  TJPEGImage jpeg;
+  jpeg.Assign(flat);
+  TMemoryStream stream;
+  jpeg.SaveToStream(stream);
+  const TBitmap decoded = DecodeJPEG(stream.Bytes());
+  EXPECT_EQ(decoded.Width(), 2100);
+  EXPECT_EQ(decoded.Height(), 2100);
 }
 
 TEST(JPEGImage, StopsAtTooManyScans)
@@ -232,6 +272,9 @@ TEST(JPEGImage, StopsAtTooManyScans)
   EXPECT_EQ(DecodeJPEG(ManyScans(3)).GetPixel(7, 7), RGBColor(128, 128, 128));
   EXPECT_EQ(ErrorOf([] { DecodeJPEG(ManyScans(501)); }),
             "JPEG error: the image has more than 500 scans");
+  // 2^28 block visits in all: 227 scans of this picture.
+  EXPECT_EQ(ErrorOf([] { DecodeJPEG(ChromaScans(500)); }),
+            "JPEG error: the image has more than 227 scans");
 }
 
 // --- Encoding -----------------------------------------------------------------

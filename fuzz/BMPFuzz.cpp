@@ -1,0 +1,13 @@
+// Decodes arbitrary bytes as a BMP file.
+#include "BMPReader.h"
+#include "FuzzSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  Attempt([&] { ReadBMP(std::span(data, size), "fuzz.bmp"); });
+  return 0;
+}

@@ -1,0 +1,126 @@
+// Every file in data/damaged goes through the reader its name calls for:
+// movie-*.swf through the movie loader, then every tag is described, drawn,
+// given a new picture and drawn again; bmp-*, gif-* and jpeg-* through their
+// picture readers. The files are inputs that once made a reader fail badly,
+// and hand-made ones that show a class of damage. Each must load or fail
+// with a message for the user: no other exception, no crash, and under the
+// sanitizers no memory fault.
+#include "BMPReader.h"
+#include "GIFImage.h"
+#include "JPEGImage.h"
+#include "SWFBitmaps.h"
+#include "SWFErrors.h"
+#include "SWFParser.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs step; returns "" for success or a clean refusal, otherwise what went
+// wrong.
+std::string FaultOf(const std::function<void()>& step)
+{
+  try {
+    step();
+  } catch (const ESWFError& error) {
+    if (std::string(error.what()).empty())
+      return "ESWFError without a message";
+  } catch (const std::exception& error) {
+    return std::string("not an ESWFError: ") + error.what();
+  }
+  return "";
+}
+
+TBitmap SmallPicture()
+{
+  TBitmap bitmap(5, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x)
+      bitmap.SetPixel(x, y, RGBColor(static_cast<uint8_t>(x * 60), static_cast<uint8_t>(y * 120), 200));
+  return bitmap;
+}
+
+// What went wrong with each step of each tag, one line per fault.
+std::string FaultsOfMovie(const std::string& fileName)
+{
+  TSWFParser movie;
+  std::string faults = FaultOf([&] { movie.LoadFromFile(fileName); });
+  for (const auto& tag : movie.Tags()) {
+    const auto note = [&](const char* step, const std::string& fault) {
+      if (!fault.empty())
+        faults += tag->Where() + ", " + step + ": " + fault + "\n";
+    };
+    note("describing", FaultOf([&] { tag->GetDescription(); }));
+    auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(tag.get());
+    if (!bitmapTag)
+      continue;
+    TBitmap bitmap;
+    note("drawing", FaultOf([&] { bitmapTag->DrawToBitmap(bitmap); }));
+    note("replacing", FaultOf([&] { bitmapTag->ReplaceFromBitmap(SmallPicture()); }));
+    note("drawing again", FaultOf([&] { bitmapTag->DrawToBitmap(bitmap); }));
+  }
+  return faults;
+}
+
+template <class TImage>
+std::string FaultsOfPicture(const std::string& fileName)
+{
+  return FaultOf([&] {
+    TImage image;
+    image.LoadFromFile(fileName);
+    TBitmap bitmap;
+    image.AssignTo(bitmap);
+  });
+}
+
+std::string FaultsOf(const fs::path& file)
+{
+  const std::string name = file.filename().string();
+  const auto startsWith = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
+  if (startsWith("movie-"))
+    return FaultsOfMovie(file.string());
+  if (startsWith("bmp-"))
+    return FaultOf([&] { LoadBMPFile(file.string()); });
+  if (startsWith("gif-"))
+    return FaultsOfPicture<TGIFImage>(file.string());
+  if (startsWith("jpeg-"))
+    return FaultsOfPicture<TJPEGImage>(file.string());
+  return "no reader for this name: it must begin with movie-, bmp-, gif- or jpeg-";
+}
+
+std::vector<fs::path> DamagedFiles()
+{
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(TestData("damaged")))
+    if (entry.is_regular_file())
+      files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class DamagedFile : public testing::TestWithParam<fs::path> {};
+
+TEST_P(DamagedFile, LoadsOrFailsWithAMessage)
+{
+  EXPECT_EQ(FaultsOf(GetParam()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, testing::ValuesIn(DamagedFiles()),
+                         [](const testing::TestParamInfo<fs::path>& info) {
+                           std::string name = info.param.filename().string();
+                           std::replace_if(name.begin(), name.end(),
+                                           [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                           return name;
+                         });
+
+}  // namespace
