@@ -1,6 +1,8 @@
 // Loads a movie once in a fresh process and reports the time and the peak
 // memory against the file's size. A fresh process shows the cost a user
 // meets when opening a movie, without the allocator's state from earlier loads.
+// Without an argument it generates the large benchmark movie and measures it
+// in a child process, since generating it raised this process's peak.
 #include "BenchMovies.h"
 
 #include "SWFParser.h"
@@ -9,6 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,11 +23,25 @@ long PeakKilobytes()
   return usage.ru_maxrss;
 }
 
+int MeasureInChild(const char* self, const std::string& path)
+{
+  const pid_t child = fork();
+  if (child == 0) {
+    execl(self, self, path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-  const std::string path = argc > 1 ? argv[1] : LargeMovieFile();
+  if (argc < 2)
+    return MeasureInChild("/proc/self/exe", LargeMovieFile());
+  const std::string path = argv[1];
   const long before = PeakKilobytes();
   const auto start = std::chrono::steady_clock::now();
   TSWFParser movie;
