@@ -12,7 +12,8 @@ class QMessageBox;
 
 // The text the box shows: a full stop is appended when the last character
 // sorts after the full stop, so "Invalid SWF signature" reads as a sentence
-// and "Cannot open file x.swf" does not get a second one.
+// while a text ending in a full stop, a closing bracket or a blank is shown
+// as it is.
 std::string ErrorBoxText(std::string message);
 
 // Shows the box for a failure that no handler dealt with.
