@@ -1,7 +1,7 @@
 // Movies generated for the benchmarks, written to the temporary folder.
 #pragma once
 
-#include "SWFStreams.h"
+#include "base/SWFStreams.h"
 
 #include <cstdint>
 #include <span>

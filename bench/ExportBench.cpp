@@ -5,9 +5,9 @@
 // rename).
 #include "BenchMovies.h"
 #include "Cli.h"
-#include "ImageWriters.h"
+#include "pictures/ImageWriters.h"
 #include "PhotoLikePicture.h"
-#include "SWFBitmaps.h"
+#include "movie/SWFBitmaps.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // in a child process, since generating it raised this process's peak.
 #include "BenchMovies.h"
 
-#include "SWFParser.h"
+#include "movie/SWFParser.h"
 
 #include <chrono>
 #include <cstdio>

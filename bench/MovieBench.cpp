@@ -1,7 +1,7 @@
 // Load and save of a large movie, from and to the page cache.
 #include "BenchMovies.h"
 
-#include "SWFParser.h"
+#include "movie/SWFParser.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Decoding large BMP files: 4096 x 4096 pixels at 24 and 8 bits, and RLE8.
-#include "BMPReader.h"
+#include "pictures/BMPReader.h"
 
 #include <benchmark/benchmark.h>
 

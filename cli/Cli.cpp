@@ -2,7 +2,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
-#include "SWFErrors.h"
+#include "base/SWFErrors.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "SWFErrors.h"
+#include "base/SWFErrors.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,9 +1,9 @@
 #include "Commands.h"
 
-#include "SWFCompression.h"
-#include "SWFErrors.h"
-#include "SWFStreams.h"
-#include "TagText.h"
+#include "movie/SWFCompression.h"
+#include "base/SWFErrors.h"
+#include "base/SWFStreams.h"
+#include "text/TagText.h"
 
 #include <string_view>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "CommandLine.h"
-#include "SWFParser.h"
+#include "movie/SWFParser.h"
 
 #include <exception>
 #include <ostream>

@@ -1,10 +1,10 @@
 // export and replace: the picture of a bitmap tag out to a file, and in from one.
 #include "Commands.h"
 
-#include "ImageWriters.h"
+#include "pictures/ImageWriters.h"
 #include "Progress.h"
-#include "SWFBitmaps.h"
-#include "SWFErrors.h"
+#include "movie/SWFBitmaps.h"
+#include "base/SWFErrors.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,5 +1,5 @@
 // Decodes arbitrary bytes as a BMP file.
-#include "BMPReader.h"
+#include "pictures/BMPReader.h"
 #include "FuzzSupport.h"
 
 #include <cstddef>

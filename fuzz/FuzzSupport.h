@@ -4,7 +4,7 @@
 // report, a broken promise about our own output) stops the run.
 #pragma once
 
-#include "SWFErrors.h"
+#include "base/SWFErrors.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Decodes arbitrary bytes as a GIF file and draws its first frame.
 #include "FuzzSupport.h"
-#include "GIFImage.h"
+#include "pictures/GIFImage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Loads arbitrary bytes as a JPEG stream and decodes it. A picture that
 // decodes must come out at the size its header gave.
 #include "FuzzSupport.h"
-#include "JPEGImage.h"
+#include "pictures/JPEGImage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Loads arbitrary bytes as a movie and describes every record, as the viewer
 // does when the user selects it.
 #include "FuzzSupport.h"
-#include "SWFParser.h"
+#include "movie/SWFParser.h"
 
 #include <cstddef>
 #include <cstdint>

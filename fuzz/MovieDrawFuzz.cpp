@@ -2,8 +2,8 @@
 // a new picture and draws it again. A body we wrote ourselves must draw, at
 // the size of the picture it was made from.
 #include "FuzzSupport.h"
-#include "SWFBitmaps.h"
-#include "SWFParser.h"
+#include "movie/SWFBitmaps.h"
+#include "movie/SWFParser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "BMPReader.h"
+#include "pictures/BMPReader.h"
 #include "PictureTestSupport.h"
-#include "SWFErrors.h"
+#include "base/SWFErrors.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "JPEGTestSupport.h"
-#include "SWFBitmaps.h"
-#include "SWFErrors.h"
+#include "movie/SWFBitmaps.h"
+#include "base/SWFErrors.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "GIFImage.h"
+#include "pictures/GIFImage.h"
 #include "PictureTestSupport.h"
-#include "SWFErrors.h"
+#include "base/SWFErrors.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

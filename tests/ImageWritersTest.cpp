@@ -1,9 +1,9 @@
-#include "ImageWriters.h"
+#include "pictures/ImageWriters.h"
 
-#include "BMPReader.h"
+#include "pictures/BMPReader.h"
 #include "PhotoLikePicture.h"
 #include "PictureTestSupport.h"
-#include "SWFErrors.h"
+#include "base/SWFErrors.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "JPEGImage.h"
+#include "pictures/JPEGImage.h"
 #include "JPEGTestSupport.h"
-#include "SWFErrors.h"
+#include "base/SWFErrors.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "ColorQuantizer.h"
+#include "pictures/ColorQuantizer.h"
 #include "PhotoLikePicture.h"
-#include "SWFBitmaps.h"
-#include "SWFErrors.h"
+#include "movie/SWFBitmaps.h"
+#include "base/SWFErrors.h"
 #include "TestSupport.h"
-#include "ZLib.h"
+#include "base/ZLib.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "SWFBitmaps.h"
-#include "SWFDisplayList.h"
-#include "SWFErrors.h"
-#include "SWFParser.h"
+#include "movie/SWFBitmaps.h"
+#include "movie/SWFDisplayList.h"
+#include "base/SWFErrors.h"
+#include "movie/SWFParser.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // many thousands of distinct colours. Shared by tests and benchmarks.
 #pragma once
 
-#include "Bitmap.h"
+#include "pictures/Bitmap.h"
 
 #include <cstdint>
 

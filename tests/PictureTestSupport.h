@@ -2,7 +2,7 @@
 // a readable account of where two bitmaps differ.
 #pragma once
 
-#include "Bitmap.h"
+#include "pictures/Bitmap.h"
 
 #include <filesystem>
 #include <string>

@@ -1,5 +1,5 @@
-#include "SWFDisplayList.h"
-#include "SWFErrors.h"
+#include "movie/SWFDisplayList.h"
+#include "base/SWFErrors.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "SWFCompression.h"
+#include "movie/SWFCompression.h"
 
 #include "PictureTestSupport.h"
-#include "SWFErrors.h"
+#include "base/SWFErrors.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "SWFErrors.h"
-#include "SWFParser.h"
+#include "base/SWFErrors.h"
+#include "movie/SWFParser.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "TagText.h"
+#include "text/TagText.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // movies built in memory, and a scratch folder.
 #pragma once
 
-#include "SWFParser.h"
+#include "movie/SWFParser.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,5 @@
-#include "SWFBasicTypes.h"
-#include "SWFErrors.h"
+#include "base/SWFBasicTypes.h"
+#include "base/SWFErrors.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

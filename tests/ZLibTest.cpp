@@ -1,6 +1,6 @@
-#include "SWFErrors.h"
+#include "base/SWFErrors.h"
 #include "TestSupport.h"
-#include "ZLib.h"
+#include "base/ZLib.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "BitmapImage.h"
 
-#include "Bitmap.h"
+#include "pictures/Bitmap.h"
 
 #include <algorithm>
 #include <new>

@@ -1,6 +1,6 @@
 #include "ErrorBox.h"
 
-#include "SWFErrors.h"
+#include "base/SWFErrors.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include "PicturePreview.h"
 
 #include "BitmapImage.h"
-#include "SWFBitmaps.h"
+#include "movie/SWFBitmaps.h"
 
 #include <QFile>
 #include <QFileDialog>

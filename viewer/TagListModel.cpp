@@ -1,6 +1,6 @@
 #include "TagListModel.h"
 
-#include "SWFParser.h"
+#include "movie/SWFParser.h"
 
 #include <algorithm>
 #include <numeric>

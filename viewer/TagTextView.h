@@ -4,7 +4,7 @@
 // and selecting all work as in any read-only text box; there is no word wrap.
 #pragma once
 
-#include "TagText.h"
+#include "text/TagText.h"
 
 #include <QAbstractScrollArea>
 

@@ -5,8 +5,8 @@
 #include "FileDialog.h"
 #include "Glyphs.h"
 #include "PicturePreview.h"
-#include "SWFBitmaps.h"
-#include "SWFParser.h"
+#include "movie/SWFBitmaps.h"
+#include "movie/SWFParser.h"
 #include "TagListModel.h"
 #include "TagTextView.h"
 

@@ -1,9 +1,9 @@
 // quorvin-cli export and replace.
-#include "BMPReader.h"
+#include "pictures/BMPReader.h"
 #include "CliTestSupport.h"
 #include "PictureTestSupport.h"
-#include "SWFBitmaps.h"
-#include "SWFErrors.h"
+#include "movie/SWFBitmaps.h"
+#include "base/SWFErrors.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "ErrorBox.h"
-#include "SWFErrors.h"
+#include "base/SWFErrors.h"
 #include "ViewerTestSupport.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "SWFParser.h"
+#include "movie/SWFParser.h"
 #include "TagListModel.h"
 #include "TestSupport.h"
 

@@ -2,13 +2,13 @@
 // replacing a picture, driven as a user would.
 #include "FileDialog.h"
 #include "PicturePreview.h"
-#include "SWFBitmaps.h"
-#include "SWFParser.h"
+#include "movie/SWFBitmaps.h"
+#include "movie/SWFParser.h"
 #include "TagListModel.h"
 #include "TagTextView.h"
 #include "TestSupport.h"
 #include "ViewerTestSupport.h"
-#include "ZLib.h"
+#include "base/ZLib.h"
 #include "fQuorvin.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "FileDialog.h"
-#include "SWFParser.h"
+#include "movie/SWFParser.h"
 #include "TagListModel.h"
 #include "TagTextView.h"
 #include "TestSupport.h"

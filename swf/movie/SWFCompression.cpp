@@ -1,7 +1,7 @@
-#include "SWFCompression.h"
+#include "movie/SWFCompression.h"
 
-#include "SWFErrors.h"
-#include "ZLib.h"
+#include "base/SWFErrors.h"
+#include "base/ZLib.h"
 
 #include <lzma.h>
 #include <zlib.h>

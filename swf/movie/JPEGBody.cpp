@@ -1,6 +1,6 @@
-#include "JPEGBody.h"
+#include "movie/JPEGBody.h"
 
-#include "SWFBasicTypes.h"
+#include "base/SWFBasicTypes.h"
 
 namespace {
 

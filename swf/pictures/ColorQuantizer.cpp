@@ -1,6 +1,6 @@
-#include "ColorQuantizer.h"
+#include "pictures/ColorQuantizer.h"
 
-#include "SWFErrors.h"
+#include "base/SWFErrors.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "SWFDisplayList.h"
+#include "movie/SWFDisplayList.h"
 
 namespace {
 

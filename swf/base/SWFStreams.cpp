@@ -1,6 +1,6 @@
-#include "SWFStreams.h"
+#include "base/SWFStreams.h"
 
-#include "SWFErrors.h"
+#include "base/SWFErrors.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "TagText.h"
+#include "text/TagText.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "SWFBasicTypes.h"
+#include "base/SWFBasicTypes.h"
 
-#include "SWFErrors.h"
+#include "base/SWFErrors.h"
 
 #include <algorithm>
 #include <charconv>

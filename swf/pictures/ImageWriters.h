@@ -1,8 +1,8 @@
 // Picture files written from bitmaps: 24-bit Windows bitmaps (BMP) and PNG.
 #pragma once
 
-#include "Bitmap.h"
-#include "SWFStreams.h"
+#include "pictures/Bitmap.h"
+#include "base/SWFStreams.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "BMPReader.h"
+#include "pictures/BMPReader.h"
 
-#include "SWFBasicTypes.h"
-#include "SWFErrors.h"
-#include "SWFStreams.h"
+#include "base/SWFBasicTypes.h"
+#include "base/SWFErrors.h"
+#include "base/SWFStreams.h"
 
 #include <algorithm>
 #include <array>

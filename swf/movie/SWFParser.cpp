@@ -1,8 +1,8 @@
-#include "SWFParser.h"
+#include "movie/SWFParser.h"
 
-#include "SWFBitmaps.h"
-#include "SWFDisplayList.h"
-#include "SWFErrors.h"
+#include "movie/SWFBitmaps.h"
+#include "movie/SWFDisplayList.h"
+#include "base/SWFErrors.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,7 +1,7 @@
-#include "GIFImage.h"
+#include "pictures/GIFImage.h"
 
-#include "SWFErrors.h"
-#include "SWFStreams.h"
+#include "base/SWFErrors.h"
+#include "base/SWFStreams.h"
 
 #include <gif_lib.h>
 

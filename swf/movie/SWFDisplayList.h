@@ -1,8 +1,8 @@
 // Display-list tags: PlaceObject2, decoded and described for the user.
 #pragma once
 
-#include "SWFBasicTypes.h"
-#include "SWFParser.h"
+#include "base/SWFBasicTypes.h"
+#include "movie/SWFParser.h"
 
 #include <cstdint>
 #include <optional>

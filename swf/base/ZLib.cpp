@@ -1,6 +1,6 @@
-#include "ZLib.h"
+#include "base/ZLib.h"
 
-#include "SWFErrors.h"
+#include "base/SWFErrors.h"
 
 #include <zlib.h>
 

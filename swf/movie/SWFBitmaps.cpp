@@ -1,12 +1,12 @@
-#include "SWFBitmaps.h"
+#include "movie/SWFBitmaps.h"
 
-#include "BMPReader.h"
-#include "ColorQuantizer.h"
-#include "GIFImage.h"
-#include "JPEGBody.h"
-#include "JPEGImage.h"
-#include "SWFErrors.h"
-#include "ZLib.h"
+#include "pictures/BMPReader.h"
+#include "pictures/ColorQuantizer.h"
+#include "pictures/GIFImage.h"
+#include "movie/JPEGBody.h"
+#include "pictures/JPEGImage.h"
+#include "base/SWFErrors.h"
+#include "base/ZLib.h"
 
 #include <algorithm>
 #include <array>

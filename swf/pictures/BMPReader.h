@@ -3,7 +3,7 @@
 // bits per pixel; RLE4 and RLE8; colour masks; bottom-up and top-down rows.
 #pragma once
 
-#include "Bitmap.h"
+#include "pictures/Bitmap.h"
 
 #include <cstdint>
 #include <span>

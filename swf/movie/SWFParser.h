@@ -2,8 +2,8 @@
 // movie (TSWFParser) with its header, its tags in file order, load and save.
 #pragma once
 
-#include "SWFBasicTypes.h"
-#include "SWFStreams.h"
+#include "base/SWFBasicTypes.h"
+#include "base/SWFStreams.h"
 
 #include <array>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // body replacement.
 #pragma once
 
-#include "Bitmap.h"
-#include "SWFParser.h"
-#include "SWFStreams.h"
+#include "pictures/Bitmap.h"
+#include "movie/SWFParser.h"
+#include "base/SWFStreams.h"
 
 #include <cstddef>
 #include <cstdint>

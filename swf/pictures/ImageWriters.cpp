@@ -1,7 +1,7 @@
-#include "ImageWriters.h"
+#include "pictures/ImageWriters.h"
 
-#include "SWFErrors.h"
-#include "ZLib.h"
+#include "base/SWFErrors.h"
+#include "base/ZLib.h"
 
 #include <zlib.h>
 

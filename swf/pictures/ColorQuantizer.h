@@ -2,7 +2,7 @@
 // palette, Floyd–Steinberg error diffusion maps every pixel to it.
 #pragma once
 
-#include "Bitmap.h"
+#include "pictures/Bitmap.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 // screen.
 #pragma once
 
-#include "Bitmap.h"
+#include "pictures/Bitmap.h"
 
 #include <array>
 #include <cstdint>

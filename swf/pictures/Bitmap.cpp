@@ -1,6 +1,6 @@
-#include "Bitmap.h"
+#include "pictures/Bitmap.h"
 
-#include "SWFErrors.h"
+#include "base/SWFErrors.h"
 
 #include <algorithm>
 

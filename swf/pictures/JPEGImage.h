@@ -2,8 +2,8 @@
 // bitmaps, and encoding bitmaps as baseline JPEG.
 #pragma once
 
-#include "Bitmap.h"
-#include "SWFStreams.h"
+#include "pictures/Bitmap.h"
+#include "base/SWFStreams.h"
 
 #include <cstdint>
 #include <string>

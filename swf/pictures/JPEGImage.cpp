@@ -1,6 +1,6 @@
-#include "JPEGImage.h"
+#include "pictures/JPEGImage.h"
 
-#include "SWFErrors.h"
+#include "base/SWFErrors.h"
 
 #include <algorithm>
 #include <csetjmp>

@@ -1,4 +1,4 @@
-#include "SWFErrors.h"
+#include "base/SWFErrors.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // version and FileLength in their first 8 bytes.
 #pragma once
 
-#include "SWFStreams.h"
+#include "base/SWFStreams.h"
 
 #include <cstdint>
 #include <span>
