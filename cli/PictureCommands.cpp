@@ -79,7 +79,7 @@ int ExportOne(const TCommandLine& line)
     tag.DrawToBitmap(picture);
     SaveBitmapToFile(picture, outName, ExportCommit);
   } catch (const std::exception& error) {
-    throw ESWFError(AboutTag(tag, error));
+    throw TagFailure(tag, error);
   }
   return 0;
 }
@@ -154,7 +154,7 @@ int RunReplace(const TCommandLine& line, TCliContext&)
   try {
     tag.ReplaceFromBitmap(*picture);
   } catch (const std::exception& error) {
-    throw ESWFError(AboutTag(tag, error));
+    throw TagFailure(tag, error);
   }
   movie.SaveToFile(*outName);
   return 0;

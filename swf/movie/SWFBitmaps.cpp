@@ -69,9 +69,7 @@ std::vector<uint8_t> PixelBlock(const TIndexedImage& image, const TColorTable& t
   std::vector<uint8_t> block(tableBytes + rowBytes * static_cast<size_t>(image.Height));
   uint8_t* out = block.data();
   for (TColor color : table.Colors) {
-    out[0] = RedOf(color);
-    out[1] = GreenOf(color);
-    out[2] = BlueOf(color);
+    PutColor(out, color);
     if (entrySize == RGBAEntrySize)
       out[3] = 255;
     out += entrySize;
@@ -98,7 +96,7 @@ void TSWFTagDefineBitsLossless::Parse()
   case 3: BitmapColorTableSize = reader.ReadByte(); break;
   case 4: BitmapColorTableSize = reader.ReadWord(); break;
   case 5: BitmapColorTableSize = reader.ReadDWord(); break;
-  default: throw ESWFError("tag DefineBitsLossless: Invalid BitFormat");
+  default: throw ESWFError("tag DefineBitsLossless: Invalid BitFormat", TSWFErrorKind::Unsupported);
   }
   ZLibBitmapDataSize = static_cast<int32_t>(reader.Remaining());
   ZLibBitmapData = reader.ReadBytes(reader.Remaining());
@@ -128,14 +126,14 @@ void TSWFTagDefineBitsLossless::Draw(TBitmap& bitmap, int entrySize, const char*
 {
   Parse();
   if (BitmapFormat != ColorMappedFormat)
-    throw ESWFError("TSWFTagDefineBitsLossless: Bitmap format not implemented yet");
+    throw ESWFError("TSWFTagDefineBitsLossless: Bitmap format not implemented yet", TSWFErrorKind::Unsupported);
   const size_t width = BitmapWidth;
   const size_t height = BitmapHeight;
   // Refused before anything is inflated: a few bytes must not be able to
   // claim a picture of gigabytes.
   if (static_cast<int64_t>(width * height) > TBitmap::MaxPixels)
-    throw ESWFError(Format("%s: a picture of %zu x %zu pixels is too large to draw", Where().c_str(),
-                           width, height));
+    throw TagError(Format("a picture of %zu x %zu pixels is too large to draw", width, height),
+                   TSWFErrorKind::TooLarge);
 
   const size_t rowBytes = PaddedWidth(width);
   const size_t entries = size_t{BitmapColorTableSize} + 1;  // at most 256: a one-byte field
@@ -143,7 +141,7 @@ void TSWFTagDefineBitsLossless::Draw(TBitmap& bitmap, int entrySize, const char*
   const size_t required = tableBytes + height * rowBytes;
   const TInflated data = ZDecompress(ZLibBitmapData, required);
   if (data.Bytes.size() < required)
-    throw ESWFError(Format("tag %s: Bad ZLibBitmapData", tagName));
+    throw ESWFError(Format("tag %s: Bad ZLibBitmapData", tagName), TSWFErrorKind::Damaged);
 
   // Indices beyond the table draw black: every byte value has an entry.
   std::array<std::array<uint8_t, 3>, 256> colors{};
@@ -163,9 +161,10 @@ void TSWFTagDefineBitsLossless::Replace(const TBitmap& bitmap, int entrySize)
 {
   Parse();
   if (bitmap.Width() > MaxSide || bitmap.Height() > MaxSide)
-    throw ESWFError(Format("%s: a picture of %d x %d pixels is too large: width and height are "
-                           "stored in 16 bits (at most %d)",
-                           Where().c_str(), bitmap.Width(), bitmap.Height(), MaxSide));
+    throw TagError(Format("a picture of %d x %d pixels is too large: width and height are stored "
+                          "in 16 bits (at most %d)",
+                          bitmap.Width(), bitmap.Height(), MaxSide),
+                   TSWFErrorKind::TooLarge);
   const TIndexedImage image = QuantizeToPalette(bitmap);
   const TColorTable table = ColumnOrderTable(image);
 
@@ -199,12 +198,12 @@ void TSWFTagDefineBitsJPEG2::Parse()
 
   TSWFStreamReader reader = BodyReader();
   if (reader.Remaining() < 2)
-    throw ESWFError("Invalid BitmapJPEGEncoding table");
+    throw ESWFError("Invalid BitmapJPEGEncoding table", TSWFErrorKind::Damaged);
   const uint16_t id = reader.ReadWord();
   const std::span<const uint8_t> jpegData = reader.ReadBytes(reader.Remaining());
   const ptrdiff_t offset = FindBytePair(jpegData, 0xFF, 0xD8);
   if (offset < 0)
-    throw ESWFError("Invalid BitmapJPEGEncoding table");
+    throw ESWFError("Invalid BitmapJPEGEncoding table", TSWFErrorKind::Damaged);
 
   CharacterID = id;
   JPEGData = jpegData;
@@ -217,7 +216,7 @@ void TSWFTagDefineBitsJPEG2::DrawToBitmap(TBitmap& bitmap)
 {
   Parse();
   if (ImageSize <= 0)
-    throw ESWFError("No JPeg image available");
+    throw ESWFError("No JPeg image available", TSWFErrorKind::Damaged);
   TMemoryStream stream;
   stream.Write(WellFormedJPEGStream(ImageData));
   stream.SetPosition(0);
@@ -230,7 +229,7 @@ void TSWFTagDefineBitsJPEG2::ReplaceFromBitmap(const TBitmap& bitmap)
 {
   Parse();
   if (ImageSize <= 0)
-    throw ESWFError("No JPeg image available");
+    throw ESWFError("No JPeg image available", TSWFErrorKind::Damaged);
   // An empty picture would leave a body without an image, which could never
   // be given a picture again.
   if (bitmap.Width() == 0 || bitmap.Height() == 0)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/SWFBasicTypes.h"
+#include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
 
 #include <array>
@@ -59,6 +60,8 @@ public:
   std::string Where() const;
   // A reader over the body whose errors name this tag.
   TSWFStreamReader BodyReader() const;
+  // An error whose message begins with Where() and which carries Index.
+  ESWFError TagError(const std::string& what, TSWFErrorKind kind) const;
 
 private:
   uint16_t FShortLength = 0;
