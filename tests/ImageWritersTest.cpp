@@ -1,4 +1,5 @@
 #include "pictures/ImageWriters.h"
+#include "pictures/PictureFiles.h"
 
 #include "pictures/BMPReader.h"
 #include "PhotoLikePicture.h"

@@ -1,12 +1,11 @@
 #include "movie/SWFBitmaps.h"
 
-#include "pictures/BMPReader.h"
-#include "pictures/ColorQuantizer.h"
-#include "pictures/GIFImage.h"
-#include "movie/JPEGBody.h"
-#include "pictures/JPEGImage.h"
 #include "base/SWFErrors.h"
 #include "base/ZLib.h"
+#include "movie/JPEGBody.h"
+#include "pictures/ColorQuantizer.h"
+#include "pictures/JPEGImage.h"
+#include "pictures/PictureFiles.h"
 
 #include <algorithm>
 #include <array>
@@ -249,49 +248,22 @@ void TSWFTagDefineBitsJPEG2::ReplaceFromBitmap(const TBitmap& bitmap)
 
 // --- Picture files ---------------------------------------------------------
 
-namespace {
-
-// The extension starts at the last of '.', '\' and ':' when that is a dot, so
-// that "C:\my.pics\photo" has none; only ASCII letters are lowered.
-std::string PictureExtension(const std::string& fileName)
-{
-  const size_t delimiter = fileName.find_last_of(".\\:");
-  if (delimiter == std::string::npos || fileName[delimiter] != '.')
-    return {};
-  std::string extension = fileName.substr(delimiter);
-  for (char& c : extension)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return extension;
-}
-
-// Loading reads and checks the file; a failure there means "no picture" and
-// is not reported. Decoding into the bitmap happens outside the guard, so its
-// failures reach the caller.
-template <class TImage>
-std::unique_ptr<TBitmap> LoadGuarded(const std::string& fileName)
-{
-  TImage image;
-  try {
-    image.LoadFromFile(fileName);
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-  auto bitmap = std::make_unique<TBitmap>();
-  image.AssignTo(*bitmap);
-  return bitmap;
-}
-
-}  // namespace
-
 std::unique_ptr<TBitmap> LoadBitmapFromFile(const std::string& fileName)
 {
-  const std::string extension = PictureExtension(fileName);
-  if (extension == ".jpg" || extension == ".jpeg")
-    return LoadGuarded<TJPEGImage>(fileName);
-  if (extension == ".gif")
-    return LoadGuarded<TGIFImage>(fileName);
-  if (extension == ".bmp")
-    return std::make_unique<TBitmap>(LoadBMPFile(fileName));
-  return std::make_unique<TBitmap>();
+  TPictureFileRead read = ReadPictureFile(fileName);
+  switch (read.Status) {
+  case TPictureFileStatus::Read:
+    return std::make_unique<TBitmap>(std::move(read.Picture));
+  case TPictureFileStatus::UnknownType:
+    return std::make_unique<TBitmap>();
+  case TPictureFileStatus::Unreadable:
+    // A JPEG or GIF file that does not load is no picture, without a word;
+    // a bitmap file that does not load is an error.
+    if (read.Extension != ".bmp")
+      return nullptr;
+    break;
+  case TPictureFileStatus::Undecodable:
+    break;
+  }
+  std::rethrow_exception(read.Error);
 }

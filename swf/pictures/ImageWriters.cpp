@@ -15,28 +15,6 @@
 
 namespace {
 
-// --- Shared ------------------------------------------------------------------
-
-std::string LowerExtension(const std::string& fileName)
-{
-  const size_t dot = fileName.rfind('.');
-  if (dot == std::string::npos || fileName.find('/', dot) != std::string::npos)
-    return {};
-  std::string extension = fileName.substr(dot);
-  for (char& c : extension)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return extension;
-}
-
-void RequirePixels(const TBitmap& bitmap, const char* format)
-{
-  if (bitmap.Width() <= 0 || bitmap.Height() <= 0)
-    throw ESWFError(Format("A picture of %d x %d pixels cannot be written as %s", bitmap.Width(),
-                           bitmap.Height(), format),
-                    TSWFErrorKind::Unsupported);
-}
-
 // --- BMP ---------------------------------------------------------------------
 
 constexpr uint32_t BMPHeadersSize = 14 + 40;
@@ -171,19 +149,17 @@ private:
 
 } // namespace
 
-std::optional<TPictureFileFormat> PictureFileFormatOf(const std::string& fileName)
+void RequireWritablePicture(const TBitmap& bitmap, const char* format)
 {
-  const std::string extension = LowerExtension(fileName);
-  if (extension == ".bmp")
-    return TPictureFileFormat::BMP;
-  if (extension == ".png")
-    return TPictureFileFormat::PNG;
-  return std::nullopt;
+  if (bitmap.Width() <= 0 || bitmap.Height() <= 0)
+    throw ESWFError(Format("A picture of %d x %d pixels cannot be written as %s", bitmap.Width(),
+                           bitmap.Height(), format),
+                    TSWFErrorKind::Unsupported);
 }
 
 void WriteBMP(const TBitmap& bitmap, TStream& out)
 {
-  RequirePixels(bitmap, "BMP");
+  RequireWritablePicture(bitmap, "BMP");
   const uint64_t stride = (bitmap.RowBytes() + 3) & ~uint64_t{3};
   const uint64_t imageSize = stride * static_cast<uint64_t>(bitmap.Height());
   if (imageSize + BMPHeadersSize > UINT32_MAX)
@@ -222,7 +198,7 @@ void WriteBMP(const TBitmap& bitmap, TStream& out)
 
 void WritePNG(const TBitmap& bitmap, TStream& out)
 {
-  RequirePixels(bitmap, "PNG");
+  RequireWritablePicture(bitmap, "PNG");
   out.Write(PNGSignature, sizeof PNGSignature);
 
   uint8_t header[13] = {};
@@ -256,21 +232,4 @@ void WritePNG(const TBitmap& bitmap, TStream& out)
   }
   idat.Finish();
   WriteChunk(out, "IEND", nullptr, 0);
-}
-
-void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName, TCommitMode mode)
-{
-  const std::optional<TPictureFileFormat> format = PictureFileFormatOf(fileName);
-  if (!format)
-    throw ESWFError(Format("Cannot write %s: pictures are written as .bmp or .png files",
-                           fileName.c_str()),
-                    TSWFErrorKind::Unsupported).InFile(fileName);
-  // Checked before the file is created, so that nothing is left behind.
-  RequirePixels(bitmap, *format == TPictureFileFormat::BMP ? "BMP" : "PNG");
-  TSafeFileWriter file(fileName, mode);
-  if (*format == TPictureFileFormat::BMP)
-    WriteBMP(bitmap, file);
-  else
-    WritePNG(bitmap, file);
-  file.Commit();
 }
