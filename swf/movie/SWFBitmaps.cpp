@@ -95,6 +95,7 @@ void TSWFTagDefineBitsLossless::Parse()
   case 3: BitmapColorTableSize = reader.ReadByte(); break;
   case 4: BitmapColorTableSize = reader.ReadWord(); break;
   case 5: BitmapColorTableSize = reader.ReadDWord(); break;
+  // The same words for both classes, kept as they have always read.
   default: throw ESWFError("tag DefineBitsLossless: Invalid BitFormat", TSWFErrorKind::Unsupported);
   }
   ZLibBitmapDataSize = static_cast<int32_t>(reader.Remaining());
@@ -125,7 +126,9 @@ void TSWFTagDefineBitsLossless::Draw(TBitmap& bitmap, int entrySize, const char*
 {
   Parse();
   if (BitmapFormat != ColorMappedFormat)
-    throw ESWFError("TSWFTagDefineBitsLossless: Bitmap format not implemented yet", TSWFErrorKind::Unsupported);
+    // Kept word for word, class name included, for both classes.
+    throw ESWFError("TSWFTagDefineBitsLossless: Bitmap format not implemented yet",
+                    TSWFErrorKind::Unsupported);
   const size_t width = BitmapWidth;
   const size_t height = BitmapHeight;
   // Refused before anything is inflated: a few bytes must not be able to
@@ -181,6 +184,14 @@ void TSWFTagDefineBitsLossless::Replace(const TBitmap& bitmap, int entrySize)
 
 // --- DefineBitsJPEG2 -------------------------------------------------------
 
+namespace {
+
+// Both kept word for word, odd spelling and all, as users have always read them.
+constexpr const char* NoJPEGStartMessage = "Invalid BitmapJPEGEncoding table";
+constexpr const char* NoJPEGImageMessage = "No JPeg image available";
+
+} // namespace
+
 ptrdiff_t FindBytePair(std::span<const uint8_t> block, uint8_t first, uint8_t second)
 {
   const uint8_t pair[2] = {first, second};
@@ -197,12 +208,12 @@ void TSWFTagDefineBitsJPEG2::Parse()
 
   TSWFStreamReader reader = BodyReader();
   if (reader.Remaining() < 2)
-    throw ESWFError("Invalid BitmapJPEGEncoding table", TSWFErrorKind::Damaged);
+    throw ESWFError(NoJPEGStartMessage, TSWFErrorKind::Damaged);
   const uint16_t id = reader.ReadWord();
   const std::span<const uint8_t> jpegData = reader.ReadBytes(reader.Remaining());
   const ptrdiff_t offset = FindBytePair(jpegData, 0xFF, 0xD8);
   if (offset < 0)
-    throw ESWFError("Invalid BitmapJPEGEncoding table", TSWFErrorKind::Damaged);
+    throw ESWFError(NoJPEGStartMessage, TSWFErrorKind::Damaged);
 
   CharacterID = id;
   JPEGData = jpegData;
@@ -215,7 +226,7 @@ void TSWFTagDefineBitsJPEG2::DrawToBitmap(TBitmap& bitmap)
 {
   Parse();
   if (ImageSize <= 0)
-    throw ESWFError("No JPeg image available", TSWFErrorKind::Damaged);
+    throw ESWFError(NoJPEGImageMessage, TSWFErrorKind::Damaged);
   TMemoryStream stream;
   stream.Write(WellFormedJPEGStream(ImageData));
   stream.SetPosition(0);
@@ -228,7 +239,7 @@ void TSWFTagDefineBitsJPEG2::ReplaceFromBitmap(const TBitmap& bitmap)
 {
   Parse();
   if (ImageSize <= 0)
-    throw ESWFError("No JPeg image available", TSWFErrorKind::Damaged);
+    throw ESWFError(NoJPEGImageMessage, TSWFErrorKind::Damaged);
   // An empty picture would leave a body without an image, which could never
   // be given a picture again.
   if (bitmap.Width() == 0 || bitmap.Height() == 0)

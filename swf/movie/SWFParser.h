@@ -22,6 +22,7 @@ std::string_view GetTagName(uint16_t tagCode);
 //
 // The length fields are the only record of the body's size and always
 // describe the body held: they change only together with it.
+// (The lower-case f in the class name is kept as is on purpose.)
 class TSWfTag {
 public:
   TSWfTag() = default;
