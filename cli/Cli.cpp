@@ -1,8 +1,8 @@
 #include "Cli.h"
 
+#include "base/SWFErrors.h"
 #include "CommandLine.h"
 #include "Commands.h"
-#include "base/SWFErrors.h"
 #include "pictures/PictureFiles.h"
 
 #include <algorithm>

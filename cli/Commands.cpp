@@ -1,8 +1,8 @@
 #include "Commands.h"
 
-#include "movie/SWFCompression.h"
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
+#include "movie/SWFCompression.h"
 #include "text/TagText.h"
 
 #include <string_view>

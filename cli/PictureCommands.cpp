@@ -1,10 +1,10 @@
 // export and replace: the picture of a bitmap tag out to a file, and in from one.
 #include "Commands.h"
 
-#include "Progress.h"
 #include "base/SWFErrors.h"
 #include "movie/SWFBitmaps.h"
 #include "pictures/PictureFiles.h"
+#include "Progress.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,9 +1,9 @@
 #include "movie/SWFParser.h"
 
-#include "movie/SWFBitmaps.h"
-#include "movie/SWFDisplayList.h"
 #include "base/ByteOrder.h"
 #include "base/SWFErrors.h"
+#include "movie/SWFBitmaps.h"
+#include "movie/SWFDisplayList.h"
 #include "movie/SWFHeader.h"
 
 #include <algorithm>
