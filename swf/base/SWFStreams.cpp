@@ -197,29 +197,47 @@ size_t TInputFile::Read(void* buffer, size_t count)
 }
 
 TSequentialInput::TSequentialInput(std::span<const uint8_t> block)
-    : FBlock(block), FSize(block.size()), FEnd(block.size())
+    : FBlock(block), FSize(block.size())
 {
 }
 
-TSequentialInput::TSequentialInput(TInputFile& file)
-    : FFile(&file), FSize(file.Size()), FEnd(file.Size())
+TSequentialInput::TSequentialInput(TInputFile& file) : FSource(&file), FSize(file.Size())
 {
+}
+
+TSequentialInput::TSequentialInput(TByteSource& source) : FSource(&source), FSizeKnown(false)
+{
+}
+
+std::optional<uint64_t> TSequentialInput::Size() const
+{
+  if (!FSizeKnown)
+    return std::nullopt;
+  return FSize;
 }
 
 void TSequentialInput::LimitTo(uint64_t end)
 {
-  FEnd = std::max(FOffset, std::min(end, FSize));
+  FLimit = std::max(FOffset, end);
+}
+
+uint64_t TSequentialInput::Available(uint64_t count)
+{
+  const uint64_t wanted = std::min(count, End() - std::min(FOffset, End()));
+  if (!FSource || wanted == 0)
+    return wanted;
+  Fill(wanted);
+  return std::min<uint64_t>(wanted, FBufferEnd - FBufferStart);
 }
 
 std::span<const uint8_t> TSequentialInput::Peek(size_t count)
 {
-  if (count > Remaining())
+  if (Available(count) < count)
     throw ESWFReadError(Format("cannot read %zu bytes at offset %llu: the data end at %llu", count,
                                static_cast<unsigned long long>(FOffset),
-                               static_cast<unsigned long long>(FEnd)));
-  if (!FFile)
+                               static_cast<unsigned long long>(End())));
+  if (!FSource)
     return FBlock.subspan(FOffset, count);
-  Fill(count);
   return std::span(FBuffer).subspan(FBufferStart, count);
 }
 
@@ -227,28 +245,50 @@ std::span<const uint8_t> TSequentialInput::Take(size_t count)
 {
   const std::span<const uint8_t> bytes = Peek(count);
   FOffset += count;
-  if (FFile)
+  if (FSource)
     FBufferStart += count;
   return bytes;
 }
 
-// Makes the buffer hold at least count bytes from FOffset on; Peek has
-// checked that they lie before FEnd.
-void TSequentialInput::Fill(size_t count)
+uint64_t TSequentialInput::SkipRest()
+{
+  uint64_t skipped = 0;
+  while (const uint64_t piece = Available(ReadBufferSize)) {
+    Take(piece);
+    skipped += piece;
+  }
+  return skipped;
+}
+
+// Makes the buffer hold count bytes from FOffset on, or all there are up to
+// the end; Available has kept count within the end and the limit. The buffer
+// grows with what the source really gives, never by what count claims
+// alone, unless the size of the data is known.
+void TSequentialInput::Fill(uint64_t count)
 {
   if (FBufferEnd - FBufferStart >= count)
     return;
   std::copy(FBuffer.begin() + FBufferStart, FBuffer.begin() + FBufferEnd, FBuffer.begin());
   FBufferEnd -= FBufferStart;
   FBufferStart = 0;
-  if (FBuffer.size() < count)
-    FBuffer.resize(std::max(count, ReadBufferSize));
-  const size_t wanted = std::min<uint64_t>(FBuffer.size() - FBufferEnd, FEnd - FOffset - FBufferEnd);
-  FBufferEnd += FFile->Read(FBuffer.data() + FBufferEnd, wanted);
-  if (FBufferEnd < count)  // the file shrank while we read it
-    throw ESWFError(Format("the file ended at %llu bytes while it was read",
-                           static_cast<unsigned long long>(FOffset + FBufferEnd)),
-                    TSWFErrorKind::InputOutput);
+  while (FBufferEnd < count) {
+    if (FBuffer.size() < count) {
+      const uint64_t grown = FSizeKnown ? count : std::min<uint64_t>(count, 2 * FBuffer.size());
+      FBuffer.resize(static_cast<size_t>(std::max<uint64_t>(grown, ReadBufferSize)));
+    }
+    const uint64_t wanted = std::min<uint64_t>(FBuffer.size() - FBufferEnd, End() - FOffset - FBufferEnd);
+    const size_t got = FSource->Read(FBuffer.data() + FBufferEnd, static_cast<size_t>(wanted));
+    FBufferEnd += got;
+    if (got == wanted)
+      continue;
+    if (FSizeKnown)  // the file shrank while we read it
+      throw ESWFError(Format("the file ended at %llu bytes while it was read",
+                             static_cast<unsigned long long>(FOffset + FBufferEnd)),
+                      TSWFErrorKind::InputOutput);
+    FSizeKnown = true;
+    FSize = FOffset + FBufferEnd;
+    return;
+  }
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& fileName)

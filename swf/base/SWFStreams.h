@@ -1,8 +1,10 @@
 // Byte sinks and the in-memory stream that new tag bodies are built in.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -75,17 +77,25 @@ private:
   std::vector<uint8_t> FBuffer;
 };
 
+// Anything bytes can be read from, front to back: a file, a stream being
+// inflated.
+class TByteSource {
+public:
+  virtual ~TByteSource() = default;
+  // Reads up to count bytes; fewer only at the end of the data.
+  virtual size_t Read(void* buffer, size_t count) = 0;
+};
+
 // A file opened for reading; closed when it goes out of scope.
-class TInputFile {
+class TInputFile : public TByteSource {
 public:
   explicit TInputFile(const std::string& fileName);  // fails with "Cannot open file %s"
-  ~TInputFile();
+  ~TInputFile() override;
   TInputFile(const TInputFile&) = delete;
   TInputFile& operator=(const TInputFile&) = delete;
 
   uint64_t Size() const { return FSize; }
-  // Reads up to count bytes; fewer only at the end of the file.
-  size_t Read(void* buffer, size_t count);
+  size_t Read(void* buffer, size_t count) override;
 
 private:
   std::string FFileName;
@@ -93,36 +103,50 @@ private:
   uint64_t FSize = 0;
 };
 
-// Hands out the bytes of a file, or of a block already in memory, front to
-// back as views, never beyond a limit. A file is read through a buffer that
-// holds only what the views ask for, so its bytes are never all in memory at
-// once. Every view is bounds-checked here.
+// Hands out the bytes of a block already in memory, of a file or of another
+// source, front to back as views, never beyond a limit. A file or a source is
+// read through a buffer that holds only what the views ask for, so its bytes
+// are never all in memory at once. Every view is bounds-checked here.
+//
+// The size of a block or a file is known from the start; that of another
+// source, such as a stream being inflated, only once its end has been met.
 class TSequentialInput {
 public:
+  static constexpr uint64_t NoLimit = UINT64_MAX;
+
   explicit TSequentialInput(std::span<const uint8_t> block);
   explicit TSequentialInput(TInputFile& file);
+  explicit TSequentialInput(TByteSource& source);
 
-  uint64_t Size() const { return FSize; }      // bytes in the file or block
   uint64_t Offset() const { return FOffset; }  // of the next byte
-  uint64_t Remaining() const { return FEnd - FOffset; }
-  // Hand out nothing at or beyond end (clamped to the size).
+  // The size of all the data, limit or not; none while it is unknown.
+  std::optional<uint64_t> Size() const;
+  // Hand out nothing at or beyond end; NoLimit lifts the limit.
   void LimitTo(uint64_t end);
 
+  // How many of the next count bytes there are before the end and the
+  // limit. Reads ahead as far as it must, so what it counts can be taken.
+  uint64_t Available(uint64_t count);
   // The next count bytes, valid until the next call; Take also moves past them.
   std::span<const uint8_t> Peek(size_t count);
   std::span<const uint8_t> Take(size_t count);
+  // Moves to the end or the limit, whichever comes first, and says how many
+  // bytes it passed.
+  uint64_t SkipRest();
 
 private:
-  void Fill(size_t count);
+  uint64_t End() const { return std::min(FLimit, FSize); }
+  void Fill(uint64_t count);
 
-  TInputFile* FFile = nullptr;
-  std::span<const uint8_t> FBlock;  // without a file: everything, in memory
-  std::vector<uint8_t> FBuffer;     // with a file: bytes from FOffset on
+  TByteSource* FSource = nullptr;   // none for a block
+  bool FSizeKnown = true;           // false for a source until its end is met
+  std::span<const uint8_t> FBlock;  // without a source: everything, in memory
+  std::vector<uint8_t> FBuffer;     // with a source: bytes from FOffset on
   size_t FBufferStart = 0;
   size_t FBufferEnd = 0;
-  uint64_t FSize = 0;
+  uint64_t FSize = UINT64_MAX;      // while unknown, no end
+  uint64_t FLimit = NoLimit;
   uint64_t FOffset = 0;
-  uint64_t FEnd = 0;
 };
 
 // Reads a whole file into memory.

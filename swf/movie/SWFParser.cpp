@@ -3,6 +3,7 @@
 #include "base/ByteOrder.h"
 #include "base/SWFErrors.h"
 #include "movie/SWFBitmaps.h"
+#include "movie/SWFCompression.h"
 #include "movie/SWFDisplayList.h"
 #include "movie/SWFHeader.h"
 
@@ -207,63 +208,75 @@ std::unique_ptr<TSWfTag> TSWFParser::CreateTag(uint16_t tagCode)
   return tag;
 }
 
-void TSWFParser::LoadFromFile(const std::string& fileName)
+void TSWFParser::LoadFromFile(const std::string& fileName, TSWFLoadMode mode)
 {
   TInputFile file(fileName);
   TSequentialInput input(file);
-  Load(input);
+  LoadFrom(input, mode);
 }
 
-void TSWFParser::LoadFromBytes(std::span<const uint8_t> file)
+void TSWFParser::LoadFromBytes(std::span<const uint8_t> file, TSWFLoadMode mode)
 {
   TSequentialInput input(file);
-  Load(input);
+  LoadFrom(input, mode);
 }
 
 // Builds the new movie apart and takes it over only when nothing failed.
-void TSWFParser::Load(TSequentialInput& input)
+void TSWFParser::LoadFrom(TSequentialInput& file, TSWFLoadMode mode)
 {
-  RequireUncompressedSignature(input.Peek(std::min<uint64_t>(3, input.Size())));
-  if (input.Size() < HeaderBlockSize)
-    throw ESWFError(Format("The file is too short to be an SWF movie: %llu bytes",
-                           static_cast<unsigned long long>(input.Size())),
-                    TSWFErrorKind::NotAMovie);
+  const std::span<const uint8_t> signature = file.Peek(file.Available(3));
+  const std::optional<TSWFCompression> compression = SignatureCompression(signature);
+  if (mode == TSWFLoadMode::Uncompressed || !compression)
+    RequireUncompressedSignature(signature);
   TSWFParser movie;
-  const std::span<const uint8_t> headerBlock = input.Peek(HeaderBlockSize);
-  std::copy(headerBlock.begin(), headerBlock.end(), movie.FHeader.begin());
-  movie.CheckFileLength(input.Size());
-  // Read no further than FileLength, nor than the file really has: some
-  // writers leave a placeholder length far beyond the file's end.
-  input.LimitTo(movie.FileLength());
-  movie.LoadFrame(input);
-  movie.LoadTags(input);
+  if (compression == TSWFCompression::None) {
+    movie.Load(file, TSWFCompression::None);
+  } else {
+    TMovieInflater inflater(file, *compression);
+    TSequentialInput inflated(inflater);
+    movie.Load(inflated, *compression);
+    // The damage first: what follows from it comes after.
+    if (inflater.Problem())
+      movie.FLoadWarnings.insert(movie.FLoadWarnings.begin(), *inflater.Problem());
+  }
+  movie.FCompression = *compression;
   *this = std::move(movie);
 }
 
-void TSWFParser::CheckFileLength(uint64_t fileSize)
+// The movie that the input holds from its start. FileLength decides how much
+// of it is read, unless it is too small to count; the real size decides
+// what is said about FileLength.
+void TSWFParser::Load(TSequentialInput& input, TSWFCompression compression)
 {
-  const uint32_t declared = FileLength();
-  if (declared > fileSize)
-    Warn(4, -1, 0, Format("FileLength is %u bytes, but the file has only %llu", declared,
-                          static_cast<unsigned long long>(fileSize)));
-  else if (declared < fileSize)
-    Warn(declared, -1, fileSize - declared,
-         Format("%llu bytes after the FileLength of %u bytes are ignored",
-                static_cast<unsigned long long>(fileSize - declared), declared));
+  const uint64_t start = input.Available(HeaderBlockSize);
+  if (start < HeaderBlockSize)
+    throw ESWFError(Format("The file is too short to be an SWF movie: %llu bytes",
+                           static_cast<unsigned long long>(start)),
+                    TSWFErrorKind::NotAMovie);
+  const std::span<const uint8_t> headerBlock = input.Peek(HeaderBlockSize);
+  std::copy(headerBlock.begin(), headerBlock.end(), FHeader.begin());
+  const uint64_t headerSize = MovieHeaderSize(input);
+  // Read no further than FileLength, nor than the data really go: some
+  // writers leave a placeholder length far beyond the file's end.
+  if (FileLengthCounts(FileLength(), headerSize))
+    input.LimitTo(FileLength());
+  LoadFrame(input, headerSize);
+  LoadTags(input);
+
+  input.LimitTo(TSequentialInput::NoLimit);
+  uint64_t size = 0;
+  if (const std::optional<uint64_t> known = input.Size())
+    size = *known;
+  else
+    size = input.Offset() + input.SkipRest();
+  if (std::optional<TSWFLoadWarning> warning = FileLengthWarning(FileLength(), headerSize, size, compression))
+    FLoadWarnings.insert(FLoadWarnings.begin(), std::move(*warning));
 }
 
 // The frame rectangle, frame rate and frame count behind the header block.
-void TSWFParser::LoadFrame(TSequentialInput& input)
+void TSWFParser::LoadFrame(TSequentialInput& input, uint64_t headerSize)
 {
-  const uint64_t end = input.Remaining();
-  const int rectBits = end > HeaderBlockSize ? input.Peek(HeaderBlockSize + 1).back() >> 3 : 0;
-  const uint64_t headerSize = HeaderBlockSize + (5 + 4 * rectBits + 7) / 8 + 4;
-  if (end < headerSize)
-    throw ESWFError(Format("Not a complete SWF movie: its header, frame rectangle, frame rate "
-                           "and frame count need %llu bytes, but only %llu are there",
-                           static_cast<unsigned long long>(headerSize),
-                           static_cast<unsigned long long>(end)),
-                    TSWFErrorKind::Damaged);
+  RequireMovieHeader(headerSize, input.Available(headerSize));
   TSWFStreamReader reader(input.Take(headerSize), "movie");
   reader.Position = HeaderBlockSize;
   FrameSize = reader.ReadRect();
@@ -275,15 +288,17 @@ void TSWFParser::LoadFrame(TSequentialInput& input)
 // cuts off ends the list; everything before it is kept.
 void TSWFParser::LoadTags(TSequentialInput& input)
 {
-  while (input.Remaining() > 0) {
+  while (input.Available(1) > 0) {
     const uint64_t offset = input.Offset();
-    const uint64_t left = input.Remaining();
     const auto index = static_cast<int32_t>(FTags.size());
     const std::string problem = LoadRecord(input);
     if (!problem.empty()) {
-      Warn(offset, index, left, Format("record %d at offset %llu: %s; %llu bytes ignored", index,
-                                       static_cast<unsigned long long>(offset), problem.c_str(),
-                                       static_cast<unsigned long long>(left)));
+      const uint64_t ignored = input.Offset() - offset + input.SkipRest();
+      FLoadWarnings.push_back({offset, index, ignored,
+                               Format("record %d at offset %llu: %s; %llu bytes ignored", index,
+                                      static_cast<unsigned long long>(offset), problem.c_str(),
+                                      static_cast<unsigned long long>(ignored)),
+                               TSWFWarningKind::RecordCutOff});
       return;
     }
   }
@@ -292,7 +307,7 @@ void TSWFParser::LoadTags(TSequentialInput& input)
 // Loads the record at the input's position, or says what cuts it off.
 std::string TSWFParser::LoadRecord(TSequentialInput& input)
 {
-  if (input.Remaining() < 2)
+  if (input.Available(2) < 2)
     return "the record header is cut off";
   const uint16_t header = GetLittleEndian16(input.Take(2).data());
   const auto tagCode = static_cast<uint16_t>(header >> 6);
@@ -300,7 +315,7 @@ std::string TSWFParser::LoadRecord(TSequentialInput& input)
   const std::string_view name = GetTagName(tagCode);
   uint32_t longLength = 0;
   if (shortLength == LongFormMark) {
-    if (input.Remaining() < 4)
+    if (input.Available(4) < 4)
       return Format("the long header of %.*s is cut off", static_cast<int>(name.size()),
                     name.data());
     longLength = GetLittleEndian32(input.Take(4).data());
@@ -309,21 +324,17 @@ std::string TSWFParser::LoadRecord(TSequentialInput& input)
                     longLength);
   }
   const uint64_t bodyLength = shortLength == LongFormMark ? longLength : shortLength;
-  if (bodyLength > input.Remaining())
+  const uint64_t available = input.Available(bodyLength);
+  if (bodyLength > available)
     return Format("the body of %.*s (%llu bytes) is cut off after %llu bytes",
                   static_cast<int>(name.size()), name.data(),
                   static_cast<unsigned long long>(bodyLength),
-                  static_cast<unsigned long long>(input.Remaining()));
+                  static_cast<unsigned long long>(available));
   std::unique_ptr<TSWfTag> tag = CreateTag(tagCode);
   tag->Index = static_cast<int32_t>(FTags.size());
   tag->CopyData(shortLength, longLength, input.Take(bodyLength));
   FTags.push_back(std::move(tag));
   return {};
-}
-
-void TSWFParser::Warn(uint64_t offset, int32_t tagIndex, uint64_t ignored, std::string text)
-{
-  FLoadWarnings.push_back({offset, tagIndex, ignored, std::move(text)});
 }
 
 void TSWFParser::SaveToFile(const std::string& fileName)

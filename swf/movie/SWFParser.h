@@ -5,6 +5,7 @@
 #include "base/SWFBasicTypes.h"
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
+#include "movie/SWFHeader.h"
 
 #include <array>
 #include <cstdint>
@@ -70,12 +71,10 @@ private:
   std::vector<uint8_t> FData;
 };
 
-// Something the loader found wrong with a file that it nevertheless opened.
-struct TSWFLoadWarning {
-  uint64_t Offset = 0;       // where in the file
-  int32_t TagIndex = -1;     // the record concerned, -1 for the file as a whole
-  uint64_t BytesIgnored = 0; // bytes of the file that were not loaded
-  std::string Text;          // the whole story, for people
+// Which files a load takes.
+enum class TSWFLoadMode {
+  Uncompressed,    // signature F, W, S only: others raise "Invalid SWF signature"
+  AnyCompression,  // also C, W, S and Z, W, S, inflated as they are read
 };
 
 // The movie: the SWF file header and every tag record in file order.
@@ -96,11 +95,15 @@ public:
   const std::vector<std::unique_ptr<TSWfTag>>& Tags() const { return FTags; }
   // What the last successful load found wrong; empty for a sound file.
   const std::vector<TSWFLoadWarning>& LoadWarnings() const { return FLoadWarnings; }
+  // The compression of the file last loaded; the movie itself, as saved, is
+  // always uncompressed.
+  TSWFCompression Compression() const { return FCompression; }
 
   // Replace the whole movie by the file's. On failure the movie stays exactly
-  // as it was.
-  void LoadFromFile(const std::string& fileName);
-  void LoadFromBytes(std::span<const uint8_t> file);
+  // as it was. A compressed movie is inflated while it is read, so that it
+  // takes no more memory than its uncompressed records.
+  void LoadFromFile(const std::string& fileName, TSWFLoadMode mode = TSWFLoadMode::Uncompressed);
+  void LoadFromBytes(std::span<const uint8_t> file, TSWFLoadMode mode = TSWFLoadMode::Uncompressed);
 
   // Writes the movie with a recomputed FileLength. The file is replaced only
   // once it has been written completely.
@@ -117,15 +120,15 @@ public:
   int32_t Height() const;  // pixels
 
 private:
-  void Load(TSequentialInput& input);
-  void CheckFileLength(uint64_t fileSize);
-  void LoadFrame(TSequentialInput& input);
+  void LoadFrom(TSequentialInput& file, TSWFLoadMode mode);
+  void Load(TSequentialInput& input, TSWFCompression compression);
+  void LoadFrame(TSequentialInput& input, uint64_t headerSize);
   void LoadTags(TSequentialInput& input);
   std::string LoadRecord(TSequentialInput& input);
-  void Warn(uint64_t offset, int32_t tagIndex, uint64_t ignored, std::string text);
   void SetFileLength(uint32_t length);
 
   std::array<uint8_t, 8> FHeader{};  // signature, version, FileLength as in the file
   std::vector<std::unique_ptr<TSWfTag>> FTags;
   std::vector<TSWFLoadWarning> FLoadWarnings;
+  TSWFCompression FCompression = TSWFCompression::None;
 };
