@@ -14,7 +14,6 @@ namespace {
 constexpr int Done = 0;
 constexpr int Failed = 1;
 constexpr int UsageFailed = 2;
-constexpr size_t FormWidth = 42;  // the longest form and a gap, in the program's help
 
 struct TUsage {
   std::string_view Form;
@@ -32,19 +31,30 @@ struct TCommand {
 const std::vector<TCommand>& Commands()
 {
   static const std::vector<TCommand> commands = {
-      {"info", {{"info FILE", "header values and load warnings"}},
+      {"info", {{"info FILE [--json]", "header values and load warnings"}},
        "Prints the movie's header, one 'name: value' line each: Width, Height\n"
-       "(pixels), Version, FrameRate (whole frames a second), FrameCount and\n"
-       "TagCount. Then one 'Warning: ...' line for each thing the loader found\n"
-       "wrong with the file, such as a FileLength that does not match the file\n"
-       "or a cut-off last record.\n",
-       {}, RunInfo},
+       "(pixels), Version, FrameRate, FrameCount, TagCount, Compression (none,\n"
+       "zlib or lzma), FileSize (bytes on disk) and FileLength (the header's\n"
+       "length of the uncompressed movie). FrameRate is the exact value of the\n"
+       "header's 8.8 fixed-point number, without trailing zeros: 24, 12.5, or\n"
+       "29.96875 for the bytes F8 1D (the window shows its whole part). Then one\n"
+       "'Warning: ...' line for each thing the loader found wrong with the file,\n"
+       "such as a FileLength that does not match the data, a cut-off last record\n"
+       "or compressed data that are damaged.\n"
+       "\n"
+       "  --json   print one JSON object instead: path, size, compression, header\n"
+       "           (signature, version, fileLength, width, height, frameRate,\n"
+       "           frameCount, tagCount) and warnings (kind, offset, tagIndex,\n"
+       "           bytesIgnored, text)\n",
+       {{"--json", false}}, RunInfo},
       {"tags", {{"tags FILE [--json]", "one line per tag"}},
        "Prints one line per tag, its fields separated by tabs: index (from 0),\n"
        "tag code, tag name, body length in bytes, header form (short or long).\n"
        "\n"
        "  --json   print a JSON array of objects with the fields index, code,\n"
-       "           name, length and header instead\n",
+       "           name, type, length and header instead; type is the name that\n"
+       "           the published SWF format gives the code (null where it gives\n"
+       "           none), name the window's\n",
        {{"--json", false}}, RunTags},
       {"describe", {{"describe FILE INDEX", "a tag's description and hex dump"}},
        "Prints tag INDEX as the viewer's text page shows it: the tag's\n"
@@ -69,13 +79,19 @@ const std::vector<TCommand>& Commands()
        "viewer does, and saves the movie as OUT. FILE is written over only when\n"
        "OUT names it; OUT is replaced only once the new movie is completely\n"
        "written. PICTURE is read by its extension: " + ReadableExtensionsText() + ".\n"
+       "A compressed movie is saved with the same compression.\n"
        "\n"
-       "  -o OUT   where to save the movie (required)\n",
-       {{"-o", true}}, RunReplace},
+       "  -o OUT          where to save the movie (required)\n"
+       "  --uncompressed  save OUT uncompressed (FWS), as the viewer opens it\n",
+       {{"-o", true}, {"--uncompressed", false}}, RunReplace},
       {"decompress", {{"decompress IN OUT", "a CWS or ZWS movie made FWS"}},
        "Turns a compressed movie (signature CWS, zlib; or ZWS, LZMA) into an\n"
-       "uncompressed one (FWS) that the viewer opens. The data must inflate to\n"
-       "exactly the FileLength that the header gives.\n",
+       "uncompressed one (FWS) that the viewer opens. OUT holds what the other\n"
+       "commands read of IN: the data up to the FileLength of the header, or as\n"
+       "far as they go when FileLength is too small for the movie's header,\n"
+       "larger than the data, or the data are damaged. OUT's FileLength is its\n"
+       "true length. Each such fault is named in a warning on standard error;\n"
+       "the exit status is 0 all the same.\n",
        {}, RunDecompress},
   };
   return commands;
@@ -94,12 +110,17 @@ void PrintProgramHelp(std::ostream& out)
   out << "Usage: quorvin-cli COMMAND ARGUMENTS...\n"
          "\n"
          "Looks at SWF movies and swaps their pictures, for scripts and batch work.\n"
-         "Tags are numbered from 0 in file order, as 'tags' lists them.\n"
+         "Movies may be uncompressed (FWS) or compressed (CWS, ZWS). Tags are\n"
+         "numbered from 0 in file order, as 'tags' lists them.\n"
          "\n"
          "Commands:\n";
+  size_t formWidth = 0;  // the longest form and a gap
   for (const TCommand& command : Commands())
     for (const TUsage& usage : command.Usages)
-      out << "  " << usage.Form << std::string(FormWidth - usage.Form.size(), ' ') << usage.Summary
+      formWidth = std::max(formWidth, usage.Form.size() + 2);
+  for (const TCommand& command : Commands())
+    for (const TUsage& usage : command.Usages)
+      out << "  " << usage.Form << std::string(formWidth - usage.Form.size(), ' ') << usage.Summary
           << '\n';
   out << "\n"
          "'quorvin-cli COMMAND --help' tells more about a command.\n"

@@ -3,6 +3,8 @@
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
 #include "movie/SWFCompression.h"
+#include "movie/SWFTagCodes.h"
+#include "MovieFacts.h"
 #include "text/TagText.h"
 
 #include <string_view>
@@ -65,14 +67,9 @@ TSWFParser LoadMovie(const std::string& fileName)
 {
   TSWFParser movie;
   try {
-    movie.LoadFromFile(fileName);
+    movie.LoadFromFile(fileName, TSWFLoadMode::AnyCompression);
   } catch (const std::exception& error) {
-    ESWFError failure = FileFailure(fileName, error);
-    if (failure.Kind() != TSWFErrorKind::Compressed)
-      throw failure;
-    throw ESWFError(failure.what() + std::string(" (") + CompressedMovieAdvice + ")",
-                    failure.Kind())
-        .InFile(fileName);
+    throw FileFailure(fileName, error);
   }
   return movie;
 }
@@ -107,6 +104,12 @@ ESWFError TagFailure(const TSWfTag& tag, const std::exception& error)
   return ESWFError(AboutTag(tag, error), KindOf(error)).AtTag(tag.Index);
 }
 
+std::string PublishedTagJson(uint16_t tagCode)
+{
+  const std::string_view name = PublishedTagName(tagCode);
+  return name.empty() ? "null" : JsonString(name);
+}
+
 std::string JsonString(std::string_view text)
 {
   std::string json = "\"";
@@ -133,15 +136,22 @@ int RunInfo(const TCommandLine& line, TCliContext& context)
 {
   static constexpr std::string_view Arguments[] = {"FILE"};
   line.RequirePositionals(Arguments);
-  const TSWFParser movie = LoadMovie(line.Positionals()[0]);
+  const std::string& fileName = line.Positionals()[0];
+  const TSWFParser movie = LoadMovie(fileName);
   std::ostream& out = context.Out;
+  if (line.Has("--json")) {
+    out << MovieFileJson(fileName, FileSizeOf(fileName), movie).Text() << '\n';
+    return 0;
+  }
   out << "Width: " << movie.Width() << '\n'
       << "Height: " << movie.Height() << '\n'
       << "Version: " << unsigned{movie.Version()} << '\n'
-      // The integer part of the 8.8 fixed-point rate, as the window shows it.
-      << "FrameRate: " << (movie.FrameRate >> 8) << '\n'
+      << "FrameRate: " << FrameRateText(movie.FrameRate) << '\n'
       << "FrameCount: " << movie.FrameCount << '\n'
-      << "TagCount: " << movie.Tags().size() << '\n';
+      << "TagCount: " << movie.Tags().size() << '\n'
+      << "Compression: " << CompressionName(movie.Compression()) << '\n'
+      << "FileSize: " << FileSizeOf(fileName) << '\n'
+      << "FileLength: " << movie.FileLength() << '\n';
   for (const TSWFLoadWarning& warning : movie.LoadWarnings())
     out << "Warning: " << warning.Text << '\n';
   return 0;
@@ -163,7 +173,8 @@ int RunTags(const TCommandLine& line, TCliContext& context)
   const char* separator = "\n";
   for (const auto& tag : movie.Tags()) {
     out << separator << "  {\"index\": " << tag->Index << ", \"code\": " << tag->TagCode
-        << ", \"name\": " << JsonString(tag->GetTagName()) << ", \"length\": "
+        << ", \"name\": " << JsonString(tag->GetTagName())
+        << ", \"type\": " << PublishedTagJson(tag->TagCode) << ", \"length\": "
         << BodyLengthText(*tag) << ", \"header\": \"" << HeaderForm(*tag) << "\"}";
     separator = ",\n";
   }
@@ -190,18 +201,21 @@ int RunDescribe(const TCommandLine& line, TCliContext& context)
   return 0;
 }
 
-int RunDecompress(const TCommandLine& line, TCliContext&)
+int RunDecompress(const TCommandLine& line, TCliContext& context)
 {
   static constexpr std::string_view Arguments[] = {"IN", "OUT"};
   line.RequirePositionals(Arguments);
   const std::string& inName = line.Positionals()[0];
   const std::vector<uint8_t> file = ReadFileBytes(inName);
   TSafeFileWriter out(line.Positionals()[1]);
+  std::vector<TSWFLoadWarning> warnings;
   try {
-    DecompressMovie(file, out);
+    warnings = DecompressMovie(file, out);
   } catch (const std::exception& error) {
     throw FileFailure(inName, error);
   }
   out.Commit();
+  for (const TSWFLoadWarning& warning : warnings)
+    context.Err << "quorvin-cli: warning: " << inName << ": " << warning.Text << '\n';
   return 0;
 }

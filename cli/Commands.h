@@ -34,6 +34,9 @@ std::string AboutTag(const TSWfTag& tag, const std::exception& error);
 // The error again, with its kind, as one about the file or the tag.
 ESWFError FileFailure(const std::string& fileName, const std::exception& error);
 ESWFError TagFailure(const TSWfTag& tag, const std::exception& error);
+// The tag's name in the published SWF format as a JSON string; null for a
+// code that the format does not define.
+std::string PublishedTagJson(uint16_t tagCode);
 // A JSON string literal, quotes included. Control characters, quotes and
 // backslashes are escaped; other bytes pass as they are (tag names are ASCII).
 std::string JsonString(std::string_view text);

@@ -3,6 +3,7 @@
 
 #include "base/SWFErrors.h"
 #include "movie/SWFBitmaps.h"
+#include "movie/SWFCompression.h"
 #include "pictures/PictureFiles.h"
 #include "Progress.h"
 
@@ -169,6 +170,7 @@ int RunReplace(const TCommandLine& line, TCliContext&)
   } catch (const std::exception& error) {
     throw TagFailure(tag, error);
   }
-  movie.SaveToFile(*outName);
+  SaveMovieToFile(movie, *outName,
+                  line.Has("--uncompressed") ? TSWFCompression::None : movie.Compression());
   return 0;
 }

@@ -538,3 +538,16 @@ void TMovieCompressor::Finish()
                     TSWFErrorKind::Damaged);
   FEncoder->Finish();
 }
+
+void SaveMovieToFile(TSWFParser& movie, const std::string& fileName, TSWFCompression compression)
+{
+  if (compression == TSWFCompression::None) {
+    movie.SaveToFile(fileName);
+    return;
+  }
+  TSafeFileWriter file(fileName);
+  TMovieCompressor compressor(file, compression);
+  movie.SaveToStream(compressor);
+  compressor.Finish();
+  file.Commit();
+}

@@ -5,11 +5,13 @@
 
 #include "base/SWFStreams.h"
 #include "movie/SWFHeader.h"
+#include "movie/SWFParser.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 // The compression that a movie's signature names: FWS, CWS or ZWS. Any other
@@ -89,3 +91,7 @@ private:
   std::vector<uint8_t> FHeader;  // the header block, until it is whole
   std::unique_ptr<TEncoder> FEncoder;
 };
+
+// Saves the movie as SaveToFile does, compressed as asked: the file is
+// replaced only once it has been written completely.
+void SaveMovieToFile(TSWFParser& movie, const std::string& fileName, TSWFCompression compression);
