@@ -93,6 +93,25 @@ const std::vector<TCommand>& Commands()
        "true length. Each such fault is named in a warning on standard error;\n"
        "the exit status is 0 all the same.\n",
        {}, RunDecompress},
+      {"scan", {{"scan PATH... [-j N] [--sorted]", "an inventory of many movies, as JSON Lines"}},
+       "Reads every movie it is given, files as they are named and folders with\n"
+       "all the .swf files below them (any case; folders behind symbolic links\n"
+       "are not entered), and prints one JSON object per movie per line: path,\n"
+       "size, compression, header and warnings as 'info --json' gives them, then\n"
+       "tags (how many of each code: code, name, type, count) and pictures (for\n"
+       "each picture tag: index, code, name, type, characterId, kind, format,\n"
+       "width, height, draws, and error when it does not draw). A movie that\n"
+       "cannot be read gives an object with path, size, error and errorKind\n"
+       "instead, and the scan goes on. Each worker holds one movie at a time.\n"
+       "The exit status is 0 once every movie has its line, also those that\n"
+       "could not be read. In a terminal a progress line shows on standard error.\n"
+       "\n"
+       "  -j N                workers (threads); all cores by default\n"
+       "  --sorted            lines in the order of the input (folders by path),\n"
+       "                      not as the workers finish\n"
+       "  --files-from LIST   also scan the paths in LIST, one a line; '-' reads\n"
+       "                      them from standard input\n",
+       {{"-j", true}, {"--sorted", false}, {"--files-from", true}}, RunScan},
   };
   return commands;
 }

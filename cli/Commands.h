@@ -22,6 +22,7 @@ int RunDescribe(const TCommandLine& line, TCliContext& context);
 int RunExport(const TCommandLine& line, TCliContext& context);
 int RunReplace(const TCommandLine& line, TCliContext& context);
 int RunDecompress(const TCommandLine& line, TCliContext& context);
+int RunScan(const TCommandLine& line, TCliContext& context);
 
 // Shared by the commands.
 TSWFParser LoadMovie(const std::string& fileName);
