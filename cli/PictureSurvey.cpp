@@ -74,7 +74,7 @@ std::vector<TPictureFacts> SurveyPictures(const TSWFParser& movie)
   std::vector<TPictureFacts> pictures;
   TBitmap bitmap;
   for (const auto& tag : movie.Tags())
-    if (auto* picture = dynamic_cast<TSWFAbstractBitmapTag*>(tag.get()))
+    if (auto* picture = dynamic_cast<TSWFAbstractBitmapTag*>(tag))
       pictures.push_back(Survey(*picture, bitmap));
   return pictures;
 }

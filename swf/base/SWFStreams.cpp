@@ -5,17 +5,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr size_t WriteBufferSize = 1 << 20;
-constexpr size_t ReadBufferSize = 1 << 20;
 
 std::string FolderOf(const std::string& fileName)
 {
@@ -23,6 +25,28 @@ std::string FolderOf(const std::string& fileName)
   if (slash == std::string::npos)
     return ".";
   return slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+// Calls readSome(into, wanted, done) until count bytes are in or the file
+// ends; fewer bytes come back only at the end of the file.
+template <class TReadSome>
+size_t ReadFully(const std::string& fileName, void* buffer, size_t count, TReadSome readSome)
+{
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t got = readSome(bytes + done, count - done, done);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      throw ESWFError(Format("Cannot read file %s: %s", fileName.c_str(), std::strerror(errno)),
+                      TSWFErrorKind::InputOutput)
+          .InFile(fileName);
+    if (got == 0)
+      break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
 }
 
 } // namespace
@@ -178,117 +202,46 @@ TInputFile::~TInputFile()
   ::close(FHandle);
 }
 
+size_t TBlockSource::Read(void* buffer, size_t count)
+{
+  const size_t taken = std::min(count, FBlock.size());
+  std::copy_n(FBlock.begin(), taken, static_cast<uint8_t*>(buffer));
+  FBlock = FBlock.subspan(taken);
+  return taken;
+}
+
 size_t TInputFile::Read(void* buffer, size_t count)
 {
-  auto* bytes = static_cast<uint8_t*>(buffer);
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t got = ::read(FHandle, bytes + done, count - done);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0)
-      throw ESWFError(Format("Cannot read file %s: %s", FFileName.c_str(), std::strerror(errno)),
-                      TSWFErrorKind::InputOutput).InFile(FFileName);
-    if (got == 0)
-      break;
-    done += static_cast<size_t>(got);
-  }
-  return done;
+  return ReadFully(FFileName, buffer, count,
+                   [&](uint8_t* into, size_t wanted, size_t) { return ::read(FHandle, into, wanted); });
 }
 
-TSequentialInput::TSequentialInput(std::span<const uint8_t> block)
-    : FBlock(block), FSize(block.size())
+size_t TInputFile::ReadAt(uint64_t offset, void* buffer, size_t count)
 {
-}
-
-TSequentialInput::TSequentialInput(TInputFile& file) : FSource(&file), FSize(file.Size())
-{
-}
-
-TSequentialInput::TSequentialInput(TByteSource& source) : FSource(&source), FSizeKnown(false)
-{
-}
-
-std::optional<uint64_t> TSequentialInput::Size() const
-{
-  if (!FSizeKnown)
-    return std::nullopt;
-  return FSize;
+  return ReadFully(FFileName, buffer, count, [&](uint8_t* into, size_t wanted, size_t done) {
+    return ::pread(FHandle, into, wanted, static_cast<off_t>(offset + done));
+  });
 }
 
 void TSequentialInput::LimitTo(uint64_t end)
 {
-  FLimit = std::max(FOffset, end);
+  FEnd = std::max(FOffset, std::min<uint64_t>(end, FBlock.size()));
 }
 
-uint64_t TSequentialInput::Available(uint64_t count)
+std::span<const uint8_t> TSequentialInput::Peek(size_t count) const
 {
-  const uint64_t wanted = std::min(count, End() - std::min(FOffset, End()));
-  if (!FSource || wanted == 0)
-    return wanted;
-  Fill(wanted);
-  return std::min<uint64_t>(wanted, FBufferEnd - FBufferStart);
-}
-
-std::span<const uint8_t> TSequentialInput::Peek(size_t count)
-{
-  if (Available(count) < count)
+  if (count > Remaining())
     throw ESWFReadError(Format("cannot read %zu bytes at offset %llu: the data end at %llu", count,
                                static_cast<unsigned long long>(FOffset),
-                               static_cast<unsigned long long>(End())));
-  if (!FSource)
-    return FBlock.subspan(FOffset, count);
-  return std::span(FBuffer).subspan(FBufferStart, count);
+                               static_cast<unsigned long long>(FEnd)));
+  return FBlock.subspan(FOffset, count);
 }
 
 std::span<const uint8_t> TSequentialInput::Take(size_t count)
 {
   const std::span<const uint8_t> bytes = Peek(count);
   FOffset += count;
-  if (FSource)
-    FBufferStart += count;
   return bytes;
-}
-
-uint64_t TSequentialInput::SkipRest()
-{
-  uint64_t skipped = 0;
-  while (const uint64_t piece = Available(ReadBufferSize)) {
-    Take(piece);
-    skipped += piece;
-  }
-  return skipped;
-}
-
-// Makes the buffer hold count bytes from FOffset on, or all there are up to
-// the end; Available has kept count within the end and the limit. The buffer
-// grows with what the source really gives, never by what count claims
-// alone, unless the size of the data is known.
-void TSequentialInput::Fill(uint64_t count)
-{
-  if (FBufferEnd - FBufferStart >= count)
-    return;
-  std::copy(FBuffer.begin() + FBufferStart, FBuffer.begin() + FBufferEnd, FBuffer.begin());
-  FBufferEnd -= FBufferStart;
-  FBufferStart = 0;
-  while (FBufferEnd < count) {
-    if (FBuffer.size() < count) {
-      const uint64_t grown = FSizeKnown ? count : std::min<uint64_t>(count, 2 * FBuffer.size());
-      FBuffer.resize(static_cast<size_t>(std::max<uint64_t>(grown, ReadBufferSize)));
-    }
-    const uint64_t wanted = std::min<uint64_t>(FBuffer.size() - FBufferEnd, End() - FOffset - FBufferEnd);
-    const size_t got = FSource->Read(FBuffer.data() + FBufferEnd, static_cast<size_t>(wanted));
-    FBufferEnd += got;
-    if (got == wanted)
-      continue;
-    if (FSizeKnown)  // the file shrank while we read it
-      throw ESWFError(Format("the file ended at %llu bytes while it was read",
-                             static_cast<unsigned long long>(FOffset + FBufferEnd)),
-                      TSWFErrorKind::InputOutput);
-    FSizeKnown = true;
-    FSize = FOffset + FBufferEnd;
-    return;
-  }
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& fileName)
@@ -297,4 +250,26 @@ std::vector<uint8_t> ReadFileBytes(const std::string& fileName)
   std::vector<uint8_t> bytes(file.Size());
   bytes.resize(file.Read(bytes.data(), bytes.size()));
   return bytes;
+}
+
+std::shared_ptr<uint8_t> NewByteBlock(size_t size)
+{
+  constexpr size_t HugePage = size_t{2} << 20;
+  if (size < HugePage)
+    return std::shared_ptr<uint8_t>(new uint8_t[size], std::default_delete<uint8_t[]>());
+  const size_t rounded = (size + HugePage - 1) & ~(HugePage - 1);
+  void* bytes = std::aligned_alloc(HugePage, rounded);
+  if (!bytes)
+    throw std::bad_alloc();
+  ::madvise(bytes, rounded, MADV_HUGEPAGE);  // advice only: without it, small pages
+  return std::shared_ptr<uint8_t>(static_cast<uint8_t*>(bytes), std::free);
+}
+
+TFileBlock ReadFileStart(TInputFile& file, uint64_t limit)
+{
+  TFileBlock block;
+  block.Size = static_cast<size_t>(std::min(limit, file.Size()));
+  block.Bytes = NewByteBlock(block.Size);
+  block.Size = file.ReadAt(0, block.Bytes.get(), block.Size);  // fewer if the file shrank
+  return block;
 }

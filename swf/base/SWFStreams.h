@@ -1,10 +1,9 @@
 // Byte sinks and the in-memory stream that new tag bodies are built in.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -77,13 +76,22 @@ private:
   std::vector<uint8_t> FBuffer;
 };
 
-// Anything bytes can be read from, front to back: a file, a stream being
-// inflated.
+// Anything bytes can be read from, front to back: a file, a block in memory.
 class TByteSource {
 public:
   virtual ~TByteSource() = default;
   // Reads up to count bytes; fewer only at the end of the data.
   virtual size_t Read(void* buffer, size_t count) = 0;
+};
+
+// A block in memory as a source; the block must outlive it.
+class TBlockSource : public TByteSource {
+public:
+  explicit TBlockSource(std::span<const uint8_t> block) : FBlock(block) {}
+  size_t Read(void* buffer, size_t count) override;
+
+private:
+  std::span<const uint8_t> FBlock;  // what is still to be read
 };
 
 // A file opened for reading; closed when it goes out of scope.
@@ -95,7 +103,10 @@ public:
   TInputFile& operator=(const TInputFile&) = delete;
 
   uint64_t Size() const { return FSize; }
+  // Reads up to count bytes; fewer only at the end of the file.
   size_t Read(void* buffer, size_t count) override;
+  // The same from the given offset, wherever the last Read ended.
+  size_t ReadAt(uint64_t offset, void* buffer, size_t count);
 
 private:
   std::string FFileName;
@@ -103,51 +114,40 @@ private:
   uint64_t FSize = 0;
 };
 
-// Hands out the bytes of a block already in memory, of a file or of another
-// source, front to back as views, never beyond a limit. A file or a source is
-// read through a buffer that holds only what the views ask for, so its bytes
-// are never all in memory at once. Every view is bounds-checked here.
-//
-// The size of a block or a file is known from the start; that of another
-// source, such as a stream being inflated, only once its end has been met.
+// Hands out the bytes of a block in memory front to back as views, never
+// beyond a limit. Every view is bounds-checked here.
 class TSequentialInput {
 public:
-  static constexpr uint64_t NoLimit = UINT64_MAX;
+  explicit TSequentialInput(std::span<const uint8_t> block) : FBlock(block), FEnd(block.size()) {}
 
-  explicit TSequentialInput(std::span<const uint8_t> block);
-  explicit TSequentialInput(TInputFile& file);
-  explicit TSequentialInput(TByteSource& source);
-
-  uint64_t Offset() const { return FOffset; }  // of the next byte
-  // The size of all the data, limit or not; none while it is unknown.
-  std::optional<uint64_t> Size() const;
-  // Hand out nothing at or beyond end; NoLimit lifts the limit.
+  uint64_t Size() const { return FBlock.size(); }  // bytes in the block
+  uint64_t Offset() const { return FOffset; }      // of the next byte
+  uint64_t Remaining() const { return FEnd - FOffset; }
+  // Hand out nothing at or beyond end (clamped to the size).
   void LimitTo(uint64_t end);
 
-  // How many of the next count bytes there are before the end and the
-  // limit. Reads ahead as far as it must, so what it counts can be taken.
-  uint64_t Available(uint64_t count);
-  // The next count bytes, valid until the next call; Take also moves past them.
-  std::span<const uint8_t> Peek(size_t count);
+  // The next count bytes, views into the block; Take also moves past them.
+  std::span<const uint8_t> Peek(size_t count) const;
   std::span<const uint8_t> Take(size_t count);
-  // Moves to the end or the limit, whichever comes first, and says how many
-  // bytes it passed.
-  uint64_t SkipRest();
 
 private:
-  uint64_t End() const { return std::min(FLimit, FSize); }
-  void Fill(uint64_t count);
-
-  TByteSource* FSource = nullptr;   // none for a block
-  bool FSizeKnown = true;           // false for a source until its end is met
-  std::span<const uint8_t> FBlock;  // without a source: everything, in memory
-  std::vector<uint8_t> FBuffer;     // with a source: bytes from FOffset on
-  size_t FBufferStart = 0;
-  size_t FBufferEnd = 0;
-  uint64_t FSize = UINT64_MAX;      // while unknown, no end
-  uint64_t FLimit = NoLimit;
+  std::span<const uint8_t> FBlock;
   uint64_t FOffset = 0;
+  uint64_t FEnd;
 };
 
 // Reads a whole file into memory.
 std::vector<uint8_t> ReadFileBytes(const std::string& fileName);
+
+// A block of bytes that are not set until they are written. Large blocks
+// ask for huge pages: a movie of hundreds of megabytes then costs a few
+// hundred page faults instead of tens of thousands, which take longer than
+// reading the file.
+std::shared_ptr<uint8_t> NewByteBlock(size_t size);
+
+// Reads at most limit bytes from the start of the file into a new block.
+struct TFileBlock {
+  std::shared_ptr<uint8_t> Bytes;
+  size_t Size = 0;
+};
+TFileBlock ReadFileStart(TInputFile& file, uint64_t limit);

@@ -5,11 +5,15 @@
 #include "base/ZLib.h"
 
 #include <lzma.h>
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -106,10 +110,54 @@ uint32_t DictionarySize(std::span<const uint8_t> properties, uint64_t movieSize)
 
 // --- Inflating ---------------------------------------------------------------
 
-// One kind of compressed data, inflated piece by piece from the file.
-class TMovieInflater::TDecoder {
+namespace {
+
+// The compressed file, read in pieces.
+class TCompressedInput {
 public:
-  explicit TDecoder(TSequentialInput& file) : FFile(file) {}
+  explicit TCompressedInput(TByteSource& file) : FFile(file) {}
+
+  // The bytes read and not yet used, read anew when none are left; empty at
+  // the end of the file.
+  std::span<const uint8_t> Next()
+  {
+    if (FStart == FEnd) {
+      FStart = 0;
+      FEnd = FFile.Read(FBuffer, sizeof FBuffer);
+    }
+    return {FBuffer + FStart, FEnd - FStart};
+  }
+  void Consume(size_t count)
+  {
+    FStart += count;
+    FOffset += count;
+  }
+  // Up to count bytes into out; fewer only at the end of the file.
+  size_t Read(uint8_t* out, size_t count)
+  {
+    size_t done = 0;
+    for (std::span<const uint8_t> piece; done < count && !(piece = Next()).empty();) {
+      const size_t taken = std::min(piece.size(), count - done);
+      std::copy_n(piece.begin(), taken, out + done);
+      Consume(taken);
+      done += taken;
+    }
+    return done;
+  }
+  uint64_t Offset() const { return FOffset; }  // in the file, of the next byte to use
+
+private:
+  TByteSource& FFile;
+  uint8_t FBuffer[ChunkSize];
+  size_t FStart = 0;
+  size_t FEnd = 0;
+  uint64_t FOffset = 0;
+};
+
+// One kind of compressed data, inflated piece by piece.
+class TDecoder {
+public:
+  explicit TDecoder(TCompressedInput& input) : FInput(input) {}
   virtual ~TDecoder() = default;
   TDecoder(const TDecoder&) = delete;
   TDecoder& operator=(const TDecoder&) = delete;
@@ -119,13 +167,14 @@ public:
   {
     size_t produced = 0;
     while (produced < count && !FEnded) {
-      const std::span<const uint8_t> input = FFile.Peek(FFile.Available(ChunkSize));
+      const std::span<const uint8_t> input = FInput.Next();
       size_t consumed = 0;
       produced += Step(input, consumed, out + produced, count - produced);
-      FFile.Take(consumed);
+      FInput.Consume(consumed);
     }
     return produced;
   }
+  bool Ended() const { return FEnded; }
   // Why the data ended before their stream did; empty when they did not.
   const std::string& Problem() const { return FProblem; }
 
@@ -139,16 +188,14 @@ protected:
     FEnded = true;
     FProblem = std::move(problem);
   }
-  TSequentialInput& FFile;
+  TCompressedInput& FInput;
 
 private:
   bool FEnded = false;
   std::string FProblem;
 };
 
-namespace {
-
-class TZLibDecoder : public TMovieInflater::TDecoder {
+class TZLibDecoder : public TDecoder {
 public:
   using TDecoder::TDecoder;
 
@@ -163,7 +210,7 @@ protected:
     const uInt space = zs.avail_out;
     const int code = inflate(&zs, Z_NO_FLUSH);
     consumed = input.size() - zs.avail_in;
-    const auto offset = ULL(FFile.Offset() + consumed);
+    const auto offset = ULL(FInput.Offset() + consumed);
     if (code == Z_STREAM_END)
       End();
     else if (code == Z_BUF_ERROR)  // no progress with room to spare: the input is all used
@@ -180,18 +227,18 @@ private:
   TZInflateStream FInflater;
 };
 
-class TLZMADecoder : public TMovieInflater::TDecoder {
+class TLZMADecoder : public TDecoder {
 public:
-  // file: just past the header block. movieSize: the most the movie can be.
-  TLZMADecoder(TSequentialInput& file, uint64_t movieSize) : TDecoder(file)
+  // input: just past the header block. movieSize: the most the movie can be.
+  TLZMADecoder(TCompressedInput& input, uint64_t movieSize) : TDecoder(input)
   {
-    const uint64_t rest = LZMALengthSize + LZMAPropertiesSize;
-    if (file.Available(rest) < rest)
+    uint8_t rest[LZMALengthSize + LZMAPropertiesSize];
+    const size_t got = input.Read(rest, sizeof rest);
+    if (got < sizeof rest)
       throw ESWFError(Format("The LZMA movie is cut off in its header: %llu bytes, but the header "
-                             "alone takes %zu", ULL(file.Offset() + file.Available(rest)),
-                             LZMAHeaderSize),
+                             "alone takes %zu", ULL(input.Offset()), LZMAHeaderSize),
                       TSWFErrorKind::Damaged);
-    const std::span<const uint8_t> properties = file.Take(rest).subspan(LZMALengthSize);
+    const std::span<const uint8_t> properties(rest + LZMALengthSize, LZMAPropertiesSize);
     uint8_t header[LZMAAloneHeaderSize];
     std::copy(properties.begin(), properties.end(), header);
     PutLittleEndian(header + 1, DictionarySize(properties, movieSize), 4);
@@ -220,7 +267,7 @@ protected:
     FStream->avail_out = room;
     const lzma_ret code = lzma_code(FStream.get(), input.empty() ? LZMA_FINISH : LZMA_RUN);
     consumed = input.size() - FStream->avail_in;
-    const auto offset = ULL(FFile.Offset() + consumed);
+    const auto offset = ULL(FInput.Offset() + consumed);
     if (code == LZMA_STREAM_END)
       End();
     else if (code == LZMA_BUF_ERROR)
@@ -236,88 +283,141 @@ private:
   TLZMAStream FStream;
 };
 
+// A block that grows as the data come: its pages are remapped, never
+// copied, so that a large movie is never held twice.
+class TGrowingBlock {
+public:
+  static constexpr size_t FirstCapacity = 64 * 1024;
+
+  TGrowingBlock() = default;
+  ~TGrowingBlock()
+  {
+    if (FBytes)
+      ::munmap(FBytes, FCapacity);
+  }
+  TGrowingBlock(const TGrowingBlock&) = delete;
+  TGrowingBlock& operator=(const TGrowingBlock&) = delete;
+
+  size_t Size() const { return FSize; }
+  const uint8_t* Bytes() const { return static_cast<const uint8_t*>(FBytes); }
+  // Room after the bytes held, for up to `wanted` more.
+  std::span<uint8_t> Room(size_t wanted)
+  {
+    if (FCapacity - FSize < wanted && FSize == FCapacity)
+      Resize(FSize + std::min(wanted, std::max(FCapacity, FirstCapacity)));
+    return {static_cast<uint8_t*>(FBytes) + FSize, std::min(wanted, FCapacity - FSize)};
+  }
+  void Added(size_t count) { FSize += count; }
+  // The bytes held, as a block of their own size.
+  std::shared_ptr<uint8_t> Take()
+  {
+    Resize(std::max<size_t>(FSize, 1));
+    const size_t capacity = std::exchange(FCapacity, 0);
+    return std::shared_ptr<uint8_t>(static_cast<uint8_t*>(std::exchange(FBytes, nullptr)),
+                                    [capacity](uint8_t* bytes) { ::munmap(bytes, capacity); });
+  }
+
+private:
+  void Resize(size_t capacity)
+  {
+    void* bytes = FBytes ? ::mremap(FBytes, FCapacity, capacity, MREMAP_MAYMOVE)
+                         : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (bytes == MAP_FAILED)
+      throw std::bad_alloc();
+    FBytes = bytes;
+    FCapacity = capacity;
+  }
+
+  void* FBytes = nullptr;
+  size_t FCapacity = 0;
+  size_t FSize = 0;
+};
+
+// Inflates into the block until it holds `end` bytes or the data end.
+void InflateInto(TDecoder& decoder, TGrowingBlock& block, uint64_t end)
+{
+  while (block.Size() < end) {
+    const std::span<uint8_t> room = block.Room(static_cast<size_t>(end - block.Size()));
+    const size_t got = decoder.Inflate(room.data(), room.size());
+    block.Added(got);
+    if (got < room.size())
+      return;
+  }
+}
+
+// Inflates to nowhere until the data end or `end` bytes in all; returns how
+// many bytes that was.
+uint64_t CountInflated(TDecoder& decoder, uint64_t start, uint64_t end)
+{
+  uint8_t scratch[ChunkSize];
+  uint64_t count = start;
+  while (count < end) {
+    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(sizeof scratch, end - count));
+    const size_t got = decoder.Inflate(scratch, wanted);
+    count += got;
+    if (got < wanted)
+      break;
+  }
+  return count;
+}
+
 } // namespace
 
-TMovieInflater::TMovieInflater(TSequentialInput& file, TSWFCompression compression)
-    : FCompression(compression)
+TInflatedMovie InflateMovie(TByteSource& file, uint64_t fileSize)
 {
-  const uint64_t start = file.Available(HeaderBlockSize);
+  TCompressedInput input(file);
+  uint8_t header[HeaderBlockSize];
+  const size_t start = input.Read(header, sizeof header);
+  TInflatedMovie movie;
+  movie.Compression = CompressionOf({header, start});
+  if (movie.Compression == TSWFCompression::None)
+    throw ESWFError("The movie is not compressed: its signature is already FWS");
   if (start < HeaderBlockSize)
-    throw ESWFError(Format("The file is too short to be an SWF movie: %llu bytes", ULL(start)),
+    throw ESWFError(Format("The file is too short to be an SWF movie: %zu bytes", start),
                     TSWFErrorKind::NotAMovie);
-  const std::span<const uint8_t> block = file.Take(HeaderBlockSize);
-  std::copy(block.begin(), block.end(), FHeader);
-  FHeader[0] = 'F';
-  FFileLength = GetLittleEndian32(FHeader + 4);
-  FBound = PlausibleMovieSize(compression, file.Size().value_or(LargestMovie));
-  if (compression == TSWFCompression::LZMA) {
+  header[0] = 'F';
+  const uint32_t fileLength = GetLittleEndian32(header + 4);
+  uint64_t bound = PlausibleMovieSize(movie.Compression, fileSize);
+  std::unique_ptr<TDecoder> decoder;
+  if (movie.Compression == TSWFCompression::LZMA) {
     // FileLength counts whatever the frame rectangle when it exceeds the
     // largest movie header; below that it may be taken for absent.
-    const bool counts = FFileLength >= LargestMovieHeaderSize;
-    FDecoder = std::make_unique<TLZMADecoder>(file, counts ? std::min<uint64_t>(FFileLength, FBound) : FBound);
+    const bool counts = fileLength >= LargestMovieHeaderSize;
+    decoder = std::make_unique<TLZMADecoder>(input, counts ? std::min<uint64_t>(fileLength, bound) : bound);
   } else {
-    FDecoder = std::make_unique<TZLibDecoder>(file);
+    decoder = std::make_unique<TZLibDecoder>(input);
   }
-}
 
-TMovieInflater::~TMovieInflater() = default;
+  TGrowingBlock block;
+  std::copy_n(header, HeaderBlockSize, block.Room(HeaderBlockSize).data());
+  block.Added(HeaderBlockSize);
+  InflateInto(*decoder, block, HeaderBlockSize + 1);  // the frame rectangle's size
+  movie.HeaderSize = MovieHeaderSize({block.Bytes(), block.Size()});
+  const bool counts = FileLengthCounts(fileLength, movie.HeaderSize);
+  const bool lzmaEnds = counts && movie.Compression == TSWFCompression::LZMA && fileLength < bound;
+  if (lzmaEnds)
+    bound = fileLength;
+  InflateInto(*decoder, block, counts ? std::min<uint64_t>(fileLength, bound) : bound);
+  movie.InflatedSize = CountInflated(*decoder, block.Size(), bound);
 
-size_t TMovieInflater::Read(void* buffer, size_t count)
-{
-  auto* out = static_cast<uint8_t*>(buffer);
-  size_t given = 0;
-  for (; given < count && FProduced < HeaderBlockSize; ++given)
-    out[given] = FHeader[FProduced++];
-  if (given < count && FProduced == HeaderBlockSize) {
-    const size_t got = Inflate(out + given, 1);
-    if (got == 1)
-      NoteFirstRectangleByte(out[given]);
-    given += got;
-  }
-  if (given < count && FProduced > HeaderBlockSize)
-    given += Inflate(out + given, count - given);
-  return given;
-}
-
-size_t TMovieInflater::Inflate(uint8_t* out, size_t count)
-{
-  const size_t wanted = static_cast<size_t>(std::min<uint64_t>(count, FBound - FProduced));
-  const size_t got = wanted == 0 ? 0 : FDecoder->Inflate(out, wanted);
-  FProduced += got;
-  if (got < wanted && !FDecoder->Problem().empty() && !FProblem)
-    FProblem = TSWFLoadWarning{FProduced, -1, 0,
-                               FDecoder->Problem() + Format("; the movie ends there, after %llu "
-                                                            "bytes", ULL(FProduced)),
-                               TSWFWarningKind::CompressedData};
-  if (FProduced == FBound && FBoundIsPlausibility)
-    CheckNothingBeyondBound();
-  return got;
-}
-
-// An LZMA movie ends at its FileLength when that counts: the data need not
-// mark their end, and what a decoder makes of the bytes after it is noise.
-void TMovieInflater::NoteFirstRectangleByte(uint8_t byte)
-{
-  if (FCompression != TSWFCompression::LZMA || !FileLengthCounts(FFileLength, MovieHeaderSize(byte)))
-    return;
-  if (FFileLength < FBound) {
-    FBound = FFileLength;
-    FBoundIsPlausibility = false;
-  }
-}
-
-void TMovieInflater::CheckNothingBeyondBound()
-{
-  FBoundIsPlausibility = false;  // asked once
   uint8_t probe;
-  if (FProblem || FDecoder->Inflate(&probe, 1) == 0)
-    return;
-  FProblem = TSWFLoadWarning{FProduced, -1, 0,
-                             Format("The compressed data of the movie inflate to more than %llu "
-                                    "bytes, more than %s; the rest is ignored", ULL(FBound),
-                                    FBound == LargestMovie ? "an SWF movie can hold"
+  if (decoder->Problem().empty() && !decoder->Ended() && !lzmaEnds && decoder->Inflate(&probe, 1) > 0)
+    movie.Problem = TSWFLoadWarning{movie.InflatedSize, -1, 0,
+                                    Format("The compressed data of the movie inflate to more than "
+                                           "%llu bytes, more than %s; the rest is ignored",
+                                           ULL(bound), bound == LargestMovie
+                                                           ? "an SWF movie can hold"
                                                            : "data of their size can hold"),
-                             TSWFWarningKind::CompressedData};
+                                    TSWFWarningKind::CompressedData};
+  else if (!decoder->Problem().empty())
+    movie.Problem = TSWFLoadWarning{movie.InflatedSize, -1, 0,
+                                    decoder->Problem() + Format("; the movie ends there, after "
+                                                                "%llu bytes", ULL(movie.InflatedSize)),
+                                    TSWFWarningKind::CompressedData};
+  movie.Size = block.Size();
+  movie.Block = block.Take();
+  return movie;
 }
 
 TSWFCompression CompressionOf(std::span<const uint8_t> file)
@@ -327,60 +427,21 @@ TSWFCompression CompressionOf(std::span<const uint8_t> file)
   throw ESWFError("Invalid SWF signature", TSWFErrorKind::NotAMovie);
 }
 
-// --- Decompressing to a file -------------------------------------------------
-
-namespace {
-
-struct TInflatedExtent {
-  uint64_t Length = 0;  // what the loader would take, header block included
-  std::vector<TSWFLoadWarning> Warnings;
-};
-
-// How much of what the file inflates to a loader takes, and what it would
-// say about it: a first pass, which keeps nothing.
-TInflatedExtent MeasureInflated(std::span<const uint8_t> file, TSWFCompression compression)
-{
-  TSequentialInput compressed(file);
-  TMovieInflater inflater(compressed, compression);
-  TSequentialInput movie(inflater);
-  const uint32_t fileLength = GetLittleEndian32(file.data() + 4);
-  const uint64_t headerSize = MovieHeaderSize(movie);
-  const uint64_t size = movie.SkipRest();
-  TInflatedExtent extent;
-  if (inflater.Problem())
-    extent.Warnings.push_back(*inflater.Problem());
-  if (auto warning = FileLengthWarning(fileLength, headerSize, size, compression))
-    extent.Warnings.push_back(std::move(*warning));
-  extent.Length = FileLengthCounts(fileLength, headerSize) ? std::min<uint64_t>(fileLength, size) : size;
-  RequireMovieHeader(headerSize, extent.Length);
-  return extent;
-}
-
-} // namespace
-
 std::vector<TSWFLoadWarning> DecompressMovie(std::span<const uint8_t> file, TStream& out)
 {
-  const TSWFCompression compression = CompressionOf(file);
-  if (compression == TSWFCompression::None)
-    throw ESWFError("The movie is not compressed: its signature is already FWS");
-  TInflatedExtent extent = MeasureInflated(file, compression);
-
-  // The same data once more, now written: inflating twice keeps memory
-  // small whatever the movie's size.
-  TSequentialInput compressed(file);
-  TMovieInflater inflater(compressed, compression);
-  TSequentialInput movie(inflater);
-  uint8_t header[HeaderBlockSize];
-  const std::span<const uint8_t> block = movie.Take(HeaderBlockSize);
-  std::copy(block.begin(), block.end(), header);
-  PutLittleEndian(header + 4, static_cast<uint32_t>(extent.Length), 4);
-  out.Write(header, sizeof header);
-  for (uint64_t left = extent.Length - HeaderBlockSize; left > 0;) {
-    const std::span<const uint8_t> piece = movie.Take(static_cast<size_t>(std::min<uint64_t>(left, ChunkSize)));
-    out.Write(piece);
-    left -= piece.size();
-  }
-  return std::move(extent.Warnings);
+  TBlockSource source(file);
+  TInflatedMovie movie = InflateMovie(source, file.size());
+  RequireMovieHeader(movie.HeaderSize, movie.Size);
+  uint8_t* const bytes = movie.Block.get();
+  std::vector<TSWFLoadWarning> warnings;
+  if (movie.Problem)
+    warnings.push_back(*movie.Problem);
+  if (auto warning = FileLengthWarning(GetLittleEndian32(bytes + 4), movie.HeaderSize,
+                                       movie.InflatedSize, movie.Compression))
+    warnings.push_back(std::move(*warning));
+  PutLittleEndian(bytes + 4, static_cast<uint32_t>(movie.Size), 4);
+  out.Write(bytes, movie.Size);
+  return warnings;
 }
 
 // --- Compressing -------------------------------------------------------------

@@ -18,46 +18,32 @@
 // start raises "Invalid SWF signature".
 TSWFCompression CompressionOf(std::span<const uint8_t> file);
 
-// The uncompressed movie that a CWS or ZWS file holds, inflated as it is
-// read: the file's header block with the signature F, W, S, then what its
+// The uncompressed movie that a CWS or ZWS file holds, inflated into one
+// block: the file's header block with the signature F, W, S, then what its
 // compressed data inflate to. Data that are damaged or end early end the
 // movie where that shows, and Problem says so; players open such movies as
 // far as they go, and so do we.
 //
-// Never gives more than a movie can hold (4 GB) nor more than its compressed
-// data can inflate to, and allocates only as it gives: a header that claims
-// gigabytes costs nothing. An LZMA movie ends at its FileLength when that
-// counts, since the data need not mark their end.
-class TMovieInflater : public TByteSource {
-public:
-  // Reads the compressed file from the input's position, its start.
-  // Raises on a file too short for its header.
-  TMovieInflater(TSequentialInput& file, TSWFCompression compression);
-  ~TMovieInflater() override;
-  TMovieInflater(const TMovieInflater&) = delete;
-  TMovieInflater& operator=(const TMovieInflater&) = delete;
-
-  size_t Read(void* buffer, size_t count) override;
-  // Why the movie ended before its compressed data did; none while all is
-  // well.
-  const std::optional<TSWFLoadWarning>& Problem() const { return FProblem; }
-
-  class TDecoder;
-
-private:
-  size_t Inflate(uint8_t* out, size_t count);
-  void NoteFirstRectangleByte(uint8_t byte);
-  void CheckNothingBeyondBound();
-
-  std::unique_ptr<TDecoder> FDecoder;
-  TSWFCompression FCompression;
-  uint8_t FHeader[HeaderBlockSize];
-  uint32_t FFileLength = 0;
-  uint64_t FProduced = 0;  // bytes given, header block included
-  uint64_t FBound = 0;     // at most this many in all
-  bool FBoundIsPlausibility = true;
-  std::optional<TSWFLoadWarning> FProblem;
+// Never more than a movie can hold (4 GB) nor more than the compressed data
+// can inflate to; the block grows as the data come, without copies, so a
+// header that claims gigabytes costs nothing. The block holds the movie up
+// to its FileLength where that counts (it is large enough for the movie's
+// header), else all of it; what zlib data inflate to beyond is counted, not
+// kept. An LZMA movie ends at a FileLength that counts, since its data need
+// not mark their end.
+struct TInflatedMovie {
+  TSWFCompression Compression = TSWFCompression::ZLib;
+  std::shared_ptr<uint8_t> Block;
+  size_t Size = 0;            // bytes in Block
+  uint64_t InflatedSize = 0;  // all that the file inflates to, header block included
+  uint64_t HeaderSize = 0;    // of the movie header, by its frame rectangle
+  std::optional<TSWFLoadWarning> Problem;
 };
+
+// Reads the compressed file from its start; fileSize bounds what it can
+// inflate to. Raises "Invalid SWF signature" for anything but CWS and ZWS,
+// and on a file too short for its header.
+TInflatedMovie InflateMovie(TByteSource& file, uint64_t fileSize);
 
 // Writes the uncompressed movie (signature F, W, S) that a CWS or ZWS file
 // holds, as the loader reads it: its data up to FileLength, or as far as they
@@ -65,7 +51,7 @@ private:
 // ends them early. The FileLength written is the length written. Returns the
 // warnings the loader would give about the file's FileLength and data.
 // Raises when not even the movie's header can be had, and for a movie that
-// is not compressed. Memory stays small whatever the header claims.
+// is not compressed.
 std::vector<TSWFLoadWarning> DecompressMovie(std::span<const uint8_t> file, TStream& out);
 
 // Takes an uncompressed movie (signature F, W, S), written into it front to

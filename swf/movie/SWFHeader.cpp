@@ -51,11 +51,9 @@ uint64_t MovieHeaderSize(uint8_t firstRectangleByte)
   return HeaderBlockSize + (5 + 4 * rectBits + 7) / 8 + 4;
 }
 
-uint64_t MovieHeaderSize(TSequentialInput& movie)
+uint64_t MovieHeaderSize(std::span<const uint8_t> movieStart)
 {
-  if (movie.Available(HeaderBlockSize + 1) <= HeaderBlockSize)
-    return MovieHeaderSize(0);
-  return MovieHeaderSize(movie.Peek(HeaderBlockSize + 1).back());
+  return MovieHeaderSize(movieStart.size() > HeaderBlockSize ? movieStart[HeaderBlockSize] : 0);
 }
 
 void RequireMovieHeader(uint64_t headerSize, uint64_t available)

@@ -4,8 +4,6 @@
 // by which both loaders take FileLength, and what they say when it is wrong.
 #pragma once
 
-#include "base/SWFStreams.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -52,9 +50,9 @@ struct TSWFLoadWarning {
 // Everything before the first record: the header block, the frame rectangle
 // (whose size its first byte gives), the frame rate and the frame count.
 uint64_t MovieHeaderSize(uint8_t firstRectangleByte);
-// The same for the movie that the input holds from its position on; a
-// rectangle of 0-bit fields when the data end before it.
-uint64_t MovieHeaderSize(TSequentialInput& movie);
+// The same for the movie that begins with these bytes; a rectangle of 0-bit
+// fields when they end before it.
+uint64_t MovieHeaderSize(std::span<const uint8_t> movieStart);
 
 // Raises "Not a complete SWF movie: ..." when the data, `available` bytes,
 // cannot hold a movie header of headerSize bytes.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <variant>
 
 namespace {
 
@@ -104,9 +105,9 @@ int64_t TSWfTag::RecordSize() const
   return FShortLength == LongFormMark ? int64_t{FLongLength} + 6 : int64_t{FShortLength} + 2;
 }
 
-void TSWfTag::CopyData(uint16_t shortLength, uint32_t longLength, std::span<const uint8_t> source)
+size_t TSWfTag::CheckedLength(uint16_t shortLength, uint32_t longLength,
+                              std::span<const uint8_t> source) const
 {
-  shortLength &= LongFormMark;
   if (shortLength == LongFormMark && longLength > INT32_MAX)
     throw TagError(Format("a body of %u bytes is too large", longLength), TSWFErrorKind::TooLarge);
   const size_t length = shortLength == LongFormMark ? longLength : shortLength;
@@ -116,22 +117,56 @@ void TSWfTag::CopyData(uint16_t shortLength, uint32_t longLength, std::span<cons
     error.AtTag(Index);
     throw error;  // as itself: AtTag's reference is the base class
   }
-  FData.assign(source.begin(), source.begin() + static_cast<ptrdiff_t>(length));
+  return length;
+}
+
+void TSWfTag::CopyData(uint16_t shortLength, uint32_t longLength, std::span<const uint8_t> source)
+{
+  shortLength &= LongFormMark;
+  OwnCopyOf(source.first(CheckedLength(shortLength, longLength, source)));
   FShortLength = shortLength;
   FLongLength = longLength;
 }
 
-void TSWfTag::SetBody(std::vector<uint8_t> body)
+void TSWfTag::ViewData(uint16_t shortLength, uint32_t longLength, std::span<const uint8_t> source)
+{
+  shortLength &= LongFormMark;
+  CheckedLength(shortLength, longLength, source);
+  FreeBody();
+  FBody = source.data();
+  FShortLength = shortLength;
+  FLongLength = longLength;
+}
+
+void TSWfTag::SetBody(const std::vector<uint8_t>& body)
 {
   if (body.size() > INT32_MAX)
     throw TagError(Format("a body of %zu bytes is too large", body.size()), TSWFErrorKind::TooLarge);
+  OwnCopyOf(body);
   if (body.size() >= LongFormMark) {
     FShortLength = LongFormMark;
     FLongLength = static_cast<uint32_t>(body.size());
   } else {
     FShortLength = static_cast<uint16_t>(body.size());
   }
-  FData = std::move(body);
+}
+
+// An empty body takes no memory.
+void TSWfTag::OwnCopyOf(std::span<const uint8_t> bytes)
+{
+  uint8_t* copy = bytes.empty() ? nullptr : new uint8_t[bytes.size()];
+  std::copy(bytes.begin(), bytes.end(), copy);
+  FreeBody();
+  FBody = copy;
+  FOwnsBody = copy != nullptr;
+}
+
+void TSWfTag::FreeBody()
+{
+  if (FOwnsBody)
+    delete[] FBody;
+  FBody = nullptr;
+  FOwnsBody = false;
 }
 
 void TSWfTag::WriteHeader(TStream& out) const
@@ -144,7 +179,7 @@ void TSWfTag::WriteHeader(TStream& out) const
 void TSWfTag::SaveToStream(TStream& out) const
 {
   WriteHeader(out);
-  out.Write(FData);
+  out.Write(Data());
 }
 
 std::string TSWfTag::Where() const
@@ -160,7 +195,7 @@ ESWFError TSWfTag::TagError(const std::string& what, TSWFErrorKind kind) const
 
 TSWFStreamReader TSWfTag::BodyReader() const
 {
-  return TSWFStreamReader(FData, Where(), Index);
+  return TSWFStreamReader(Data(), Where(), Index);
 }
 
 // --- TSWFParser ------------------------------------------------------------
@@ -185,98 +220,143 @@ int32_t TSWFParser::Height() const
   return static_cast<int32_t>((int64_t{FrameSize.Bottom} - FrameSize.Top) / 20);
 }
 
+namespace {
+
+template <class TTag>
+std::unique_ptr<TSWfTag> Make()
+{
+  return std::make_unique<TTag>();
+}
+
+// The codes that have a class of their own; every other code is a TSWfTag.
+constexpr std::pair<uint16_t, std::unique_ptr<TSWfTag> (*)()> OwnClasses[] = {
+    {TSWFTagPlaceObject2::Code, Make<TSWFTagPlaceObject2>},
+    {TSWFTagDefineBitsJPEG2::Code, Make<TSWFTagDefineBitsJPEG2>},
+    {TSWFTagDefineBitsLossless::Code, Make<TSWFTagDefineBitsLossless>},
+    {TSWFTagDefineBitsLossless2::Code, Make<TSWFTagDefineBitsLossless2>},
+};
+
+auto FindOwnClass(uint16_t tagCode)
+{
+  return std::find_if(std::begin(OwnClasses), std::end(OwnClasses),
+                      [&](const auto& entry) { return entry.first == tagCode; });
+}
+
+} // namespace
+
+bool TSWFParser::HasOwnClass(uint16_t tagCode)
+{
+  return FindOwnClass(tagCode) != std::end(OwnClasses);
+}
+
 std::unique_ptr<TSWfTag> TSWFParser::CreateTag(uint16_t tagCode)
 {
-  std::unique_ptr<TSWfTag> tag;
-  switch (tagCode) {
-  case TSWFTagPlaceObject2::Code:
-    tag = std::make_unique<TSWFTagPlaceObject2>();
-    break;
-  case TSWFTagDefineBitsJPEG2::Code:
-    tag = std::make_unique<TSWFTagDefineBitsJPEG2>();
-    break;
-  case TSWFTagDefineBitsLossless::Code:
-    tag = std::make_unique<TSWFTagDefineBitsLossless>();
-    break;
-  case TSWFTagDefineBitsLossless2::Code:
-    tag = std::make_unique<TSWFTagDefineBitsLossless2>();
-    break;
-  default:
-    tag = std::make_unique<TSWfTag>();
-  }
+  const auto ownClass = FindOwnClass(tagCode);
+  std::unique_ptr<TSWfTag> tag =
+      ownClass != std::end(OwnClasses) ? ownClass->second() : std::make_unique<TSWfTag>();
   tag->TagCode = tagCode;
   return tag;
 }
 
+namespace {
+
+// How much of a file of fileSize bytes that begins with start (its first
+// bytes, up to the frame rectangle's first) is read: no further than
+// FileLength, nor than the file really has (some writers leave a
+// placeholder length far beyond the file's end); the whole file when
+// FileLength is too small to count.
+uint64_t BytesToRead(std::span<const uint8_t> start, uint64_t fileSize)
+{
+  RequireUncompressedSignature(start);
+  if (fileSize < HeaderBlockSize)
+    throw ESWFError(Format("The file is too short to be an SWF movie: %llu bytes",
+                           static_cast<unsigned long long>(fileSize)),
+                    TSWFErrorKind::NotAMovie);
+  const uint32_t fileLength = GetLittleEndian32(start.data() + 4);
+  if (!FileLengthCounts(fileLength, MovieHeaderSize(start)))
+    return fileSize;
+  return std::min<uint64_t>(fileSize, fileLength);
+}
+
+// The bytes BytesToRead looks at.
+std::span<const uint8_t> StartOf(std::span<const uint8_t> file)
+{
+  return file.first(std::min(file.size(), HeaderBlockSize + 1));
+}
+
+bool InflateFirst(std::span<const uint8_t> start, TSWFLoadMode mode)
+{
+  const std::optional<TSWFCompression> compression = SignatureCompression(start);
+  return mode == TSWFLoadMode::AnyCompression && compression && compression != TSWFCompression::None;
+}
+
+} // namespace
+
 void TSWFParser::LoadFromFile(const std::string& fileName, TSWFLoadMode mode)
 {
   TInputFile file(fileName);
-  TSequentialInput input(file);
-  LoadFrom(input, mode);
+  uint8_t start[HeaderBlockSize + 1];
+  const size_t got = file.ReadAt(0, start, sizeof start);
+  if (InflateFirst({start, got}, mode))
+    return LoadCompressed(file, file.Size());
+  const uint64_t size = BytesToRead({start, got}, file.Size());
+  TFileBlock block = ReadFileStart(file, size);
+  Load(std::move(block.Bytes), block.Size, file.Size(), TSWFCompression::None);
 }
 
 void TSWFParser::LoadFromBytes(std::span<const uint8_t> file, TSWFLoadMode mode)
 {
-  TSequentialInput input(file);
-  LoadFrom(input, mode);
+  if (InflateFirst(StartOf(file), mode)) {
+    TBlockSource source(file);
+    return LoadCompressed(source, file.size());
+  }
+  const auto size = static_cast<size_t>(BytesToRead(StartOf(file), file.size()));
+  std::shared_ptr<uint8_t> block = NewByteBlock(size);
+  std::copy_n(file.begin(), size, block.get());
+  Load(std::move(block), size, file.size(), TSWFCompression::None);
+}
+
+void TSWFParser::LoadFromBlock(std::vector<uint8_t> file)
+{
+  BytesToRead(StartOf(file), file.size());
+  const auto owner = std::make_shared<const std::vector<uint8_t>>(std::move(file));
+  Load(TBlock(owner, owner->data()), owner->size(), owner->size(), TSWFCompression::None);
+}
+
+// The movie takes the inflated block as its own: the compressed file is
+// never held whole, and the movie only once.
+void TSWFParser::LoadCompressed(TByteSource& file, uint64_t fileSize)
+{
+  TInflatedMovie inflated = InflateMovie(file, fileSize);
+  Load(std::move(inflated.Block), inflated.Size, inflated.InflatedSize, inflated.Compression);
+  // The damage first: what follows from it comes after.
+  if (inflated.Problem)
+    FLoadWarnings.insert(FLoadWarnings.begin(), std::move(*inflated.Problem));
 }
 
 // Builds the new movie apart and takes it over only when nothing failed.
-void TSWFParser::LoadFrom(TSequentialInput& file, TSWFLoadMode mode)
+void TSWFParser::Load(TBlock block, size_t size, uint64_t movieSize, TSWFCompression compression)
 {
-  const std::span<const uint8_t> signature = file.Peek(file.Available(3));
-  const std::optional<TSWFCompression> compression = SignatureCompression(signature);
-  if (mode == TSWFLoadMode::Uncompressed || !compression)
-    RequireUncompressedSignature(signature);
+  TSequentialInput input({block.get(), size});
   TSWFParser movie;
-  if (compression == TSWFCompression::None) {
-    movie.Load(file, TSWFCompression::None);
-  } else {
-    TMovieInflater inflater(file, *compression);
-    TSequentialInput inflated(inflater);
-    movie.Load(inflated, *compression);
-    // The damage first: what follows from it comes after.
-    if (inflater.Problem())
-      movie.FLoadWarnings.insert(movie.FLoadWarnings.begin(), *inflater.Problem());
-  }
-  movie.FCompression = *compression;
-  *this = std::move(movie);
-}
-
-// The movie that the input holds from its start. FileLength decides how much
-// of it is read, unless it is too small to count; the real size decides
-// what is said about FileLength.
-void TSWFParser::Load(TSequentialInput& input, TSWFCompression compression)
-{
-  const uint64_t start = input.Available(HeaderBlockSize);
-  if (start < HeaderBlockSize)
-    throw ESWFError(Format("The file is too short to be an SWF movie: %llu bytes",
-                           static_cast<unsigned long long>(start)),
-                    TSWFErrorKind::NotAMovie);
   const std::span<const uint8_t> headerBlock = input.Peek(HeaderBlockSize);
-  std::copy(headerBlock.begin(), headerBlock.end(), FHeader.begin());
-  const uint64_t headerSize = MovieHeaderSize(input);
-  // Read no further than FileLength, nor than the data really go: some
-  // writers leave a placeholder length far beyond the file's end.
-  if (FileLengthCounts(FileLength(), headerSize))
-    input.LimitTo(FileLength());
-  LoadFrame(input, headerSize);
-  LoadTags(input);
-
-  input.LimitTo(TSequentialInput::NoLimit);
-  uint64_t size = 0;
-  if (const std::optional<uint64_t> known = input.Size())
-    size = *known;
-  else
-    size = input.Offset() + input.SkipRest();
-  if (std::optional<TSWFLoadWarning> warning = FileLengthWarning(FileLength(), headerSize, size, compression))
-    FLoadWarnings.insert(FLoadWarnings.begin(), std::move(*warning));
+  std::copy(headerBlock.begin(), headerBlock.end(), movie.FHeader.begin());
+  movie.FCompression = compression;
+  const uint64_t headerSize = MovieHeaderSize(StartOf({block.get(), size}));
+  if (auto warning = FileLengthWarning(movie.FileLength(), headerSize, movieSize, compression))
+    movie.FLoadWarnings.push_back(std::move(*warning));
+  if (FileLengthCounts(movie.FileLength(), headerSize))
+    input.LimitTo(movie.FileLength());
+  movie.LoadFrame(input, headerSize);
+  movie.FBlock = std::move(block);
+  movie.LoadTags(input);
+  *this = std::move(movie);
 }
 
 // The frame rectangle, frame rate and frame count behind the header block.
 void TSWFParser::LoadFrame(TSequentialInput& input, uint64_t headerSize)
 {
-  RequireMovieHeader(headerSize, input.Available(headerSize));
+  RequireMovieHeader(headerSize, input.Remaining());
   TSWFStreamReader reader(input.Take(headerSize), "movie");
   reader.Position = HeaderBlockSize;
   FrameSize = reader.ReadRect();
@@ -284,57 +364,98 @@ void TSWFParser::LoadFrame(TSequentialInput& input, uint64_t headerSize)
   FrameCount = reader.ReadWord();
 }
 
+// The header of the record at the input's position, taken from the input,
+// with a body that the input holds; or what cuts the record off.
+std::variant<TSWFParser::TRecordHeader, std::string> TSWFParser::TakeRecordHeader(
+    TSequentialInput& input)
+{
+  if (input.Remaining() < 2)
+    return "the record header is cut off";
+  const uint16_t word = GetLittleEndian16(input.Take(2).data());
+  TRecordHeader header;
+  header.TagCode = static_cast<uint16_t>(word >> 6);
+  header.ShortLength = static_cast<uint16_t>(word & LongFormMark);
+  const std::string_view name = GetTagName(header.TagCode);
+  if (header.ShortLength == LongFormMark) {
+    if (input.Remaining() < 4)
+      return Format("the long header of %.*s is cut off", static_cast<int>(name.size()),
+                    name.data());
+    header.LongLength = GetLittleEndian32(input.Take(4).data());
+    if (header.LongLength > INT32_MAX)
+      return Format("%.*s claims a body of %u bytes", static_cast<int>(name.size()), name.data(),
+                    header.LongLength);
+  }
+  const uint64_t bodyLength =
+      header.ShortLength == LongFormMark ? header.LongLength : header.ShortLength;
+  if (bodyLength > input.Remaining())
+    return Format("the body of %.*s (%llu bytes) is cut off after %llu bytes",
+                  static_cast<int>(name.size()), name.data(),
+                  static_cast<unsigned long long>(bodyLength),
+                  static_cast<unsigned long long>(input.Remaining()));
+  header.Body = input.Take(bodyLength);
+  return header;
+}
+
 // Cuts the rest of the data into records. A record that the end of the data
 // cuts off ends the list; everything before it is kept.
 void TSWFParser::LoadTags(TSequentialInput& input)
 {
-  while (input.Available(1) > 0) {
+  ReservePlainTags(input);
+  while (input.Remaining() > 0) {
     const uint64_t offset = input.Offset();
+    const uint64_t left = input.Remaining();
     const auto index = static_cast<int32_t>(FTags.size());
-    const std::string problem = LoadRecord(input);
-    if (!problem.empty()) {
-      const uint64_t ignored = input.Offset() - offset + input.SkipRest();
-      FLoadWarnings.push_back({offset, index, ignored,
+    const auto header = TakeRecordHeader(input);
+    if (const auto* problem = std::get_if<std::string>(&header)) {
+      FLoadWarnings.push_back({offset, index, left,
                                Format("record %d at offset %llu: %s; %llu bytes ignored", index,
-                                      static_cast<unsigned long long>(offset), problem.c_str(),
-                                      static_cast<unsigned long long>(ignored)),
+                                      static_cast<unsigned long long>(offset), problem->c_str(),
+                                      static_cast<unsigned long long>(left)),
                                TSWFWarningKind::RecordCutOff});
       return;
     }
+    AddTag(std::get<TRecordHeader>(header));
   }
 }
 
-// Loads the record at the input's position, or says what cuts it off.
-std::string TSWFParser::LoadRecord(TSequentialInput& input)
+// Counts the records first, so that the tags of the plain class are made in
+// one block and the list of tags is allocated once.
+void TSWFParser::ReservePlainTags(TSequentialInput input)
 {
-  if (input.Available(2) < 2)
-    return "the record header is cut off";
-  const uint16_t header = GetLittleEndian16(input.Take(2).data());
-  const auto tagCode = static_cast<uint16_t>(header >> 6);
-  const auto shortLength = static_cast<uint16_t>(header & LongFormMark);
-  const std::string_view name = GetTagName(tagCode);
-  uint32_t longLength = 0;
-  if (shortLength == LongFormMark) {
-    if (input.Available(4) < 4)
-      return Format("the long header of %.*s is cut off", static_cast<int>(name.size()),
-                    name.data());
-    longLength = GetLittleEndian32(input.Take(4).data());
-    if (longLength > INT32_MAX)
-      return Format("%.*s claims a body of %u bytes", static_cast<int>(name.size()), name.data(),
-                    longLength);
+  size_t records = 0;
+  size_t plain = 0;
+  while (input.Remaining() > 0) {
+    const auto header = TakeRecordHeader(input);
+    if (!std::holds_alternative<TRecordHeader>(header))
+      break;
+    ++records;
+    plain += HasOwnClass(std::get<TRecordHeader>(header).TagCode) ? 0 : 1;
   }
-  const uint64_t bodyLength = shortLength == LongFormMark ? longLength : shortLength;
-  const uint64_t available = input.Available(bodyLength);
-  if (bodyLength > available)
-    return Format("the body of %.*s (%llu bytes) is cut off after %llu bytes",
-                  static_cast<int>(name.size()), name.data(),
-                  static_cast<unsigned long long>(bodyLength),
-                  static_cast<unsigned long long>(available));
-  std::unique_ptr<TSWfTag> tag = CreateTag(tagCode);
+  FTags.reserve(records);
+  FPlainTags = std::make_unique<TSWfTag[]>(plain);
+  FPlainCount = plain;
+  FPlainUsed = 0;
+}
+
+void TSWFParser::AddTag(const TRecordHeader& header)
+{
+  TSWfTag* tag = nullptr;
+  if (HasOwnClass(header.TagCode) || FPlainUsed == FPlainCount)
+    tag = FOwnClassTags.emplace_back(CreateTag(header.TagCode)).get();
+  else
+    tag = &FPlainTags[FPlainUsed++];
+  tag->TagCode = header.TagCode;
   tag->Index = static_cast<int32_t>(FTags.size());
-  tag->CopyData(shortLength, longLength, input.Take(bodyLength));
-  FTags.push_back(std::move(tag));
-  return {};
+  tag->ViewData(header.ShortLength, header.LongLength, header.Body);
+  FTags.push_back(tag);
+}
+
+void TSWFParser::ClearTags()
+{
+  FTags.clear();
+  FOwnClassTags.clear();
+  FPlainTags.reset();
+  FPlainCount = FPlainUsed = 0;
 }
 
 void TSWFParser::SaveToFile(const std::string& fileName)

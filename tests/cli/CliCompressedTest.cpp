@@ -115,6 +115,7 @@ struct TLengthCase {
   const char* File;
   const char* TagCount;
   const char* Warning;  // the first
+  friend void PrintTo(const TLengthCase& c, std::ostream* os) { *os << c.File; }
 };
 
 class CliWrongLengthTest : public testing::TestWithParam<TLengthCase> {};
