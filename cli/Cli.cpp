@@ -112,6 +112,24 @@ const std::vector<TCommand>& Commands()
        "  --files-from LIST   also scan the paths in LIST, one a line; '-' reads\n"
        "                      them from standard input\n",
        {{"-j", true}, {"--sorted", false}, {"--files-from", true}}, RunScan},
+      {"check", {{"check FILE... [--json]", "everything wrong with movies"}},
+       "Reports everything wrong with each movie, one line per fault, each led\n"
+       "by the file's name; a sound movie gives the one line 'FILE: sound'. The\n"
+       "faults: a FileLength that disagrees with the data; compressed data that\n"
+       "are damaged or end early; records cut off, records after the End record,\n"
+       "no End record; picture tags that do not draw (with the reason);\n"
+       "PlaceObject2 records that do not decode; character ids defined twice\n"
+       "(unless a FreeCharacter record freed the first); PlaceObject2 records,\n"
+       "in sprites too, that place a character no tag defines (imported ones\n"
+       "count as defined); JPEG data that decode only once the erroneous\n"
+       "FF D9 FF D8 header or ffmpeg's FF D8 FF D9 is taken out. A file that\n"
+       "cannot be read is reported on standard error. The exit status is 0 when\n"
+       "every movie is sound and 1 otherwise.\n"
+       "\n"
+       "  --json   one JSON object per file per line instead: path, sound (true\n"
+       "           or false) and findings (check, tagIndex, text); for a file\n"
+       "           that cannot be read, error and errorKind in place of findings\n",
+       {{"--json", false}}, RunCheck},
   };
   return commands;
 }

@@ -246,7 +246,8 @@ TEST(CliHelpTest, ProgramAndEveryCommandHaveHelp)
   TCliRun run = RunInProcess({"--help"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out.rfind("Usage: quorvin-cli COMMAND", 0), 0u);
-  for (const char* command : {"info", "tags", "describe", "export", "replace", "decompress"}) {
+  for (const char* command :
+       {"info", "tags", "describe", "export", "replace", "decompress", "scan", "check"}) {
     EXPECT_NE(run.Out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
     const TCliRun help = RunInProcess({command, "--help"});
     EXPECT_EQ(help.Status, 0) << command;
