@@ -5,11 +5,11 @@
 #include "base/ZLib.h"
 
 #include <lzma.h>
-#include <sys/mman.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -283,53 +283,48 @@ private:
   TLZMAStream FStream;
 };
 
-// A block that grows as the data come: its pages are remapped, never
-// copied, so that a large movie is never held twice.
+// A block that grows as the data come. glibc keeps large blocks in pages of
+// their own and grows them by remapping those pages, never by copying, so a
+// large movie is never held twice; small ones come from the thread's own
+// arena, which costs no system call.
 class TGrowingBlock {
 public:
   static constexpr size_t FirstCapacity = 64 * 1024;
 
   TGrowingBlock() = default;
-  ~TGrowingBlock()
-  {
-    if (FBytes)
-      ::munmap(FBytes, FCapacity);
-  }
+  ~TGrowingBlock() { std::free(FBytes); }
   TGrowingBlock(const TGrowingBlock&) = delete;
   TGrowingBlock& operator=(const TGrowingBlock&) = delete;
 
   size_t Size() const { return FSize; }
-  const uint8_t* Bytes() const { return static_cast<const uint8_t*>(FBytes); }
+  const uint8_t* Bytes() const { return FBytes; }
   // Room after the bytes held, for up to `wanted` more.
   std::span<uint8_t> Room(size_t wanted)
   {
     if (FCapacity - FSize < wanted && FSize == FCapacity)
       Resize(FSize + std::min(wanted, std::max(FCapacity, FirstCapacity)));
-    return {static_cast<uint8_t*>(FBytes) + FSize, std::min(wanted, FCapacity - FSize)};
+    return {FBytes + FSize, std::min(wanted, FCapacity - FSize)};
   }
   void Added(size_t count) { FSize += count; }
   // The bytes held, as a block of their own size.
   std::shared_ptr<uint8_t> Take()
   {
     Resize(std::max<size_t>(FSize, 1));
-    const size_t capacity = std::exchange(FCapacity, 0);
-    return std::shared_ptr<uint8_t>(static_cast<uint8_t*>(std::exchange(FBytes, nullptr)),
-                                    [capacity](uint8_t* bytes) { ::munmap(bytes, capacity); });
+    FCapacity = 0;
+    return std::shared_ptr<uint8_t>(std::exchange(FBytes, nullptr), std::free);
   }
 
 private:
   void Resize(size_t capacity)
   {
-    void* bytes = FBytes ? ::mremap(FBytes, FCapacity, capacity, MREMAP_MAYMOVE)
-                         : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
-                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (bytes == MAP_FAILED)
+    auto* bytes = static_cast<uint8_t*>(std::realloc(FBytes, capacity));
+    if (!bytes)
       throw std::bad_alloc();
     FBytes = bytes;
     FCapacity = capacity;
   }
 
-  void* FBytes = nullptr;
+  uint8_t* FBytes = nullptr;
   size_t FCapacity = 0;
   size_t FSize = 0;
 };
