@@ -206,11 +206,11 @@ int RunDecompress(const TCommandLine& line, TCliContext& context)
   static constexpr std::string_view Arguments[] = {"IN", "OUT"};
   line.RequirePositionals(Arguments);
   const std::string& inName = line.Positionals()[0];
-  const std::vector<uint8_t> file = ReadFileBytes(inName);
+  TInputFile file(inName);
   TSafeFileWriter out(line.Positionals()[1]);
   std::vector<TSWFLoadWarning> warnings;
   try {
-    warnings = DecompressMovie(file, out);
+    warnings = DecompressMovie(file, file.Size(), out);
   } catch (const std::exception& error) {
     throw FileFailure(inName, error);
   }

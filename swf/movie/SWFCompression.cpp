@@ -425,7 +425,12 @@ TSWFCompression CompressionOf(std::span<const uint8_t> file)
 std::vector<TSWFLoadWarning> DecompressMovie(std::span<const uint8_t> file, TStream& out)
 {
   TBlockSource source(file);
-  TInflatedMovie movie = InflateMovie(source, file.size());
+  return DecompressMovie(source, file.size(), out);
+}
+
+std::vector<TSWFLoadWarning> DecompressMovie(TByteSource& file, uint64_t fileSize, TStream& out)
+{
+  TInflatedMovie movie = InflateMovie(file, fileSize);
   RequireMovieHeader(movie.HeaderSize, movie.Size);
   uint8_t* const bytes = movie.Block.get();
   std::vector<TSWFLoadWarning> warnings;

@@ -52,6 +52,7 @@ TInflatedMovie InflateMovie(TByteSource& file, uint64_t fileSize);
 // warnings the loader would give about the file's FileLength and data.
 // Raises when not even the movie's header can be had, and for a movie that
 // is not compressed.
+std::vector<TSWFLoadWarning> DecompressMovie(TByteSource& file, uint64_t fileSize, TStream& out);
 std::vector<TSWFLoadWarning> DecompressMovie(std::span<const uint8_t> file, TStream& out);
 
 // Takes an uncompressed movie (signature F, W, S), written into it front to
