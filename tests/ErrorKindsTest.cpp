@@ -91,11 +91,13 @@ TEST_P(ErrorKindTest, SaysItsKindAndWhatItsMessageNames)
     EXPECT_EQ(error.Kind(), failure.Kind) << error.what();
     const std::string fileName = failure.FileName ? (folder / failure.FileName).string() : "";
     EXPECT_EQ(error.FileName(), fileName) << error.what();
-    if (!fileName.empty())
+    if (!fileName.empty()) {
       EXPECT_NE(std::string(error.what()).find(fileName), std::string::npos) << error.what();
+    }
     EXPECT_EQ(error.TagIndex(), failure.TagIndex) << error.what();
-    if (failure.TagIndex >= 0)
+    if (failure.TagIndex >= 0) {
       EXPECT_EQ(std::string(error.what()).rfind("tag 1 (", 0), 0u) << error.what();
+    }
   }
 }
 

@@ -95,9 +95,11 @@ TEST(Movie, BodiesAreViewsIntoTheBlockUntilReplaced)
   TSWFParser movie;
   movie.LoadFromBlock(std::move(file));
   ASSERT_EQ(movie.Tags().size(), 7u);
-  for (const TSWfTag* tag : movie.Tags())
-    if (tag->BodyLength() > 0)
+  for (const TSWfTag* tag : movie.Tags()) {
+    if (tag->BodyLength() > 0) {
       EXPECT_TRUE(tag->Data().data() >= start && tag->Data().data() < end) << tag->Where();
+    }
+  }
 
   TSWfTag& replaced = *movie.Tags()[2];
   replaced.SetBody(Hex("01 02 03"));

@@ -132,10 +132,12 @@ TEST_P(PictureFileReads, SayWhyAFileGaveNoPicture)
   EXPECT_EQ(read.Status, c.Status);
   EXPECT_EQ(static_cast<bool>(read.Error),
             c.Status == TPictureFileStatus::Unreadable || c.Status == TPictureFileStatus::Undecodable);
-  if (read.Error)
+  if (read.Error) {
     EXPECT_EQ(read.ErrorKind, c.Kind);
-  if (c.Status == TPictureFileStatus::Read)
+  }
+  if (c.Status == TPictureFileStatus::Read) {
     EXPECT_EQ(read.Picture.Width(), 7);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(PictureFile, PictureFileReads, testing::Values(
