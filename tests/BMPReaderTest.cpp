@@ -1,4 +1,5 @@
 #include "pictures/BMPReader.h"
+#include "AddressSpaceLimit.h"
 #include "PictureTestSupport.h"
 #include "base/SWFErrors.h"
 #include "TestSupport.h"
@@ -8,34 +9,6 @@
 #include <new>
 
 namespace {
-
-void PutLE(Bytes& out, uint32_t value, int size)
-{
-  for (int i = 0; i < size; ++i)
-    out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// A file with a 40-byte info header; palette holds 4-byte entries.
-Bytes InfoBMP(int32_t width, int32_t height, uint16_t bits, uint32_t compression, const Bytes& palette,
-              const Bytes& pixels, uint32_t colorsUsed = 0)
-{
-  Bytes file = Hex("42 4D");
-  PutLE(file, 54 + palette.size() + pixels.size(), 4);
-  PutLE(file, 0, 4);
-  PutLE(file, 54 + palette.size(), 4);
-  PutLE(file, 40, 4);
-  PutLE(file, width, 4);
-  PutLE(file, height, 4);
-  PutLE(file, 1, 2);
-  PutLE(file, bits, 2);
-  PutLE(file, compression, 4);
-  PutLE(file, pixels.size(), 4);
-  PutLE(file, 2835, 4);
-  PutLE(file, 2835, 4);
-  PutLE(file, colorsUsed, 4);
-  PutLE(file, 0, 4);
-  return file + palette + pixels;
-}
 
 std::string MessageOfRead(const Bytes& file)
 {

@@ -11,6 +11,7 @@
 #include "movie/SWFBitmaps.h"
 #include "base/SWFErrors.h"
 #include "movie/SWFParser.h"
+#include "PictureTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,15 +40,6 @@ std::string FaultOf(const std::function<void()>& step)
     return std::string("not an ESWFError: ") + error.what();
   }
   return "";
-}
-
-TBitmap SmallPicture()
-{
-  TBitmap bitmap(5, 3);
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 5; ++x)
-      bitmap.SetPixel(x, y, RGBColor(static_cast<uint8_t>(x * 60), static_cast<uint8_t>(y * 120), 200));
-  return bitmap;
 }
 
 // What went wrong with each step of each tag, one line per fault.

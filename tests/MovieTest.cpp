@@ -36,7 +36,7 @@ std::string MessageOfLoad(TSWFParser& movie, const Bytes& file)
 TEST(Movie, LoadsHeaderAndEveryRecordInFileOrder)
 {
   TSWFParser movie;
-  movie.LoadFromBytes(Movie(SampleRecords(), 8));
+  movie.LoadFromBytes(Movie(SampleRecords(), {.Version = 8}));
   EXPECT_EQ(movie.Version(), 8);
   EXPECT_EQ(movie.Width(), 550);
   EXPECT_EQ(movie.Height(), 400);
@@ -263,7 +263,7 @@ TEST(Movie, FailedLoadLeavesTheMovieUntouched)
   movie.LoadFromBytes(Movie(SampleRecords()));
   const Bytes before = Saved(movie);
 
-  Bytes compressed = Movie(Record(0, {}), 9);
+  Bytes compressed = Movie(Record(0, {}), {.Version = 9});
   compressed[0] = 'C';
   Bytes tooShort = Hex("46 57 53 07 0E 00 00 00 80 00");
   for (const Bytes& bad : {compressed, tooShort, Hex("46 57")}) {

@@ -1,6 +1,6 @@
 #include "movie/SWFCompression.h"
 
-#include "PictureTestSupport.h"
+#include "AddressSpaceLimit.h"
 #include "base/SWFErrors.h"
 #include "TestSupport.h"
 
