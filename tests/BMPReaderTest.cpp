@@ -2,6 +2,7 @@
 #include "AddressSpaceLimit.h"
 #include "PictureTestSupport.h"
 #include "base/SWFErrors.h"
+#include "CaseNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(BMP, BMPFixtures, testing::Values(
     FixtureCase{"os2v2-8.bmp", "os2v2-8.ppm"},
     FixtureCase{"short-palette-8.bmp", "short-palette-8.ppm"},
     FixtureCase{"v4-16-ignored-masks.bmp", "v4-16-ignored-masks.ppm"},
-    FixtureCase{"masks-after-header-32.bmp", "masks-after-header-32.ppm"}));
+    FixtureCase{"masks-after-header-32.bmp", "masks-after-header-32.ppm"}),
+    NamedBy(&FixtureCase::bmp));
 
 TEST(BMP, NarrowChannelsWidenToTheFullRange)
 {
@@ -169,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(BMP, BMPDamage, testing::Values(
     DamageCase{"pixels beyond the file", {{10, "FF 00 00 00"}},
                "test.bmp, pixel data: cannot read 24 bytes at offset 255: the data end at 78"},
     DamageCase{"more rows than data", {{22, "03 00 00 00"}},
-               "test.bmp, pixel data: cannot read 36 bytes at offset 54: the data end at 78"}));
+               "test.bmp, pixel data: cannot read 36 bytes at offset 54: the data end at 78"}),
+    NamedBy(&DamageCase::label));
 
 // 16384 x 16384 pixels are within the bitmap's limit, but 54 bytes cannot
 // hold them: the reader must say so before it asks for 768 MB.

@@ -12,12 +12,12 @@
 #include "base/SWFErrors.h"
 #include "movie/SWFParser.h"
 #include "PictureTestSupport.h"
+#include "CaseNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -108,11 +108,6 @@ TEST_P(DamagedFile, LoadsOrFailsWithAMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, testing::ValuesIn(DamagedFiles()),
-                         [](const testing::TestParamInfo<fs::path>& info) {
-                           std::string name = info.param.filename().string();
-                           std::replace_if(name.begin(), name.end(),
-                                           [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                           return name;
-                         });
+                         NamedBy([](const fs::path& file) { return file.filename().string(); }));
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "movie/SWFDisplayList.h"
 #include "base/SWFErrors.h"
 #include "movie/SWFParser.h"
+#include "CaseNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,7 @@ TEST(Movie, LargeFileLoadsAsFromMemory)
 }
 
 struct RectCase {
+  const char* name;
   TRect rect;
   const char* bytes;
   friend void PrintTo(const RectCase& c, std::ostream* os) { *os << c.bytes; }
@@ -99,10 +101,11 @@ TEST_P(FrameRects, AreWrittenWithSixteenBitFields)
 }
 
 INSTANTIATE_TEST_SUITE_P(Movie, FrameRects, testing::Values(
-    RectCase{{0, 0, 11000, 8000}, "80 00 01 57 C0 00 00 FA 00"},
-    RectCase{{-20, -40, 20, 40}, "87 FF 60 00 A7 FE C0 01 40"},
-    RectCase{{0, 0, 0, 0}, "80 00 00 00 00 00 00 00 00"},
-    RectCase{{-32768, 0, 32767, 0}, "84 00 03 FF F8 00 00 00 00"}));
+    RectCase{"usual frame", {0, 0, 11000, 8000}, "80 00 01 57 C0 00 00 FA 00"},
+    RectCase{"negatives", {-20, -40, 20, 40}, "87 FF 60 00 A7 FE C0 01 40"},
+    RectCase{"empty", {0, 0, 0, 0}, "80 00 00 00 00 00 00 00 00"},
+    RectCase{"16-bit extremes", {-32768, 0, 32767, 0}, "84 00 03 FF F8 00 00 00 00"}),
+    NamedBy(&RectCase::name));
 
 // Values beyond 16 bits take wider fields instead of being cut.
 TEST(Movie, LargeFrameKeepsItsSizeAndFileLengthFollows)

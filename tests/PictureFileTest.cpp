@@ -1,6 +1,7 @@
 #include "PictureTestSupport.h"
 #include "movie/SWFBitmaps.h"
 #include "base/SWFErrors.h"
+#include "CaseNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(PictureFile, PictureFileNames, testing::Values(
     NameCase{"photo", "info-24.bmp", TOutcome::Empty},
     NameCase{"C:\\my.pics\\photo", "jpeg-7x5.jpg", TOutcome::Empty},
     NameCase{"x.jpg", "gif-plain.gif", TOutcome::None},
-    NameCase{"x.gif", "jpeg-7x5.jpg", TOutcome::None}));
+    NameCase{"x.gif", "jpeg-7x5.jpg", TOutcome::None}),
+    NamedBy(&NameCase::name));
 
 std::string MessageOfLoad(const std::filesystem::path& path)
 {
