@@ -1,10 +1,11 @@
 #include "pictures/ImageWriters.h"
+#include "pictures/PictureFiles.h"
 
-#include "pictures/BMPReader.h"
-#include "PhotoLikePicture.h"
-#include "PictureTestSupport.h"
 #include "base/SWFErrors.h"
 #include "CaseNames.h"
+#include "PhotoLikePicture.h"
+#include "pictures/BMPReader.h"
+#include "PictureTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

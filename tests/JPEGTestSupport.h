@@ -2,8 +2,8 @@
 // pictures lie apart, and the message of a failure.
 #pragma once
 
-#include "pictures/Bitmap.h"
 #include "base/SWFErrors.h"
+#include "pictures/Bitmap.h"
 #include "PictureTestSupport.h"
 
 #include <algorithm>

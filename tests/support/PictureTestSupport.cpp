@@ -1,5 +1,6 @@
 #include "PictureTestSupport.h"
 
+#include "base/ByteOrder.h"
 #include "pictures/JPEGImage.h"
 
 #include <fstream>
@@ -27,20 +28,20 @@ Bytes InfoBMP(int32_t width, int32_t height, uint16_t bits, uint32_t compression
               const Bytes& pixels, uint32_t colorsUsed)
 {
   Bytes file = Hex("42 4D");
-  PutLE(file, static_cast<uint32_t>(54 + palette.size() + pixels.size()), 4);
-  PutLE(file, 0, 4);
-  PutLE(file, static_cast<uint32_t>(54 + palette.size()), 4);
-  PutLE(file, 40, 4);
-  PutLE(file, static_cast<uint32_t>(width), 4);
-  PutLE(file, static_cast<uint32_t>(height), 4);
-  PutLE(file, 1, 2);
-  PutLE(file, bits, 2);
-  PutLE(file, compression, 4);
-  PutLE(file, static_cast<uint32_t>(pixels.size()), 4);
-  PutLE(file, 2835, 4);
-  PutLE(file, 2835, 4);
-  PutLE(file, colorsUsed, 4);
-  PutLE(file, 0, 4);
+  AppendLittleEndian(file, static_cast<uint32_t>(54 + palette.size() + pixels.size()), 4);
+  AppendLittleEndian(file, 0, 4);
+  AppendLittleEndian(file, static_cast<uint32_t>(54 + palette.size()), 4);
+  AppendLittleEndian(file, 40, 4);
+  AppendLittleEndian(file, static_cast<uint32_t>(width), 4);
+  AppendLittleEndian(file, static_cast<uint32_t>(height), 4);
+  AppendLittleEndian(file, 1, 2);
+  AppendLittleEndian(file, bits, 2);
+  AppendLittleEndian(file, compression, 4);
+  AppendLittleEndian(file, static_cast<uint32_t>(pixels.size()), 4);
+  AppendLittleEndian(file, 2835, 4);
+  AppendLittleEndian(file, 2835, 4);
+  AppendLittleEndian(file, colorsUsed, 4);
+  AppendLittleEndian(file, 0, 4);
   return file + palette + pixels;
 }
 

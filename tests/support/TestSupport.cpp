@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "base/ByteOrder.h"
+
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -19,19 +21,13 @@ Bytes Hex(std::string_view text)
   return bytes;
 }
 
-void PutLE(Bytes& out, uint32_t value, int size)
-{
-  for (int i = 0; i < size; ++i)
-    out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
 Bytes Record(uint16_t tagCode, const Bytes& body, bool longForm)
 {
   Bytes record;
   const bool useLong = longForm || body.size() >= 63;
-  PutLE(record, static_cast<uint16_t>(tagCode << 6 | (useLong ? 63 : body.size())), 2);
+  AppendLittleEndian(record, static_cast<uint16_t>(tagCode << 6 | (useLong ? 63 : body.size())), 2);
   if (useLong)
-    PutLE(record, static_cast<uint32_t>(body.size()), 4);
+    AppendLittleEndian(record, static_cast<uint32_t>(body.size()), 4);
   record.insert(record.end(), body.begin(), body.end());
   return record;
 }
@@ -42,8 +38,8 @@ Bytes Movie(const Bytes& records, const TMovieHeader& header)
   movie.reserve(21 + records.size());
   const Bytes frame = Hex("80 00 01 57 C0 00 00 FA 00");
   movie.insert(movie.end(), frame.begin(), frame.end());
-  PutLE(movie, uint32_t{header.FrameRate} << 8, 2);
-  PutLE(movie, header.FrameCount, 2);
+  AppendLittleEndian(movie, uint32_t{header.FrameRate} << 8, 2);
+  AppendLittleEndian(movie, header.FrameCount, 2);
   movie.insert(movie.end(), records.begin(), records.end());
   for (int i = 0; i < 4; ++i)
     movie[4 + i] = static_cast<uint8_t>(movie.size() >> (8 * i));

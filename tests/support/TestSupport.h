@@ -16,9 +16,6 @@ using Bytes = std::vector<uint8_t>;
 // "B5 3C" -> {0xB5, 0x3C}; blanks are ignored.
 Bytes Hex(std::string_view text);
 
-// Appends the size lowest bytes of value, least significant first.
-void PutLE(Bytes& out, uint32_t value, int size);
-
 // One record: the short header form for bodies up to 62 bytes unless
 // longForm is set.
 Bytes Record(uint16_t tagCode, const Bytes& body, bool longForm = false);
