@@ -2,6 +2,7 @@
 // failure must say what kind it is and, where its message names them, the
 // file and the tag.
 #include "base/SWFErrors.h"
+#include "CaseNames.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFCompression.h"
 #include "movie/SWFParser.h"
@@ -102,7 +103,7 @@ TEST_P(ErrorKindTest, SaysItsKindAndWhatItsMessageNames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, ErrorKindTest, testing::ValuesIn(FailureCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         NamedBy(&TFailureCase::Name));
 
 TEST(ErrorKind, OutOfMemoryCountsAsTooLarge)
 {

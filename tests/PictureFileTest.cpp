@@ -1,12 +1,11 @@
 #include "PictureTestSupport.h"
 #include "base/SWFErrors.h"
+#include "CaseNames.h"
 #include "movie/SWFBitmaps.h"
 #include "pictures/PictureFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -59,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(PictureFile, PictureFileNames, testing::Values(
     NameCase{"photo", "info-24.bmp", TOutcome::Empty},
     NameCase{"C:\\my.pics\\photo", "jpeg-7x5.jpg", TOutcome::Empty},
     NameCase{"x.jpg", "gif-plain.gif", TOutcome::None},
-    NameCase{"x.gif", "jpeg-7x5.jpg", TOutcome::None}));
+    NameCase{"x.gif", "jpeg-7x5.jpg", TOutcome::None}),
+    NamedBy(&NameCase::name));
 
 std::string MessageOfLoad(const std::filesystem::path& path)
 {
@@ -152,11 +152,7 @@ INSTANTIATE_TEST_SUITE_P(PictureFile, PictureFileReads, testing::Values(
              TSWFErrorKind::Damaged},
     ReadCase{"short.bmp", "info-24.bmp", true, TPictureFileStatus::Unreadable,
              TSWFErrorKind::Damaged}),
-    [](const auto& info) {
-      std::string name = info.param.Name;
-      std::replace(name.begin(), name.end(), '.', '_');
-      return name;
-    });
+    NamedBy(&ReadCase::Name));
 
 TEST(PictureFile, ExtensionIsTheNameAfterItsLastDelimiterIfThatIsADot)
 {
