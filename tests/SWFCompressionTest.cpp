@@ -2,8 +2,9 @@
 // back compressed; wrong lengths and damage as players meet them.
 #include "movie/SWFCompression.h"
 
+#include "AddressSpaceLimit.h"
 #include "base/SWFErrors.h"
-#include "PictureTestSupport.h"
+#include "CaseNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -191,7 +192,8 @@ TEST_P(CompressedMovieTest, CompressorWritesWhatLoadsAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(ZLibAndLZMA, CompressedMovieTest,
-                         testing::Values("ffmpeg-mjpeg-cws.swf", "ffmpeg-mjpeg-zws.swf"));
+                         testing::Values("ffmpeg-mjpeg-cws.swf", "ffmpeg-mjpeg-zws.swf"),
+                         NamedBy(std::identity()));
 
 // Movies with wrong lengths or damage, as tests/data/make-compressed-movies.py
 // makes them, and what loading them must give.
@@ -264,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "2795 of the file (invalid block type); the movie ends there, after 3000 bytes",
                    TSWFWarningKind::CompressedData},
         TFaultCase{"zws-cut.swf", 6, "The LZMA data of the movie end at offset 2500 of the file, "
-                   "before their end marker", TSWFWarningKind::CompressedData}));
+                   "before their end marker", TSWFWarningKind::CompressedData}),
+    NamedBy(&TFaultCase::File));
 
 // The stated dictionary is allocated only as far as the data can fill it.
 TEST(LZMAMovieTest, HugeDictionaryWithoutFileLengthIsCutToWhatTheDataCanFill)

@@ -1,5 +1,6 @@
 // The published names of tag codes beside the window's, and which tags
 // define characters.
+#include "CaseNames.h"
 #include "movie/SWFParser.h"
 #include "movie/SWFTagCodes.h"
 
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Codes the format does not define, among them two that the window names.
                     TCodeCase{3, "", false}, TCodeCase{16, "", false}, TCodeCase{40, "", false},
                     TCodeCase{72, "", false}, TCodeCase{95, "", false}, TCodeCase{1023, "", false}),
-    [](const auto& info) { return "Code" + std::to_string(info.param.Code); });
+    NamedBy([](const TCodeCase& c) { return "Code" + std::to_string(c.Code); }));
 
 // Where the window names a code, the format's name is the same without the
 // "tag" in front; only FreeCharacter and NameCharacter are the window's alone.

@@ -1,5 +1,6 @@
 // quorvin-cli check: each fault on a movie that has exactly that fault, as
 // tests/data/make-check-movies.py makes them, and sound movies that pass.
+#include "CaseNames.h"
 #include "CliTestSupport.h"
 #include "MovieCheck.h"
 #include "TestSupport.h"
@@ -65,12 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "the JPEG data begin with FF D9 FF D8, the erroneous header of old writers"},
         TFaultCase{"jpeg-ffmpeg.swf", "jpeg-repaired", 3,
                    "the JPEG data begin with FF D8 FF D9, as ffmpeg writes them"}),
-    [](const auto& info) {
-      std::string name = info.param.File;
-      name = name.substr(0, name.find('.'));
-      std::replace(name.begin(), name.end(), '-', '_');
-      return name;
-    });
+    NamedBy(&TFaultCase::File));
 
 TEST(CliCheckTest, SoundMoviesPassCompressedOrNot)
 {

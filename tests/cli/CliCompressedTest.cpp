@@ -1,5 +1,6 @@
 // quorvin-cli over compressed movies: every command reads them as it reads
 // the uncompressed movie they hold, and says what is wrong with their lengths.
+#include "CaseNames.h"
 #include "CliTestSupport.h"
 #include "MovieFacts.h"
 #include "movie/SWFCompression.h"
@@ -105,9 +106,7 @@ TEST_P(CliCompressedTest, ReplaceWritesTheSameCompressionBack)
 
 INSTANTIATE_TEST_SUITE_P(ZLibAndLZMA, CliCompressedTest,
                          testing::Values("ffmpeg-mjpeg-cws.swf", "ffmpeg-mjpeg-zws.swf"),
-                         [](const auto& info) {
-                           return std::string(info.param).find("cws") != std::string::npos ? "CWS" : "ZWS";
-                         });
+                         NamedBy([](const char* file) { return file; }));
 
 // Each kind of wrong length, as tests/data/make-compressed-movies.py makes
 // them: the movie opens, and info says what is wrong.
@@ -140,12 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         TLengthCase{"cws-filelength-3000.swf", "6", "2241 bytes inflated after the FileLength"},
         TLengthCase{"cws-damaged.swf", "6", "The zlib data of the movie are damaged near offset 2795"},
         TLengthCase{"zws-cut.swf", "6", "The LZMA data of the movie end at offset 2500"}),
-    [](const auto& info) {
-      std::string name = info.param.File;
-      name = name.substr(0, name.find('.'));
-      std::replace(name.begin(), name.end(), '-', '_');
-      return name;
-    });
+    NamedBy(&TLengthCase::File));
 
 TEST(CliInfoJsonTest, OneObjectWithHeaderAndWarnings)
 {
