@@ -15,23 +15,23 @@ trap 'rm -rf "$work"' EXIT
 python3 bench/make-scan-movies.py small "$work/small" "$count"
 "$cli" scan -j 1 "$work/small" >/dev/null  # warm the page cache
 
-# The best of five runs each, alternating, since the machine is shared.
-best() {
-  sort -n | head -n 1
-}
+# The best of five runs each, alternating, since the machine is shared; the
+# processor time beside it shows what running in parallel costs in work.
 for round in 1 2 3 4 5; do
   for workers in 1 2; do
-    start=$(date +%s.%N)
-    "$cli" scan -j "$workers" "$work/small" >/dev/null
-    end=$(date +%s.%N)
-    awk "BEGIN { print $end - $start }" >>"$work/times-$workers"
+    /usr/bin/time -f "%e %U %S" -o "$work/run" "$cli" scan -j "$workers" "$work/small" >/dev/null
+    cat "$work/run" >>"$work/times-$workers"
   done
 done
-t1=$(best <"$work/times-1")
-t2=$(best <"$work/times-2")
-awk -v n="$count" -v t1="$t1" -v t2="$t2" 'BEGIN {
+best() {
+  sort -n "$1" | head -n 1
+}
+awk -v n="$count" -v one="$(best "$work/times-1")" -v two="$(best "$work/times-2")" 'BEGIN {
+  split(one, a, " "); split(two, b, " ")
   printf "scan of %d movies: 1 worker %.0f movies/s, 2 workers %.0f movies/s, ratio %.2f (goal: at least 1.6 on 2 cores)\n",
-    n, n / t1, n / t2, t1 / t2 }'
+    n, n / a[1], n / b[1], a[1] / b[1]
+  printf "processor time in those runs: 1 worker %.2f s, 2 workers %.2f s\n", a[2] + a[3], b[2] + b[3] }'
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 mkdir "$work/large"
 python3 bench/make-scan-movies.py large "$work/large/movie.swf" "$megabytes"

@@ -17,7 +17,7 @@ namespace {
 
 // The kinds of finding, in the order they are reported.
 constexpr std::string_view Checks[] = {
-    "compressed-data", "file-length",  "cut-off",       "after-end",           "missing-end",
+    "compressed-data", "file-length",  "record-cut-off", "after-end",          "missing-end",
     "picture",         "placeobject2", "defined-twice", "undefined-character", "jpeg-repaired"};
 
 constexpr uint16_t EndCode = 0;
@@ -37,16 +37,6 @@ std::string WithoutPlace(const std::string& message, const std::string& place)
   return message.starts_with(place + ": ") ? message.substr(place.size() + 2) : message;
 }
 
-std::string_view WarningCheck(TSWFWarningKind kind)
-{
-  switch (kind) {
-  case TSWFWarningKind::CompressedData: return "compressed-data";
-  case TSWFWarningKind::RecordCutOff: return "cut-off";
-  case TSWFWarningKind::FileLength: break;
-  }
-  return "file-length";
-}
-
 // The records in sequence: what each defines and places, and what is wrong.
 class TMovieChecker {
 public:
@@ -55,7 +45,7 @@ public:
   std::vector<TFinding> Findings()
   {
     for (const TSWFLoadWarning& warning : FMovie.LoadWarnings())
-      Add(std::string(WarningCheck(warning.Kind)), warning.TagIndex, warning.Text);
+      Add(std::string(WarningKindName(warning.Kind)), warning.TagIndex, warning.Text);
     CheckEnd();
     for (const TPictureFacts& picture : SurveyPictures(FMovie))
       if (!picture.Draws) {
@@ -143,7 +133,7 @@ private:
         reader.ReadString();
       }
     } catch (const ESWFReadError& error) {
-      Add("cut-off", tag.Index, error.what());
+      Add("record-cut-off", tag.Index, error.what());
     }
   }
 
@@ -177,7 +167,7 @@ private:
           CheckNestedPlacement(sprite, record, body);
       }
     } catch (const ESWFReadError& error) {
-      Add("cut-off", sprite.Index,
+      Add("record-cut-off", sprite.Index,
           Format("%s: record %d inside the sprite is cut off (%s)", sprite.Where().c_str(), record,
                  WithoutPlace(error.what(), sprite.Where()).c_str()));
     }

@@ -10,7 +10,7 @@
 
 struct TFinding {
   // What kind of fault, for machines: "compressed-data", "file-length",
-  // "cut-off", "after-end", "missing-end", "picture", "placeobject2",
+  // "record-cut-off", "after-end", "missing-end", "picture", "placeobject2",
   // "defined-twice", "undefined-character", "jpeg-repaired".
   std::string Check;
   int32_t TagIndex = -1;  // the top-level record concerned; -1 for the movie

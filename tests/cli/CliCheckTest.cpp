@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFaultCase{"file-length.swf", "file-length", -1, "FileLength is 449 bytes, but the file has only 439"},
         TFaultCase{"compressed-data.swf", "compressed-data", -1,
                    "The zlib data of the movie end at offset 280 of the file, before their stream does"},
-        TFaultCase{"cut-off.swf", "cut-off", 9, "record 9 at offset 439: the body of "
+        TFaultCase{"cut-off.swf", "record-cut-off", 9, "record 9 at offset 439: the body of "
                    "tagSetBackgroundColor (20 bytes) is cut off after 5 bytes"},
         TFaultCase{"after-end.swf", "after-end", 9, "1 record comes after the End record (tag 8)"},
         TFaultCase{"missing-end.swf", "missing-end", -1, "No End record closes the movie"},
@@ -98,7 +98,7 @@ TEST(CliCheckTest, DamagedCompressedMovieGivesEveryFaultInOrder)
   std::vector<std::string> checks;
   for (const TFinding& finding : CheckMovie(movie))
     checks.push_back(finding.Check);
-  EXPECT_EQ(checks, (std::vector<std::string>{"compressed-data", "file-length", "cut-off",
+  EXPECT_EQ(checks, (std::vector<std::string>{"compressed-data", "file-length", "record-cut-off",
                                               "missing-end", "jpeg-repaired"}));
 }
 
