@@ -170,9 +170,13 @@ std::string ScanRecord(const TScanItem& item, bool& failed)
 }
 
 // Writes the records as the workers deliver them, or in input order, and
-// keeps the progress line. Every worker calls Deliver.
+// keeps the progress line. Every worker calls Deliver. Lines are gathered
+// and written in large pieces: a write per line would keep the workers
+// waiting for each other.
 class TScanOutput {
 public:
+  static constexpr size_t WriteSize = 256 * 1024;
+
   TScanOutput(TCliContext& context, bool sorted, size_t total) : FOut(context.Out), FSorted(sorted)
   {
     if (context.ErrIsTerminal)
@@ -185,13 +189,15 @@ public:
     ++FDone;
     FFailed += failed ? 1 : 0;
     if (!FSorted) {
-      FOut << record << '\n';
+      Add(record);
     } else {
       FWaiting.emplace(index, std::move(record));
       for (auto next = FWaiting.begin(); next != FWaiting.end() && next->first == FWritten;
            next = FWaiting.erase(next), ++FWritten)
-        FOut << next->second << '\n';
+        Add(next->second);
     }
+    if (FPending.size() >= WriteSize)
+      Write();
     if (FProgress)
       FProgress->Step(FDone);
   }
@@ -199,13 +205,26 @@ public:
   size_t Failed() const { return FFailed; }
   void Finish()
   {
+    Write();
     if (FProgress)
       FProgress->Finish();
   }
 
 private:
+  void Add(const std::string& record)
+  {
+    FPending += record;
+    FPending += '\n';
+  }
+  void Write()
+  {
+    FOut.write(FPending.data(), static_cast<std::streamsize>(FPending.size()));
+    FPending.clear();
+  }
+
   std::mutex FMutex;
   std::ostream& FOut;
+  std::string FPending;  // lines not yet written
   bool FSorted;
   std::map<size_t, std::string> FWaiting;  // delivered, not yet written in order
   size_t FWritten = 0;
