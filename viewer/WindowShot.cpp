@@ -57,7 +57,7 @@ int main(int argc, char* argv[])
   const QString movie = QFileInfo(arguments[1]).absoluteFilePath();
   RunHandler([&] { FormQuorvin.OpenSWFFile(movie); });
   if (selectedRow >= 0) {
-    QTreeView* list = FormQuorvin.ListView1;
+    auto* list = FormQuorvin.findChild<QTreeView*>(QStringLiteral("ListView1"));
     const QModelIndex row = list->model()->index(selectedRow, 0);
     if (!row.isValid()) {
       std::fprintf(stderr, "the list has no row %d\n", selectedRow);

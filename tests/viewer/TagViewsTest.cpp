@@ -62,38 +62,49 @@ protected:
     Form.OpenSWFFile(PathOf(Folder / "views.swf"));
   }
 
+  template <class TControl>
+  TControl* Find(const char* name) const
+  {
+    return FindControl<TControl>(Form, name);
+  }
+  TTagListModel* ListItems() const { return Find<TTagListModel>("ListItems"); }
+  QTreeView* ListView1() const { return Find<QTreeView>("ListView1"); }
+
   void ClickRow(int row)
   {
-    const QRect rect = Form.ListView1->visualRect(Form.ListItems->index(row, 1));
-    QTest::mouseClick(Form.ListView1->viewport(), Qt::LeftButton, {}, rect.center());
+    const QRect rect = ListView1()->visualRect(ListItems()->index(row, 1));
+    QTest::mouseClick(ListView1()->viewport(), Qt::LeftButton, {}, rect.center());
   }
 
   void ClickBelowTheRows()
   {
     const QRect last =
-        Form.ListView1->visualRect(Form.ListItems->index(Form.ListItems->rowCount() - 1, 1));
-    QTest::mouseClick(Form.ListView1->viewport(), Qt::LeftButton, {},
+        ListView1()->visualRect(ListItems()->index(ListItems()->rowCount() - 1, 1));
+    QTest::mouseClick(ListView1()->viewport(), Qt::LeftButton, {},
                       QPoint(last.center().x(), last.bottom() + 40));
   }
 
-  QWidget* Page() const { return Form.Notebook1->currentWidget(); }
-  QString Memo() const { return Form.MemoBuffer->toPlainText(); }
-  QStringList PictureSize() const { return {Form.LBMPWidth->text(), Form.LBMPHeight->text()}; }
+  QWidget* Page() const { return Find<QStackedWidget>("Notebook1")->currentWidget(); }
+  QString Memo() const { return Find<TTagTextView>("MemoBuffer")->toPlainText(); }
+  QStringList PictureSize() const
+  {
+    return {Find<QLabel>("LBMPWidth")->text(), Find<QLabel>("LBMPHeight")->text()};
+  }
   QString SizeColumn(int row) const
   {
-    return Form.ListItems->data(Form.ListItems->index(row, TTagListModel::ColBufferSize)).toString();
+    return ListItems()->data(ListItems()->index(row, TTagListModel::ColBufferSize)).toString();
   }
   QStringList AllRows() const
   {
     QStringList rows;
-    for (int row = 0; row < Form.ListItems->rowCount(); ++row)
+    for (int row = 0; row < ListItems()->rowCount(); ++row)
       for (int column = 0; column < TTagListModel::ColumnCount; ++column)
-        rows.append(Form.ListItems->data(Form.ListItems->index(row, column)).toString());
+        rows.append(ListItems()->data(ListItems()->index(row, column)).toString());
     return rows;
   }
   Bytes BodyOf(int row) const
   {
-    const auto data = Form.ListItems->Tag(row)->Data();
+    const auto data = ListItems()->Tag(row)->Data();
     return Bytes(data.begin(), data.end());
   }
 
@@ -105,37 +116,37 @@ protected:
 TEST_F(TagViews, RowsShowAsTextOrPictureByTheirClass)
 {
   ClickRow(Plain);
-  EXPECT_EQ(Page(), Form.BufferPg);
+  EXPECT_EQ(Page(), Find<QWidget>("BufferPg"));
   EXPECT_EQ(Memo(), ". 0              10 20 30 ");
 
   ClickRow(Picture);
-  EXPECT_EQ(Page(), Form.BitmapsPg);
+  EXPECT_EQ(Page(), Find<QWidget>("BitmapsPg"));
   EXPECT_EQ(PictureSize(), QStringList({"2", "2"}));
-  const QImage picture = Form.Image1->pixmap().toImage();
+  const QImage picture = Find<QLabel>("Image1")->pixmap().toImage();
   ASSERT_EQ(picture.size(), QSize(2, 2));
-  EXPECT_EQ(Form.Image1->size(), QSize(2, 2));
+  EXPECT_EQ(Find<QLabel>("Image1")->size(), QSize(2, 2));
   EXPECT_EQ(picture.pixelColor(0, 0), QColor(255, 0, 0));
   EXPECT_EQ(picture.pixelColor(1, 0), QColor(0, 0, 255));
   EXPECT_EQ(picture.pixelColor(0, 1), QColor(0, 0, 255));
 
   // "Show Hex" dumps the body alone: picture tags have no description.
-  Form.BShowHex->click();
-  EXPECT_EQ(Page(), Form.BufferPg);
-  EXPECT_EQ(Form.MemoBuffer->Text().DescriptionLineCount(), 0);
-  EXPECT_EQ(Form.MemoBuffer->Text().Body().size(), BodyOf(Picture).size());
+  Find<QPushButton>("BShowHex")->click();
+  EXPECT_EQ(Page(), Find<QWidget>("BufferPg"));
+  EXPECT_EQ(Find<TTagTextView>("MemoBuffer")->Text().DescriptionLineCount(), 0);
+  EXPECT_EQ(Find<TTagTextView>("MemoBuffer")->Text().Body().size(), BodyOf(Picture).size());
 
   // A click into the empty part of the list deselects the row and so shows
   // it once more: its picture again.
   ClickBelowTheRows();
-  EXPECT_EQ(Form.ListView1->selectionModel()->selectedRows().size(), 0);
-  EXPECT_EQ(Page(), Form.BitmapsPg);
+  EXPECT_EQ(ListView1()->selectionModel()->selectedRows().size(), 0);
+  EXPECT_EQ(Page(), Find<QWidget>("BitmapsPg"));
 
   // With no row selected "Show Hex" does nothing.
-  Form.BShowHex->click();
-  EXPECT_EQ(Page(), Form.BitmapsPg);
+  Find<QPushButton>("BShowHex")->click();
+  EXPECT_EQ(Page(), Find<QWidget>("BitmapsPg"));
 
   ClickRow(Place);
-  EXPECT_EQ(Page(), Form.BufferPg);
+  EXPECT_EQ(Page(), Find<QWidget>("BufferPg"));
   EXPECT_EQ(Memo(), "PlaceObject2\n"
                     "HasCharacter - Character ID=7\n"
                     "HasMove\n"
@@ -150,9 +161,9 @@ TEST_F(TagViews, LeavingARowShowsItOnceMoreBeforeTheNext)
   ClickRow(DamagedPicture);
   ASSERT_EQ(Errors.Shown.size(), 1u);
   EXPECT_EQ(Errors.Texts()[0], "tag DefineBitsLossless: Bad ZLibBitmapData.");
-  QTest::keyClick(Form.ListView1, Qt::Key_Down);
+  QTest::keyClick(ListView1(), Qt::Key_Down);
   EXPECT_EQ(Errors.Texts(), QStringList(2, "tag DefineBitsLossless: Bad ZLibBitmapData."));
-  EXPECT_EQ(Page(), Form.BufferPg);
+  EXPECT_EQ(Page(), Find<QWidget>("BufferPg"));
   EXPECT_TRUE(Memo().startsWith("PlaceObject2\n"));
 }
 
@@ -161,9 +172,9 @@ TEST_F(TagViews, AFailedViewKeepsWhatThePageShowed)
   ClickRow(Picture);
   ClickRow(DamagedPicture);
   EXPECT_EQ(Errors.Texts(), QStringList({"tag DefineBitsLossless: Bad ZLibBitmapData."}));
-  EXPECT_EQ(Page(), Form.BitmapsPg);
+  EXPECT_EQ(Page(), Find<QWidget>("BitmapsPg"));
   EXPECT_EQ(PictureSize(), QStringList({"2", "2"}));
-  EXPECT_EQ(Form.Image1->pixmap().size(), QSize(2, 2));
+  EXPECT_EQ(Find<QLabel>("Image1")->pixmap().size(), QSize(2, 2));
 
   ClickRow(Plain);  // shows the damaged picture once more on the way
   Errors.Shown.clear();
@@ -171,7 +182,7 @@ TEST_F(TagViews, AFailedViewKeepsWhatThePageShowed)
   ClickRow(DamagedPlace);
   ASSERT_EQ(Errors.Shown.size(), 1u);
   EXPECT_TRUE(Errors.Texts()[0].contains("tag 4 (tagPlaceObject2)")) << Errors.Texts()[0].toStdString();
-  EXPECT_EQ(Page(), Form.BufferPg);
+  EXPECT_EQ(Page(), Find<QWidget>("BufferPg"));
   EXPECT_EQ(Memo(), plain);
 }
 
@@ -179,7 +190,7 @@ TEST_F(TagViews, OpenBMPWithoutASelectedRowOpensNoDialog)
 {
   const QStringList before = AllRows();
   TDialogAnswer answer(PathOf(TestData("colour.jpg")));
-  Form.BOpenBMP->click();
+  Find<QToolButton>("BOpenBMP")->click();
   QApplication::processEvents();
   EXPECT_EQ(answer.Dialog, nullptr);
   EXPECT_EQ(AllRows(), before);
@@ -191,29 +202,29 @@ TEST_F(TagViews, ReplacingAPictureChangesOnlyTheSizeColumn)
 {
   Form.ListView1ColumnClick(TTagListModel::ColBufferSize);
   int row = 0;
-  while (Form.ListItems->Tag(row)->Index != Picture)
+  while (ListItems()->Tag(row)->Index != Picture)
     ++row;
   ClickRow(row);
-  const qint64 shown = Form.Image1->pixmap().cacheKey();
+  const qint64 shown = Find<QLabel>("Image1")->pixmap().cacheKey();
   QStringList expected = AllRows();
 
   TDialogAnswer answer(PathOf(TestData("colour.jpg")));
-  Form.BOpenBMP->click();
+  Find<QToolButton>("BOpenBMP")->click();
 
-  EXPECT_EQ(answer.Dialog, Form.DlgOpenBMP);
+  EXPECT_EQ(answer.Dialog, Find<QFileDialog>("DlgOpenBMP"));
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
-  const QString newSize = QString::number(Form.ListItems->Tag(row)->BodyLength());
+  const QString newSize = QString::number(ListItems()->Tag(row)->BodyLength());
   EXPECT_NE(SizeColumn(row), expected[row * 3 + 2]);
   expected[row * 3 + 2] = newSize;
   EXPECT_EQ(AllRows(), expected);
-  EXPECT_EQ(Form.Image1->pixmap().cacheKey(), shown);
+  EXPECT_EQ(Find<QLabel>("Image1")->pixmap().cacheKey(), shown);
   EXPECT_EQ(PictureSize(), QStringList({"2", "2"}));
-  EXPECT_TRUE(Form.LPictureNote->isVisible());
+  EXPECT_TRUE(Find<QLabel>("LPictureNote")->isVisible());
 
   ClickRow(row + 1);
   ClickRow(row);
   EXPECT_EQ(PictureSize(), QStringList({"32", "32"}));
-  EXPECT_FALSE(Form.LPictureNote->isVisible());
+  EXPECT_FALSE(Find<QLabel>("LPictureNote")->isVisible());
 }
 
 // The memo may still hold the dump of a picture's body when the picture is
@@ -221,17 +232,17 @@ TEST_F(TagViews, ReplacingAPictureChangesOnlyTheSizeColumn)
 TEST_F(TagViews, MemoKeepsTheDumpOfAReplacedBody)
 {
   ClickRow(Picture);
-  Form.BShowHex->click();
+  Find<QPushButton>("BShowHex")->click();
   const QString dump = Memo();
   ClickBelowTheRows();
   ClickRow(Picture);
   TDialogAnswer answer(PathOf(TestData("colour.jpg")));
-  Form.BOpenBMP->click();
+  Find<QToolButton>("BOpenBMP")->click();
   ASSERT_NE(BodyOf(Picture), LosslessBody());
 
   ClickRow(DamagedPlace);
   EXPECT_EQ(Errors.Shown.size(), 1u);
-  EXPECT_EQ(Page(), Form.BufferPg);
+  EXPECT_EQ(Page(), Find<QWidget>("BufferPg"));
   EXPECT_EQ(Memo(), dump);
 }
 
@@ -264,8 +275,9 @@ TEST_F(TagViews, OpenBMPFailuresLeaveTheTagAndRewriteTheSizeOnlyWhenNothingRaise
     SCOPED_TRACE(c.name);
     ClickRow(c.row);
     Errors.Shown.clear();  // what showing the rows said
-    TSWfTag& tag = *Form.ListItems->Tag(c.row);
-    Form.MemoBuffer->ReleaseBody(tag.Data());  // as the window does before a body changes
+    TSWfTag& tag = *ListItems()->Tag(c.row);
+    // As the window does before a body changes.
+    Find<TTagTextView>("MemoBuffer")->ReleaseBody(tag.Data());
     tag.SetBody(BodyOf(c.row) + Hex("00"));
     const Bytes body = BodyOf(c.row);
     const QString oldSize = SizeColumn(c.row);
@@ -274,13 +286,13 @@ TEST_F(TagViews, OpenBMPFailuresLeaveTheTagAndRewriteTheSizeOnlyWhenNothingRaise
     TDialogAnswer answer(file.empty()                 ? QString()
                          : file == "colour.jpg" ? PathOf(TestData(file))
                                                 : PathOf(Folder / file));
-    Form.BOpenBMP->click();
+    Find<QToolButton>("BOpenBMP")->click();
     QApplication::processEvents();
 
     EXPECT_EQ(answer.Dialog != nullptr, c.dialogOpens);
     EXPECT_EQ(BodyOf(c.row), body);
     EXPECT_EQ(SizeColumn(c.row), c.sizeRewritten ? QString::number(body.size()) : oldSize);
-    EXPECT_EQ(Form.LPictureNote->isVisible(), c.noteShown);
+    EXPECT_EQ(Find<QLabel>("LPictureNote")->isVisible(), c.noteShown);
     if (!c.error) {
       EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
     } else {
@@ -294,16 +306,16 @@ TEST_F(TagViews, OpenBMPFailuresLeaveTheTagAndRewriteTheSizeOnlyWhenNothingRaise
 
 TEST_F(TagViews, PictureDialogOffersThePictureFilesAndWantsAnExistingOne)
 {
-  const QStringList filters = Form.DlgOpenBMP->nameFilters();
+  const QStringList filters = Find<QFileDialog>("DlgOpenBMP")->nameFilters();
   ASSERT_EQ(filters.size(), 9);
   EXPECT_EQ(filters[0], "All (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf)");
   EXPECT_EQ(filters[4], "JPEG Image File (*.jpeg)");
 
   ClickRow(Picture);
   TDialogAnswer answer(PathOf(Folder / "missing.jpg"));
-  Form.BOpenBMP->click();
+  Find<QToolButton>("BOpenBMP")->click();
   EXPECT_TRUE(answer.StayedOpen);
-  EXPECT_EQ(Form.DlgOpenBMP->selectedNameFilter(), filters[0]);
+  EXPECT_EQ(Find<QFileDialog>("DlgOpenBMP")->selectedNameFilter(), filters[0]);
   EXPECT_EQ(BodyOf(Picture), LosslessBody());
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
 }
@@ -348,21 +360,21 @@ TEST_F(TagViews, AReplacedPictureIsSavedAndComesBack)
 {
   Form.OpenSWFFile(PathOf(TestData("lossless.swf")));
   ClickRow(1);
-  ASSERT_EQ(Form.ListItems->Tag(1)->GetTagName(), "tagDefineBitsLossless");
+  ASSERT_EQ(ListItems()->Tag(1)->GetTagName(), "tagDefineBitsLossless");
   EXPECT_EQ(PictureSize(), QStringList({"160", "120"}));
 
   TDialogAnswer picture(PathOf(TestData("colour.jpg")));
-  Form.BOpenBMP->click();
+  Find<QToolButton>("BOpenBMP")->click();
   const QString path = PathOf(Folder / "replaced.swf");
   TDialogAnswer save(path);
-  Form.BSaveSWF->click();
+  Find<QToolButton>("BSaveSWF")->click();
   ASSERT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
 
   Form.OpenSWFFile(path);
   ClickRow(1);
   EXPECT_EQ(PictureSize(), QStringList({"32", "32"}));
-  EXPECT_EQ(Form.Image1->pixmap().size(), QSize(32, 32));
-  EXPECT_EQ(Form.ListItems->rowCount(), 6);
+  EXPECT_EQ(Find<QLabel>("Image1")->pixmap().size(), QSize(32, 32));
+  EXPECT_EQ(ListItems()->rowCount(), 6);
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
 }
 
@@ -372,8 +384,8 @@ TEST_F(TagViews, OpenLeavesNoViewOfTheOldTags)
 {
   ClickRow(Plain);
   Form.OpenSWFFile(PathOf(TestData("lossless.swf")));
-  EXPECT_EQ(Form.MemoBuffer->Text().LineCount(), 0);
-  EXPECT_TRUE(Form.Image1->pixmap().isNull());
+  EXPECT_EQ(Find<TTagTextView>("MemoBuffer")->Text().LineCount(), 0);
+  EXPECT_TRUE(Find<QLabel>("Image1")->pixmap().isNull());
 }
 
 } // namespace

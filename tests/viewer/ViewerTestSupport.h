@@ -10,12 +10,24 @@
 #include <QTimer>
 
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 // Test failures show texts as text.
 inline void PrintTo(const QString& text, std::ostream* out)
 {
   *out << '"' << text.toStdString() << '"';
+}
+
+// A control of the window by its object name; the test fails when the
+// window has no control of that name and kind.
+template <class TControl>
+TControl* FindControl(const QObject& window, const char* name)
+{
+  auto* control = window.findChild<TControl*>(QLatin1String(name));
+  if (!control)
+    throw std::logic_error(std::string("the window has no control ") + name);
+  return control;
 }
 
 // Answers the next modal file dialog: notes which dialog opened and what it
