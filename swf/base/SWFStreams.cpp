@@ -79,6 +79,10 @@ std::vector<uint8_t> TMemoryStream::TakeBytes()
 TSafeFileWriter::TSafeFileWriter(const std::string& fileName, TCommitMode mode)
     : FFileName(fileName), FMode(mode)
 {
+  // The rename of Commit would replace even a file the user may not write;
+  // such a file is refused here, as creating it anew would be.
+  if (::faccessat(AT_FDCWD, fileName.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+    throw ESWFError(Format("Cannot create file %s", fileName.c_str()));
   std::string pattern = FolderOf(fileName) + "/.quorvin-save-XXXXXX";
   FHandle = ::mkstemp(pattern.data());
   if (FHandle < 0)
