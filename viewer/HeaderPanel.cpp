@@ -133,9 +133,10 @@ void THeaderPanel::ShowHeader(const TSWFParser& movie)
   ShowLoadWarnings(movie);
 }
 
-void THeaderPanel::HideLoadWarnings()
+// A disabled button ignores its shortcut as well.
+void THeaderPanel::SetSaveEnabled(bool enabled)
 {
-  LLoadWarnings->hide();
+  BSaveSWF->setEnabled(enabled);
 }
 
 void THeaderPanel::ShowLoadWarnings(const TSWFParser& movie)

@@ -17,7 +17,7 @@ public:
   void ShowFileName(const QString& fileName);
   // The six header values of the movie and what its load found wrong.
   void ShowHeader(const TSWFParser& movie);
-  void HideLoadWarnings();
+  void SetSaveEnabled(bool enabled);
 
 signals:
   void OpenSWFClicked();

@@ -3,24 +3,76 @@
 #include "BitmapImage.h"
 #include "Controls.h"
 #include "Glyphs.h"
+#include "PictureBox.h"
 #include "pictures/Bitmap.h"
 
 #include <QGridLayout>
-#include <QImage>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double LargestZoom = 16;
+constexpr double SmallestZoom = 1.0 / 8;
+// One notch of a mouse wheel, in Qt's eighths of a degree.
+constexpr int WheelNotch = 120;
+
+// The next step of the zoom: whole numbers above 1:1, 1/2, 1/3 ... below it.
+// A zoom between steps (fitted to the page) goes to the nearest step on the
+// way; a zoom beyond the last step stays.
+double NextZoom(double zoom, bool larger)
+{
+  constexpr double slack = 1e-9;
+  if (larger) {
+    const double next = zoom >= 1 - slack ? std::floor(zoom + slack) + 1
+                                          : 1 / std::max(1.0, std::ceil(1 / zoom - slack) - 1);
+    return std::max(zoom, std::min(LargestZoom, next));
+  }
+  const double next = zoom > 1 + slack ? std::ceil(zoom - slack) - 1
+                                       : 1 / (std::floor(1 / zoom + slack) + 1);
+  return std::min(zoom, std::max(SmallestZoom, next));
+}
+
+QString ZoomText(double zoom)
+{
+  return QStringLiteral("%1 %").arg(std::lround(zoom * 100));
+}
+
+QToolButton* NewZoomButton(const char* name, const QString& caption, const QString& toolTip,
+                           QWidget* parent)
+{
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QLatin1String(name));
+  button->setText(caption);
+  button->setToolTip(toolTip);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setAutoRaise(true);
+  return button;
+}
+
+QString KeyText(const QKeySequence& keys)
+{
+  return keys.toString(QKeySequence::NativeText);
+}
+
+} // namespace
 
 TPicturePage::TPicturePage(QWidget* parent) : QWidget(parent)
 {
   setObjectName(QStringLiteral("BitmapsPg"));
   CreateControls();
+  CreateZoomControls();
   ArrangeControls();
   connect(BOpenBMP, &QToolButton::clicked, this, &TPicturePage::OpenBMPClicked);
   connect(BShowHex, &QPushButton::clicked, this, &TPicturePage::ShowHexClicked);
@@ -54,15 +106,59 @@ void TPicturePage::CreateControls()
   ImageArea->setWidgetResizable(false);
   ImageArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ImageArea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  Image1 = new QLabel;
+  Image1 = new TPictureBox;
   Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->resize(0, 0);
   ImageArea->setWidget(Image1);
+  ImageArea->viewport()->installEventFilter(this);
 }
 
-// The size and the buttons on top, the note below them, then the picture.
+// Buttons and keys: Ctrl with plus and minus steps the zoom, Ctrl+0 goes
+// back to 1:1; Ctrl with the mouse wheel steps it around the mouse.
+void TPicturePage::CreateZoomControls()
+{
+  const QKeySequence actualSize(Qt::CTRL | Qt::Key_0);
+  BZoomOut = NewZoomButton("BZoomOut", QStringLiteral("\u2212"),
+                           tr("Zoom out (%1)").arg(KeyText(QKeySequence::ZoomOut)), this);
+  BZoomIn = NewZoomButton("BZoomIn", QStringLiteral("+"),
+                          tr("Zoom in (%1)").arg(KeyText(QKeySequence::ZoomIn)), this);
+  BZoomActual = NewZoomButton("BZoomActual", QStringLiteral("1:1"),
+                              tr("Actual size (%1)").arg(KeyText(actualSize)), this);
+  BZoomFit = NewZoomButton("BZoomFit", tr("Fit"), tr("Fit the picture to the page"), this);
+  LZoom = new QLabel(ZoomText(1), this);
+  LZoom->setObjectName(QStringLiteral("LZoom"));
+  LZoom->setAlignment(Qt::AlignCenter);
+  LZoom->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000 %")));
+
+  connect(BZoomOut, &QToolButton::clicked, this, &TPicturePage::ZoomOut);
+  connect(BZoomIn, &QToolButton::clicked, this, &TPicturePage::ZoomIn);
+  connect(BZoomActual, &QToolButton::clicked, this, &TPicturePage::ZoomToActualSize);
+  connect(BZoomFit, &QToolButton::clicked, this, &TPicturePage::ZoomToFit);
+
+  // Ctrl+= as well: plus is a shifted key on many keyboards.
+  const std::pair<QKeySequence, void (TPicturePage::*)()> keys[] = {
+      {QKeySequence::ZoomIn, &TPicturePage::ZoomIn},
+      {QKeySequence(Qt::CTRL | Qt::Key_Equal), &TPicturePage::ZoomIn},
+      {QKeySequence::ZoomOut, &TPicturePage::ZoomOut},
+      {actualSize, &TPicturePage::ZoomToActualSize},
+  };
+  for (const auto& [key, action] : keys)
+    connect(new QShortcut(key, this), &QShortcut::activated, this, action);
+}
+
+// The size, the buttons and the zoom on top, the note below them, then the
+// picture.
 void TPicturePage::ArrangeControls()
 {
+  auto* zoomSteps = new QHBoxLayout;
+  zoomSteps->setSpacing(0);
+  zoomSteps->addWidget(BZoomOut);
+  zoomSteps->addWidget(LZoom);
+  zoomSteps->addWidget(BZoomIn);
+  auto* zoomJumps = new QHBoxLayout;
+  zoomJumps->setSpacing(0);
+  zoomJumps->addWidget(BZoomActual);
+  zoomJumps->addWidget(BZoomFit);
+
   auto* size = new QGridLayout;
   size->setHorizontalSpacing(4);
   size->setVerticalSpacing(2);
@@ -76,7 +172,10 @@ void TPicturePage::ArrangeControls()
   size->addItem(new QSpacerItem(150, 0, QSizePolicy::Preferred, QSizePolicy::Minimum), 0, 2);
   size->addWidget(BOpenBMP, 0, 3);
   size->addWidget(BShowHex, 1, 3);
-  size->setColumnStretch(4, 1);
+  size->setColumnMinimumWidth(4, 12);
+  size->addLayout(zoomSteps, 0, 5, Qt::AlignCenter);
+  size->addLayout(zoomJumps, 1, 5, Qt::AlignCenter);
+  size->setColumnStretch(6, 1);
 
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(12, 5, 0, 0);
@@ -88,9 +187,9 @@ void TPicturePage::ArrangeControls()
 
 void TPicturePage::ShowPicture(const TBitmap& bitmap)
 {
-  const QImage picture = ImageOf(bitmap);
-  Image1->setPixmap(QPixmap::fromImage(picture));
-  Image1->resize(picture.size());
+  Image1->SetPicture(ImageOf(bitmap));
+  if (FFitting)
+    SetZoom(FitZoom());
   LBMPWidth->setText(QString::number(bitmap.Width()));
   LBMPHeight->setText(QString::number(bitmap.Height()));
   HideNote();
@@ -98,9 +197,16 @@ void TPicturePage::ShowPicture(const TBitmap& bitmap)
 
 void TPicturePage::ClearPicture()
 {
-  Image1->clear();
-  Image1->resize(0, 0);
+  Image1->Clear();
   HideNote();
+}
+
+void TPicturePage::ShowFailure(const QString& text)
+{
+  Image1->Clear();
+  LBMPWidth->setText(QStringLiteral("\u2013"));
+  LBMPHeight->setText(QStringLiteral("\u2013"));
+  ShowNote(text);
 }
 
 void TPicturePage::ShowNote(const QString& text)
@@ -112,4 +218,77 @@ void TPicturePage::ShowNote(const QString& text)
 void TPicturePage::HideNote()
 {
   LPictureNote->hide();
+}
+
+void TPicturePage::ZoomIn()
+{
+  FFitting = false;
+  SetZoom(NextZoom(Image1->Zoom(), true));
+}
+
+void TPicturePage::ZoomOut()
+{
+  FFitting = false;
+  SetZoom(NextZoom(Image1->Zoom(), false));
+}
+
+void TPicturePage::ZoomToActualSize()
+{
+  FFitting = false;
+  SetZoom(1);
+}
+
+void TPicturePage::ZoomToFit()
+{
+  FFitting = true;
+  SetZoom(FitZoom());
+}
+
+double TPicturePage::FitZoom() const
+{
+  const QSize picture = Image1->Picture().size();
+  const QSize room = ImageArea->maximumViewportSize();
+  if (picture.isEmpty() || room.isEmpty())
+    return Image1->Zoom();
+  const double scale = std::min(static_cast<double>(room.width()) / picture.width(),
+                                static_cast<double>(room.height()) / picture.height());
+  return scale >= 1 ? std::min(LargestZoom, std::floor(scale)) : scale;
+}
+
+void TPicturePage::SetZoom(double zoom)
+{
+  SetZoom(zoom, {});
+}
+
+void TPicturePage::SetZoom(double zoom, QPoint anchor)
+{
+  QScrollBar* horizontal = ImageArea->horizontalScrollBar();
+  QScrollBar* vertical = ImageArea->verticalScrollBar();
+  const double scale = zoom / Image1->Zoom();
+  const QPointF anchored = QPointF(horizontal->value() + anchor.x(),
+                                   vertical->value() + anchor.y()) * scale - QPointF(anchor);
+  Image1->SetZoom(zoom);
+  LZoom->setText(ZoomText(zoom));
+  horizontal->setValue(static_cast<int>(std::lround(anchored.x())));
+  vertical->setValue(static_cast<int>(std::lround(anchored.y())));
+}
+
+bool TPicturePage::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched != ImageArea->viewport())
+    return false;
+  if (event->type() == QEvent::Resize && FFitting)
+    SetZoom(FitZoom());
+  if (event->type() != QEvent::Wheel)
+    return false;
+  auto* wheel = static_cast<QWheelEvent*>(event);
+  if (!(wheel->modifiers() & Qt::ControlModifier))
+    return false;
+  FFitting = false;
+  FWheelTurn += wheel->angleDelta().y();
+  for (; FWheelTurn >= WheelNotch; FWheelTurn -= WheelNotch)
+    SetZoom(NextZoom(Image1->Zoom(), true), wheel->position().toPoint());
+  for (; FWheelTurn <= -WheelNotch; FWheelTurn += WheelNotch)
+    SetZoom(NextZoom(Image1->Zoom(), false), wheel->position().toPoint());
+  return true;
 }

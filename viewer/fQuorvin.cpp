@@ -7,15 +7,23 @@
 #include "PicturePreview.h"
 #include "TagListModel.h"
 #include "TagTextView.h"
+#include "base/SWFErrors.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFParser.h"
 
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -47,12 +55,29 @@ std::string FileNameOf(const QString& path)
   return QFile::encodeName(path).toStdString();
 }
 
+const QStringList& MovieFilter()
+{
+  static const QStringList filter = {QStringLiteral("Flash files (*.swf)")};
+  return filter;
+}
+
+// The file a drop brings: one local file, of any name, since the load tells
+// whether it is a movie.
+std::optional<QString> DroppedFile(const QMimeData& data)
+{
+  const QList<QUrl> urls = data.urls();
+  if (urls.size() != 1 || !urls.first().isLocalFile())
+    return std::nullopt;
+  return urls.first().toLocalFile();
+}
+
 } // namespace
 
 TFormQuorvin::TFormQuorvin(QWidget* parent)
     : QWidget(parent)
 {
   setObjectName(QStringLiteral("FormQuorvin"));
+  setAcceptDrops(true);
   CreateControls();
   ConnectHandlers();
   FormCreate();
@@ -70,7 +95,6 @@ void TFormQuorvin::CreateControls()
 {
   setWindowTitle(QStringLiteral("Quorvin"));
 
-  CreateDialogs();
   Panel1 = new THeaderPanel(this);
   CreateListView();
   CreateNotebook();
@@ -147,22 +171,38 @@ void TFormQuorvin::CreateNotebook()
   Notebook1->setCurrentWidget(BitmapsPg);
 }
 
-void TFormQuorvin::CreateDialogs()
+// Each dialog is made when first used and then kept, so that it offers the
+// file chosen in it last.
+TFileDialog& TFormQuorvin::OpenSWFDialog()
 {
-  const QStringList movieFilter = {QStringLiteral("Flash files (*.swf)")};
-  DlgOpenSWF = NewFileDialog("DlgOpenSWF", QFileDialog::AcceptOpen, movieFilter,
-                             QStringLiteral("SWF"), this);
-  DlgSaveSWF = NewFileDialog("DlgSaveSWF", QFileDialog::AcceptSave, movieFilter,
-                             QStringLiteral("SWF"), this);
-  DlgOpenBMP = NewFileDialog(
-      "DlgOpenBMP", QFileDialog::AcceptOpen,
-      {QStringLiteral("All (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
-       QStringLiteral("CompuServe GIF Image (*.gif)"), QStringLiteral("GIF Image (*.gif)"),
-       QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("JPEG Image File (*.jpeg)"),
-       QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("Icons (*.ico)"),
-       QStringLiteral("Enhanced Metafiles (*.emf)"), QStringLiteral("Metafiles (*.wmf)")},
-      QString(), this);
-  AddPicturePreview(*DlgOpenBMP);
+  if (!DlgOpenSWF)
+    DlgOpenSWF = NewFileDialog("DlgOpenSWF", QFileDialog::AcceptOpen, MovieFilter(),
+                               QStringLiteral("SWF"), this);
+  return *DlgOpenSWF;
+}
+
+TFileDialog& TFormQuorvin::SaveSWFDialog()
+{
+  if (!DlgSaveSWF)
+    DlgSaveSWF = NewFileDialog("DlgSaveSWF", QFileDialog::AcceptSave, MovieFilter(),
+                               QStringLiteral("SWF"), this);
+  return *DlgSaveSWF;
+}
+
+TFileDialog& TFormQuorvin::OpenBMPDialog()
+{
+  if (!DlgOpenBMP) {
+    DlgOpenBMP = NewFileDialog(
+        "DlgOpenBMP", QFileDialog::AcceptOpen,
+        {QStringLiteral("All (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
+         QStringLiteral("CompuServe GIF Image (*.gif)"), QStringLiteral("GIF Image (*.gif)"),
+         QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("JPEG Image File (*.jpeg)"),
+         QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("Icons (*.ico)"),
+         QStringLiteral("Enhanced Metafiles (*.emf)"), QStringLiteral("Metafiles (*.wmf)")},
+        QString(), this);
+    AddPicturePreview(*DlgOpenBMP);
+  }
+  return *DlgOpenBMP;
 }
 
 // Every handler runs through RunHandler, so that its failures reach the
@@ -204,6 +244,8 @@ void TFormQuorvin::FormCreate()
   Parser = std::make_unique<TSWFParser>();
   Notebook1->setCurrentIndex(BufferPage);
   ListItems->sort(TTagListModel::ColIndex);
+  // There is nothing to save before a movie was opened.
+  Panel1->SetSaveEnabled(false);
 }
 
 void TFormQuorvin::FormDestroy()
@@ -216,14 +258,16 @@ void TFormQuorvin::FormDestroy()
 
 void TFormQuorvin::BOpenSWFClick()
 {
-  if (const auto fileName = DlgOpenSWF->Execute())
+  if (!MayDropChanges())
+    return;
+  if (const auto fileName = OpenSWFDialog().Execute())
     OpenSWFFile(*fileName);
 }
 
 void TFormQuorvin::BSaveSWFClick()
 {
-  if (const auto fileName = DlgSaveSWF->Execute())
-    Parser->SaveToFile(FileNameOf(*fileName));
+  if (!FMovieFile.isEmpty())
+    SaveSWFFile();
 }
 
 void TFormQuorvin::ListView1ColumnClick(int Column)
@@ -264,32 +308,39 @@ void TFormQuorvin::BShowHexClick()
 }
 
 // The size column is rewritten for every selected row, whatever happens to
-// the picture, except when reading or encoding it failed.
+// the picture, except when reading or encoding it failed. A new picture is
+// shown at once.
 void TFormQuorvin::BOpenBMPClick()
 {
   const int row = SelectedRow();
   if (row < 0)
     return;
-  TSWfTag* Tag = ListItems->Tag(row);
-  if (auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(Tag)) {
-    if (const auto fileName = DlgOpenBMP->Execute()) {
-      const QString shownName = QFileInfo(*fileName).fileName();
-      BitmapsPg->HideNote();
-      const std::unique_ptr<TBitmap> bitmap = LoadBitmapFromFile(FileNameOf(*fileName));
-      if (bitmap) {
-        // The memo may still show the old body; it must not outlive it.
-        MemoBuffer->ReleaseBody(Tag->Data());
-        bitmapTag->ReplaceFromBitmap(*bitmap);
-        BitmapsPg->ShowNote(
-            tr("The picture was replaced from %1. Select the row again to see it.")
-                .arg(shownName));
-      } else {
-        BitmapsPg->ShowNote(
-            tr("No picture could be read from %1; the tag is unchanged.").arg(shownName));
-      }
-    }
-  }
+  auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(ListItems->Tag(row));
+  const std::optional<QString> fileName =
+      bitmapTag ? OpenBMPDialog().Execute() : std::optional<QString>();
+  const bool replaced = fileName && ReplacePicture(*bitmapTag, *fileName);
   ListItems->RefreshBufferSize(row);
+  if (replaced) {
+    ShowBitmap(*bitmapTag);
+    BitmapsPg->ShowNote(
+        tr("The picture was replaced from %1.").arg(QFileInfo(*fileName).fileName()));
+  }
+}
+
+bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& FileName)
+{
+  BitmapsPg->HideNote();
+  const std::unique_ptr<TBitmap> bitmap = LoadBitmapFromFile(FileNameOf(FileName));
+  if (!bitmap) {
+    BitmapsPg->ShowNote(tr("No picture could be read from %1; the tag is unchanged.")
+                            .arg(QFileInfo(FileName).fileName()));
+    return false;
+  }
+  // The memo may still show the old body; it must not outlive it.
+  MemoBuffer->ReleaseBody(Tag.Data());
+  Tag.ReplaceFromBitmap(*bitmap);
+  SetModified(true);
+  return true;
 }
 
 int TFormQuorvin::SelectedRow() const
@@ -308,27 +359,118 @@ void TFormQuorvin::ShowHexBuffer(TSWfTag& Tag)
   MemoBuffer->SetText(std::move(text));
 }
 
-// Drawn into a bitmap of its own, so that a picture that cannot be drawn
-// leaves the page as it was.
 void TFormQuorvin::ShowBitmap(TSWFAbstractBitmapTag& Tag)
 {
-  TBitmap bitmap;
-  Tag.DrawToBitmap(bitmap);
-  BitmapsPg->ShowPicture(bitmap);
+  try {
+    TBitmap bitmap;
+    Tag.DrawToBitmap(bitmap);
+    BitmapsPg->ShowPicture(bitmap);
+  } catch (const std::exception& error) {
+    BitmapsPg->ShowFailure(tr("The picture of %1 cannot be shown: %2")
+                               .arg(QString::fromStdString(Tag.Where()),
+                                    QString::fromStdString(ErrorBoxText(MessageOf(error)))));
+    throw;
+  }
 }
 
 // --- Opening a movie ---------------------------------------------------------
 
+// The movie is loaded aside: a file that fails to load leaves everything as
+// it was, the movie, its views and the file name shown.
 void TFormQuorvin::OpenSWFFile(const QString& FileName)
 {
+  TSWFParser movie;
+  movie.LoadFromFile(FileNameOf(FileName));
+
+  // The rows and the memo refer to the old tags: they go first.
   ListItems->Clear();
   MemoBuffer->clear();
   BitmapsPg->ClearPicture();
+  *Parser = std::move(movie);
+  FMovieFile = FileName;
+  SetModified(false);
   Panel1->ShowFileName(FileName);
-  Panel1->HideLoadWarnings();
-
-  Parser->LoadFromFile(FileNameOf(FileName));
-
   Panel1->ShowHeader(*Parser);
+  Panel1->SetSaveEnabled(true);
   ListItems->Fill(Parser->Tags());
+}
+
+void TFormQuorvin::OpenMovieFromOutside(const QString& FileName)
+{
+  RunHandler([this, FileName] {
+    if (MayDropChanges())
+      OpenSWFFile(QFileInfo(FileName).absoluteFilePath());
+  });
+}
+
+// --- Saving and unsaved changes ----------------------------------------------
+
+bool TFormQuorvin::SaveSWFFile()
+{
+  const auto fileName = SaveSWFDialog().Execute();
+  if (!fileName)
+    return false;
+  Parser->SaveToFile(FileNameOf(*fileName));
+  SetModified(false);
+  return true;
+}
+
+bool TFormQuorvin::MayDropChanges()
+{
+  if (!FModified)
+    return true;
+  QMessageBox question(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                       tr("Save changes to %1?").arg(QFileInfo(FMovieFile).fileName()),
+                       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  question.setDefaultButton(QMessageBox::Save);
+  switch (question.exec()) {
+  case QMessageBox::Save:
+    return SaveSWFFile();
+  case QMessageBox::Discard:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void TFormQuorvin::SetModified(bool modified)
+{
+  FModified = modified;
+  ShowTitle();
+}
+
+// "movie.swf* - Quorvin" while a change is unsaved.
+void TFormQuorvin::ShowTitle()
+{
+  if (FMovieFile.isEmpty())
+    return;
+  setWindowTitle(QStringLiteral("%1%2 - Quorvin")
+                     .arg(QFileInfo(FMovieFile).fileName(),
+                          FModified ? QStringLiteral("*") : QString()));
+}
+
+void TFormQuorvin::closeEvent(QCloseEvent* event)
+{
+  bool mayClose = false;
+  RunHandler([this, &mayClose] { mayClose = MayDropChanges(); });
+  event->setAccepted(mayClose);
+}
+
+// --- Drops -------------------------------------------------------------------
+
+void TFormQuorvin::dragEnterEvent(QDragEnterEvent* event)
+{
+  if (DroppedFile(*event->mimeData()))
+    event->acceptProposedAction();
+}
+
+// Opened once the drop has ended, so that the question about unsaved
+// changes does not keep the program the file came from waiting.
+void TFormQuorvin::dropEvent(QDropEvent* event)
+{
+  const std::optional<QString> fileName = DroppedFile(*event->mimeData());
+  if (!fileName)
+    return;
+  event->acceptProposedAction();
+  QTimer::singleShot(0, this, [this, fileName] { OpenMovieFromOutside(*fileName); });
 }

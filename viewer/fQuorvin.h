@@ -30,6 +30,7 @@ public:
   void FormCreate();
   void FormDestroy();
   void BOpenSWFClick();
+  // Does nothing until a movie was opened.
   void BSaveSWFClick();
   // Sorts the list by the column, always ascending.
   void ListView1ColumnClick(int Column);
@@ -41,28 +42,52 @@ public:
   void BShowHexClick();
   void BOpenBMPClick();
 
-  // Loads the movie of the file and shows it. A failed load leaves the list,
-  // the memo and the picture empty and the header labels as they were.
+  // Loads the movie of the file and shows it. A failed load changes nothing:
+  // the window goes on showing the movie it showed.
   void OpenSWFFile(const QString& FileName);
+  // Opens a movie named from outside the window, on the command line or by a
+  // drop: after the question about unsaved changes, as the open dialog
+  // would. A relative name is taken from the current folder. Failures end in
+  // the error box.
+  void OpenMovieFromOutside(const QString& FileName);
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   void CreateControls();
   void CreateListView();
   void CreateNotebook();
-  void CreateDialogs();
   void ConnectHandlers();
+  TFileDialog& OpenSWFDialog();
+  TFileDialog& SaveSWFDialog();
+  TFileDialog& OpenBMPDialog();
   void ListView1SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   // The selected row, -1 when there is none.
   int SelectedRow() const;
 
   // The tag's description and the hex dump of its body on the text page.
   void ShowHexBuffer(TSWfTag& Tag);
-  // The tag's picture and its size on the picture page.
+  // The tag's picture and its size on the picture page; when the picture
+  // cannot be drawn, the page says so and the failure goes on.
   void ShowBitmap(TSWFAbstractBitmapTag& Tag);
+  // Replaces the tag's picture by the file's; false when the file gave no
+  // picture, which the page then tells.
+  bool ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& FileName);
 
-  TFileDialog* DlgOpenSWF;
-  TFileDialog* DlgSaveSWF;
-  TFileDialog* DlgOpenBMP;
+  // Runs the save dialog and saves; false when the user cancels.
+  bool SaveSWFFile();
+  // Asks whether to save unsaved changes first; false when the user would
+  // rather keep them where they are, or the save failed.
+  bool MayDropChanges();
+  void SetModified(bool modified);
+  void ShowTitle();
+
+  TFileDialog* DlgOpenSWF = nullptr;
+  TFileDialog* DlgSaveSWF = nullptr;
+  TFileDialog* DlgOpenBMP = nullptr;
   THeaderPanel* Panel1;
   QTreeView* ListView1;
   // The rows of ListView1; they also hold the column they are sorted by.
@@ -74,4 +99,8 @@ private:
 
   // The one movie of the program; every open replaces its contents.
   std::unique_ptr<TSWFParser> Parser;
+  // The file of the movie shown, empty until one was opened.
+  QString FMovieFile;
+  // A picture was replaced since the movie was opened or last saved.
+  bool FModified = false;
 };

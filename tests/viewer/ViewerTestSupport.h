@@ -30,13 +30,14 @@ TControl* FindControl(const QObject& window, const char* name)
   return control;
 }
 
-// Answers the next modal file dialog: notes which dialog opened and what it
-// offered, then chooses the file and confirms, or cancels for an empty name.
-// A question the dialog then asks (replace an existing file?) gets a Yes;
-// a dialog that still stays open is cancelled.
+// Answers the next modal file dialog (of that object name, when one is
+// given), as soon as it opens: notes which dialog opened and what it offered,
+// then chooses the file and confirms, or cancels for an empty name. A
+// question the dialog then asks (replace an existing file?) gets a Yes; a
+// dialog that still stays open is cancelled.
 class TDialogAnswer {
 public:
-  explicit TDialogAnswer(QString fileName);
+  explicit TDialogAnswer(QString fileName, QString dialogName = {});
 
   QFileDialog* Dialog = nullptr;
   QString Offered;   // the file the dialog offered when it opened
@@ -44,8 +45,22 @@ public:
   bool StayedOpen = false;  // refused the file; then it is cancelled
 
 private:
+  void Answer(QFileDialog& dialog, const QString& fileName);
+
   QTimer FTimer;
   QTimer FPromptTimer;
+};
+
+// Answers the next question box with one of its buttons, as soon as it opens.
+class TQuestionAnswer {
+public:
+  explicit TQuestionAnswer(QMessageBox::StandardButton button);
+
+  QString Question;  // empty while none was asked
+  QMessageBox::StandardButtons Buttons;
+
+private:
+  QTimer FTimer;
 };
 
 // Collects the error boxes shown while it lives, instead of running them.

@@ -1,17 +1,28 @@
 #include "FileDialog.h"
-#include "movie/SWFParser.h"
+#include "PlainFilePermissions.h"
 #include "TagListModel.h"
 #include "TagTextView.h"
 #include "TestSupport.h"
 #include "ViewerTestSupport.h"
 #include "fQuorvin.h"
+#include "movie/SWFParser.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +54,21 @@ protected:
          {"LWidth", "LHeight", "LVersion", "LFrameRate", "LFrameCount", "LTagCount"})
       values.append(Find<QLabel>(name)->text());
     return values;
+  }
+
+  QString Memo() const { return Find<TTagTextView>("MemoBuffer")->toPlainText(); }
+
+  // Everything the window shows of a movie.
+  QStringList Shown() const
+  {
+    QStringList shown = Header();
+    shown << Find<QLabel>("LFileName")->text() << Form.windowTitle() << Memo()
+          << Find<QStackedWidget>("Notebook1")->currentWidget()->objectName();
+    for (int column = 0; column < TTagListModel::ColumnCount; ++column)
+      shown << Column(column);
+    const QModelIndexList selected = ListView1()->selectionModel()->selectedRows();
+    shown << QString::number(selected.isEmpty() ? -1 : selected.first().row());
+    return shown;
   }
 
   QStringList Column(int column) const
@@ -151,30 +177,34 @@ TEST_F(Window, ShowsTheHeaderAsPlainIntegers)
   }
 }
 
-TEST_F(Window, FailedOpenShowsTheMessageAndEmptiesTheViews)
+// Loading is all or nothing, and so is the window: a file that fails to open
+// leaves every label, row and page of the movie shown, and Save then writes
+// that movie.
+TEST_F(Window, FailedOpenKeepsShowingTheMovieThatIsLoaded)
 {
-  const QString good = WriteMovie("good.swf", Movie(MixedTags()));
+  const Bytes original = Movie(MixedTags());
+  const QString good = WriteMovie("good.swf", original);
   const QString compressed = WriteMovie("compressed.swf", Hex("43 57 53 06 15 00 00 00 78 9C"));
   Form.OpenSWFFile(good);
-  Find<TTagTextView>("MemoBuffer")->SetText(TTagText("a tag shown before", {}));
-  QPixmap picture(4, 4);
-  picture.fill(Qt::red);
-  Find<QLabel>("Image1")->setPixmap(picture);
+  ClickHeader(TTagListModel::ColTagName);
+  ListView1()->setCurrentIndex(ListItems()->index(0, 0));  // tagDefineBits, a text row
+  const QStringList shown = Shown();
+  ASSERT_TRUE(Memo().endsWith("01 00 00 "));
 
   TDialogAnswer answer(compressed);
   Find<QToolButton>("BOpenSWF")->click();
-
   EXPECT_EQ(Errors.Texts(), QStringList({"Invalid SWF signature."}));
-  EXPECT_EQ(ListItems()->rowCount(), 0);
-  EXPECT_TRUE(Find<TTagTextView>("MemoBuffer")->toPlainText().isEmpty());
-  EXPECT_TRUE(Find<QLabel>("Image1")->pixmap().isNull());
-  EXPECT_EQ(Find<QLabel>("LFileName")->text(), compressed);
-  EXPECT_EQ(Header(), QStringList({"550", "400", "6", "12", "1", "5"}));
+  EXPECT_EQ(Shown(), shown);
 
   // A file gone between choosing and opening fails the same way.
   const QString missing = PathOf(Folder / "missing.swf");
   RunHandler([&] { Form.OpenSWFFile(missing); });
   EXPECT_EQ(Errors.Texts().value(1), "Cannot open file " + missing + ".");
+  EXPECT_EQ(Shown(), shown);
+
+  TDialogAnswer save(PathOf(Folder / "saved.swf"));
+  Find<QToolButton>("BSaveSWF")->click();
+  EXPECT_EQ(ReadFile(Folder / "saved.swf"), original);
 
   // The window goes on working.
   TDialogAnswer again(good);
@@ -198,21 +228,47 @@ TEST_F(Window, TellsWithoutABoxWhenTheFileIsDamaged)
   EXPECT_FALSE(Find<QLabel>("LLoadWarnings")->isVisible());
 }
 
-TEST_F(Window, SavesThroughTheDialog)
+// Saving the empty movie of the start would write a file without a
+// signature, over a file the user picked.
+TEST_F(Window, SaveIsUnavailableUntilAMovieIsOpen)
 {
-  // Before any open: the empty movie, and the name typed gets ".SWF".
-  TDialogAnswer answer(PathOf(Folder / "empty"));
-  Find<QToolButton>("BSaveSWF")->click();
-  EXPECT_EQ(answer.Dialog, Find<QFileDialog>("DlgSaveSWF"));
-  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
-  EXPECT_EQ(ReadFile(Folder / "empty.SWF").size(), 21u);
+  QApplication::setActiveWindow(&Form);
+  auto* save = Find<QToolButton>("BSaveSWF");
+  {
+    TDialogAnswer answer(PathOf(Folder / "empty.swf"));
+    QTest::keyClick(&Form, Qt::Key_S, Qt::ControlModifier);
+    Form.BSaveSWFClick();
+    RunHandler([&] { Form.OpenSWFFile(WriteMovie("bad.swf", Hex("00 00 00 00"))); });
+    Form.BSaveSWFClick();
+    // A button's shortcut clicks it a moment later.
+    QTest::qWait(300);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(answer.Dialog, nullptr);
+  }
+  EXPECT_FALSE(std::filesystem::exists(Folder / "empty.swf"));
+  EXPECT_EQ(Errors.Texts(), QStringList({"Invalid SWF signature."}));
 
   const Bytes original = Movie(MixedTags());
   Form.OpenSWFFile(WriteMovie("movie.swf", original));
-  TDialogAnswer copy(PathOf(Folder / "copy.swf"));
-  Find<QToolButton>("BSaveSWF")->click();
-  EXPECT_TRUE(copy.Question.isEmpty());
+  EXPECT_TRUE(save->isEnabled());
+  TDialogAnswer answer(PathOf(Folder / "copy.swf"));
+  QTest::keyClick(&Form, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.Dialog != nullptr; }));
+  EXPECT_EQ(answer.Dialog->objectName(), "DlgSaveSWF");
   EXPECT_EQ(ReadFile(Folder / "copy.swf"), original);
+}
+
+TEST_F(Window, SavesThroughTheDialog)
+{
+  const Bytes original = Movie(MixedTags());
+  Form.OpenSWFFile(WriteMovie("movie.swf", original));
+
+  // The name typed gets ".SWF".
+  TDialogAnswer answer(PathOf(Folder / "typed"));
+  Find<QToolButton>("BSaveSWF")->click();
+  EXPECT_EQ(answer.Dialog, Find<QFileDialog>("DlgSaveSWF"));
+  EXPECT_TRUE(answer.Question.isEmpty());
+  EXPECT_EQ(ReadFile(Folder / "typed.SWF"), original);
 
   // Replacing a file is confirmed first.
   WriteFile(Folder / "copy.swf", Hex("00"));
@@ -225,6 +281,8 @@ TEST_F(Window, SavesThroughTheDialog)
 
 TEST_F(Window, SavingWhereNoFileCanBeMadeShowsTheMessage)
 {
+  Form.OpenSWFFile(WriteMovie("movie.swf", Movie(MixedTags())));
+
   // The save dialog refuses a folder that does not exist and stays open.
   TDialogAnswer nowhere(PathOf(Folder / "no such folder" / "movie.swf"));
   Find<QToolButton>("BSaveSWF")->click();
@@ -237,6 +295,133 @@ TEST_F(Window, SavingWhereNoFileCanBeMadeShowsTheMessage)
   Find<QToolButton>("BSaveSWF")->click();
   EXPECT_FALSE(answer.StayedOpen);
   EXPECT_EQ(Errors.Texts(), QStringList({"Cannot create file /proc/quorvin-test.swf."}));
+}
+
+// As a plain create-and-truncate would, the save leaves a movie the user may
+// not write as it is: same file, same bytes, same mode.
+TEST_F(Window, SavingOverAReadOnlyMovieIsRefused)
+{
+  const Bytes original = Movie(MixedTags());
+  const QString path = WriteMovie("movie.swf", original);
+  Form.OpenSWFFile(path);
+  ASSERT_EQ(::chmod(QFile::encodeName(path), 0444), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(path), &before), 0);
+
+  TPlainFilePermissions plain;
+  TDialogAnswer answer(path);
+  Find<QToolButton>("BSaveSWF")->click();
+  EXPECT_TRUE(answer.Question.contains("already exists")) << answer.Question.toStdString();
+  EXPECT_EQ(Errors.Texts(), QStringList({"Cannot create file " + path + "."}));
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(path), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(ReadFile(Folder / "movie.swf"), original);
+}
+
+// "quorvin FILE" at start, and a file dropped on the window.
+TEST_F(Window, OpensAMovieNamedFromOutside)
+{
+  const QString path = WriteMovie("movie.swf", Movie(MixedTags()));
+  const QString folder = QDir::currentPath();
+  QDir::setCurrent(PathOf(Folder.Path()));
+  Form.OpenMovieFromOutside(QStringLiteral("movie.swf"));
+  QDir::setCurrent(folder);
+
+  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+  EXPECT_EQ(Find<QLabel>("LFileName")->text(), path);
+  EXPECT_EQ(Column(1).size(), 5);
+  EXPECT_EQ(Form.windowTitle(), "movie.swf - Quorvin");
+  EXPECT_TRUE(Find<QToolButton>("BSaveSWF")->isEnabled());
+}
+
+TEST_F(Window, ABadMovieNamedFromOutsideShowsTheErrorInTheStartState)
+{
+  const QString notAMovie = WriteMovie("picture.swf", Hex("89 50 4E 47 0D 0A 1A 0A"));
+  const QString missing = PathOf(Folder / "missing.swf");
+  const QStringList start = Shown();
+  Form.OpenMovieFromOutside(notAMovie);
+  Form.OpenMovieFromOutside(missing);
+
+  EXPECT_EQ(Errors.Texts(),
+            QStringList({"Invalid SWF signature.", "Cannot open file " + missing + "."}));
+  EXPECT_TRUE(Form.isVisible());
+  EXPECT_EQ(Shown(), start);
+  EXPECT_EQ(Form.windowTitle(), "Quorvin");
+  EXPECT_FALSE(Find<QToolButton>("BSaveSWF")->isEnabled());
+}
+
+TEST_F(Window, OpensAFileDroppedOnIt)
+{
+  const QString path = WriteMovie("dropped.swf", Movie(MixedTags()));
+  QWidget* list = ListView1()->viewport();
+  const auto drop = [list](const QList<QUrl>& urls) {
+    QMimeData files;
+    files.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, {});
+    enter.setAccepted(false);
+    QApplication::sendEvent(list, &enter);
+    if (!enter.isAccepted())
+      return false;
+    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, {});
+    dropped.setAccepted(false);
+    QApplication::sendEvent(list, &dropped);
+    QApplication::processEvents();
+    return dropped.isAccepted();
+  };
+
+  // Several files at once, or what is no local file, are not taken.
+  EXPECT_FALSE(drop({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)}));
+  EXPECT_FALSE(drop({QUrl(QStringLiteral("https://example.com/movie.swf"))}));
+  EXPECT_EQ(Column(1).size(), 0);
+
+  EXPECT_TRUE(drop({QUrl::fromLocalFile(path)}));
+  EXPECT_EQ(Find<QLabel>("LFileName")->text(), path);
+  EXPECT_EQ(Column(1).size(), 5);
+  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+}
+
+// Qt's own file dialog would keep its last folder and history in the user's
+// Qt settings, read them when it is made and write them when it goes.
+TEST(FileDialogs, KeepNothingBetweenRuns)
+{
+  // The tests' own, made for them at start.
+  const std::filesystem::path settings = qEnvironmentVariable("XDG_CONFIG_HOME").toStdString();
+  ASSERT_FALSE(settings.empty());
+  const std::string planted = "[FileDialog]\nlastVisited=file:///quorvin-test-nowhere\n";
+  WriteFile(settings / "QtProject.conf", Bytes(planted.begin(), planted.end()));
+  const auto listing = [&settings] {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(settings)) {
+      const Bytes bytes = entry.is_regular_file() ? ReadFile(entry.path()) : Bytes{};
+      files.emplace_back(entry.path().string(), std::string(bytes.begin(), bytes.end()));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const auto before = listing();
+
+  {
+    TErrorBoxCatcher errors;
+    TFormQuorvin form;
+    form.show();
+    EXPECT_TRUE(form.findChildren<QFileDialog*>().isEmpty());  // made when first used
+    TDialogAnswer open("");
+    form.BOpenSWFClick();
+    form.OpenSWFFile(PathOf(TestData("lossless.swf")));
+    auto* list = FindControl<QTreeView>(form, "ListView1");
+    list->setCurrentIndex(list->model()->index(1, 0));  // a picture
+    TDialogAnswer picture("");
+    form.BOpenBMPClick();
+    TDialogAnswer save("");
+    form.BSaveSWFClick();
+    for (const TDialogAnswer* answer : {&open, &picture, &save})
+      EXPECT_NE(answer->Dialog, nullptr);
+    EXPECT_EQ(form.findChildren<QFileDialog*>().size(), 3);
+    EXPECT_TRUE(errors.Shown.empty()) << errors.Texts().join('\n').toStdString();
+  }
+  EXPECT_EQ(listing(), before);
 }
 
 TEST_F(Window, HeaderClicksSortTheListAndLaterOpensKeepTheOrder)
