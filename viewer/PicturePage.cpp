@@ -124,6 +124,7 @@ void TPicturePage::CreateZoomControls()
   BZoomActual = NewZoomButton("BZoomActual", QStringLiteral("1:1"),
                               tr("Actual size (%1)").arg(KeyText(actualSize)), this);
   BZoomFit = NewZoomButton("BZoomFit", tr("Fit"), tr("Fit the picture to the page"), this);
+  BZoomFit->setCheckable(true);
   LZoom = new QLabel(ZoomText(1), this);
   LZoom->setObjectName(QStringLiteral("LZoom"));
   LZoom->setAlignment(Qt::AlignCenter);
@@ -222,26 +223,33 @@ void TPicturePage::HideNote()
 
 void TPicturePage::ZoomIn()
 {
-  FFitting = false;
+  SetFitting(false);
   SetZoom(NextZoom(Image1->Zoom(), true));
 }
 
 void TPicturePage::ZoomOut()
 {
-  FFitting = false;
+  SetFitting(false);
   SetZoom(NextZoom(Image1->Zoom(), false));
 }
 
 void TPicturePage::ZoomToActualSize()
 {
-  FFitting = false;
+  SetFitting(false);
   SetZoom(1);
 }
 
 void TPicturePage::ZoomToFit()
 {
-  FFitting = true;
+  SetFitting(true);
   SetZoom(FitZoom());
+}
+
+// The Fit button stays down while the zoom follows the page.
+void TPicturePage::SetFitting(bool fitting)
+{
+  FFitting = fitting;
+  BZoomFit->setChecked(fitting);
 }
 
 double TPicturePage::FitZoom() const
@@ -255,9 +263,10 @@ double TPicturePage::FitZoom() const
   return scale >= 1 ? std::min(LargestZoom, std::floor(scale)) : scale;
 }
 
+// The middle of what is in sight stays in the middle.
 void TPicturePage::SetZoom(double zoom)
 {
-  SetZoom(zoom, {});
+  SetZoom(zoom, ImageArea->viewport()->rect().center());
 }
 
 void TPicturePage::SetZoom(double zoom, QPoint anchor)
@@ -284,7 +293,7 @@ bool TPicturePage::eventFilter(QObject* watched, QEvent* event)
   auto* wheel = static_cast<QWheelEvent*>(event);
   if (!(wheel->modifiers() & Qt::ControlModifier))
     return false;
-  FFitting = false;
+  SetFitting(false);
   FWheelTurn += wheel->angleDelta().y();
   for (; FWheelTurn >= WheelNotch; FWheelTurn -= WheelNotch)
     SetZoom(NextZoom(Image1->Zoom(), true), wheel->position().toPoint());

@@ -54,6 +54,7 @@ private:
   void SetZoom(double zoom, QPoint anchor);
   void SetZoom(double zoom);
   double FitZoom() const;
+  void SetFitting(bool fitting);
 
   QLabel* Label8;
   QLabel* LBMPWidth;

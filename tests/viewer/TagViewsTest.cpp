@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -450,10 +451,9 @@ TEST_F(TagViews, PictureZoomsByKeysWheelAndButtons)
 
   // Ctrl with the wheel; the wheel alone scrolls.
   QWidget* area = Find<QScrollArea>("ImageArea")->viewport();
-  const auto wheel = [area](int notches, Qt::KeyboardModifiers modifiers) {
-    QWheelEvent event(QPointF(1, 1), area->mapToGlobal(QPointF(1, 1)), {},
-                      QPoint(0, notches * 120), Qt::NoButton, modifiers, Qt::NoScrollPhase,
-                      false);
+  const auto wheel = [area](int notches, Qt::KeyboardModifiers modifiers, QPointF at = {1, 1}) {
+    QWheelEvent event(at, area->mapToGlobal(at), {}, QPoint(0, notches * 120), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(area, &event);
   };
   wheel(3, Qt::ControlModifier);
@@ -462,7 +462,9 @@ TEST_F(TagViews, PictureZoomsByKeysWheelAndButtons)
   EXPECT_EQ(image->size(), QSize(6, 6));
 
   // Fit: the largest whole number at which the picture is wholly in sight.
-  Find<QToolButton>("BZoomFit")->click();
+  auto* fit = Find<QToolButton>("BZoomFit");
+  fit->click();
+  EXPECT_TRUE(fit->isChecked());
   const QSize room = Find<QScrollArea>("ImageArea")->maximumViewportSize();
   const int fitted = std::min({16, room.width() / 2, room.height() / 2});
   EXPECT_EQ(image->size(), QSize(2 * fitted, 2 * fitted));
@@ -479,8 +481,18 @@ TEST_F(TagViews, PictureZoomsByKeysWheelAndButtons)
       << image->width() << " x " << image->height() << " in " << room.width() << " x "
       << room.height();
   Find<QToolButton>("BZoomActual")->click();
+  EXPECT_FALSE(fit->isChecked());
   EXPECT_EQ(image->size(), QSize(1600, 1200));
   EXPECT_EQ(zoom->text(), "100 %");
+
+  // The point of the picture under the mouse stays under it.
+  QScrollArea* scrolled = Find<QScrollArea>("ImageArea");
+  scrolled->horizontalScrollBar()->setValue(300);
+  scrolled->verticalScrollBar()->setValue(200);
+  wheel(1, Qt::ControlModifier, QPointF(100, 50));
+  EXPECT_EQ(image->size(), QSize(3200, 2400));
+  EXPECT_EQ(scrolled->horizontalScrollBar()->value(), 2 * 400 - 100);
+  EXPECT_EQ(scrolled->verticalScrollBar()->value(), 2 * 250 - 50);
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
 }
 
