@@ -6,7 +6,7 @@
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
 #include "pictures/Bitmap.h"
-#include "pictures/ImageWriters.h"
+#include "pictures/PictureFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,6 +72,8 @@ TEST_P(ReadOnlyTarget, IsRefusedAndLeftAsItWas)
     ADD_FAILURE() << "the file was written";
   } catch (const ESWFError& error) {
     EXPECT_EQ(error.what(), "Cannot create file " + Target());
+    EXPECT_EQ(error.Kind(), TSWFErrorKind::InputOutput);
+    EXPECT_EQ(error.FileName(), Target());
   }
   EXPECT_EQ(ReadFile(Target()), existing);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1);

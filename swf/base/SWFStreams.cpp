@@ -25,6 +25,12 @@ std::string FolderOf(const std::string& fileName)
   return slash == 0 ? "/" : fileName.substr(0, slash);
 }
 
+[[noreturn]] void FailCreate(const std::string& fileName)
+{
+  throw ESWFError(Format("Cannot create file %s", fileName.c_str()), TSWFErrorKind::InputOutput)
+      .InFile(fileName);
+}
+
 } // namespace
 
 void TStream::WriteWord(uint16_t value)
@@ -84,11 +90,11 @@ TSafeFileWriter::TSafeFileWriter(const std::string& fileName, TCommitMode mode)
   // The rename of Commit would replace even a file the user may not write;
   // such a file is refused here, as creating it anew would be.
   if (::faccessat(AT_FDCWD, fileName.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-    throw ESWFError(Format("Cannot create file %s", fileName.c_str()));
+    FailCreate(fileName);
   std::string pattern = FolderOf(fileName) + "/.quorvin-save-XXXXXX";
   FHandle = ::mkstemp(pattern.data());
   if (FHandle < 0)
-    throw ESWFError(Format("Cannot create file %s", fileName.c_str()), TSWFErrorKind::InputOutput).InFile(fileName);
+    FailCreate(fileName);
   FTempName = pattern;
   // Keep the permissions of the file being replaced; a new file gets the
   // usual ones for the user's umask.
