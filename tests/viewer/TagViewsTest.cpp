@@ -5,7 +5,7 @@
 #include "PicturePreview.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFParser.h"
-#include "pictures/ImageWriters.h"
+#include "pictures/PictureFiles.h"
 #include "TagListModel.h"
 #include "TagTextView.h"
 #include "TestSupport.h"
