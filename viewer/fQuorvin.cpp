@@ -7,7 +7,6 @@
 #include "PicturePreview.h"
 #include "TagListModel.h"
 #include "TagTextView.h"
-#include "base/SWFErrors.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFParser.h"
 
@@ -368,7 +367,7 @@ void TFormQuorvin::ShowBitmap(TSWFAbstractBitmapTag& Tag)
   } catch (const std::exception& error) {
     BitmapsPg->ShowFailure(tr("The picture of %1 cannot be shown: %2")
                                .arg(QString::fromStdString(Tag.Where()),
-                                    QString::fromStdString(ErrorBoxText(MessageOf(error)))));
+                                    QString::fromStdString(ErrorBoxText(error))));
     throw;
   }
 }

@@ -193,7 +193,8 @@ TEST_F(Window, FailedOpenKeepsShowingTheMovieThatIsLoaded)
 
   TDialogAnswer answer(compressed);
   Find<QToolButton>("BOpenSWF")->click();
-  EXPECT_EQ(Errors.Texts(), QStringList({"Invalid SWF signature."}));
+  EXPECT_EQ(Errors.Texts(), QStringList({"Invalid SWF signature.\nThe movie is compressed: "
+                                         "'quorvin-cli decompress' makes an uncompressed copy."}));
   EXPECT_EQ(Shown(), shown);
 
   // A file gone between choosing and opening fails the same way.
