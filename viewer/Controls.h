@@ -17,3 +17,7 @@ QLabel* NewValue(const char* name, const QString& text, QWidget* parent);
 // focus, so that a click leaves the focus where the user had it.
 QToolButton* NewSpeedButton(const char* name, const QString& caption, const QIcon& glyph,
                             QWidget* parent);
+// A small button without a frame until the mouse is over it, also without
+// keyboard focus.
+QToolButton* NewFlatButton(const char* name, const QString& caption, const QString& toolTip,
+                           QWidget* parent);

@@ -49,18 +49,6 @@ QString ZoomText(double zoom)
   return QStringLiteral("%1 %").arg(std::lround(zoom * 100));
 }
 
-QToolButton* NewZoomButton(const char* name, const QString& caption, const QString& toolTip,
-                           QWidget* parent)
-{
-  auto* button = new QToolButton(parent);
-  button->setObjectName(QLatin1String(name));
-  button->setText(caption);
-  button->setToolTip(toolTip);
-  button->setFocusPolicy(Qt::NoFocus);
-  button->setAutoRaise(true);
-  return button;
-}
-
 QString KeyText(const QKeySequence& keys)
 {
   return keys.toString(QKeySequence::NativeText);
@@ -117,13 +105,13 @@ void TPicturePage::CreateControls()
 void TPicturePage::CreateZoomControls()
 {
   const QKeySequence actualSize(Qt::CTRL | Qt::Key_0);
-  BZoomOut = NewZoomButton("BZoomOut", QStringLiteral("\u2212"),
+  BZoomOut = NewFlatButton("BZoomOut", QStringLiteral("\u2212"),
                            tr("Zoom out (%1)").arg(KeyText(QKeySequence::ZoomOut)), this);
-  BZoomIn = NewZoomButton("BZoomIn", QStringLiteral("+"),
+  BZoomIn = NewFlatButton("BZoomIn", QStringLiteral("+"),
                           tr("Zoom in (%1)").arg(KeyText(QKeySequence::ZoomIn)), this);
-  BZoomActual = NewZoomButton("BZoomActual", QStringLiteral("1:1"),
+  BZoomActual = NewFlatButton("BZoomActual", QStringLiteral("1:1"),
                               tr("Actual size (%1)").arg(KeyText(actualSize)), this);
-  BZoomFit = NewZoomButton("BZoomFit", tr("Fit"), tr("Fit the picture to the page"), this);
+  BZoomFit = NewFlatButton("BZoomFit", tr("Fit"), tr("Fit the picture to the page"), this);
   BZoomFit->setCheckable(true);
   LZoom = new QLabel(ZoomText(1), this);
   LZoom->setObjectName(QStringLiteral("LZoom"));
