@@ -26,7 +26,7 @@ public:
   explicit TTagListModel(QObject* parent = nullptr);
 
   // One row per tag, sorted at once by the last sort's column and order.
-  void Fill(const std::vector<std::unique_ptr<TSWfTag>>& tags);
+  void Fill(const std::vector<TSWfTag*>& tags);
   void Clear();
   // Orders the rows by the column (ColIndex at first); rows it finds equal
   // keep file order, in either order. Selection and current row stay with
