@@ -1,6 +1,7 @@
 // A file the user may not write is never replaced: every writer refuses it
 // with the message a plain create-and-truncate would give, and leaves it and
 // its folder as they were.
+#include "CaseNames.h"
 #include "PlainFilePermissions.h"
 #include "TestSupport.h"
 #include "base/SWFErrors.h"
@@ -93,8 +94,6 @@ TEST_P(ReadOnlyTarget, WritableFileIsStillReplaced)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, ReadOnlyTarget, testing::ValuesIn(Writers),
-                         [](const testing::TestParamInfo<TWriter>& info) {
-                           return std::string(info.param.Name);
-                         });
+                         NamedBy(&TWriter::Name));
 
 } // namespace

@@ -1,5 +1,6 @@
 // The tag list at work: selecting rows, the text and picture pages, and
 // replacing a picture, driven as a user would.
+#include "CaseNames.h"
 #include "FileDialog.h"
 #include "PictureBox.h"
 #include "PicturePreview.h"
@@ -588,6 +589,6 @@ INSTANTIATE_TEST_SUITE_P(
         TUnsavedCase{"CloseCancel", TLeaving::Close, Cancel, false, false, false},
         TUnsavedCase{"CloseSaveButTheDialogIsCancelled", TLeaving::Close, Save, true, false,
                      false}),
-    [](const testing::TestParamInfo<TUnsavedCase>& info) { return std::string(info.param.Name); });
+    NamedBy(&TUnsavedCase::Name));
 
 } // namespace
