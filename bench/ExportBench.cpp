@@ -5,9 +5,9 @@
 // rename).
 #include "BenchMovies.h"
 #include "Cli.h"
-#include "pictures/ImageWriters.h"
-#include "PhotoLikePicture.h"
 #include "movie/SWFBitmaps.h"
+#include "PhotoLikePicture.h"
+#include "pictures/ImageWriters.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // JPEG decoding and encoding through TJPEGImage against libjpeg alone, and
 // drawing and replacing the picture of a DefineBitsJPEG2 tag.
-#include "pictures/JPEGImage.h"
 #include "movie/SWFBitmaps.h"
+#include "pictures/JPEGImage.h"
 
 #include <benchmark/benchmark.h>
 

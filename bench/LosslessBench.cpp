@@ -1,10 +1,10 @@
 // Colour reduction, drawing and re-encoding of lossless bitmap tags, with
 // the references they are judged against: ImageMagick reducing the same
 // picture, and zlib alone inflating the same stream.
-#include "pictures/ColorQuantizer.h"
-#include "PhotoLikePicture.h"
-#include "movie/SWFBitmaps.h"
 #include "base/ZLib.h"
+#include "movie/SWFBitmaps.h"
+#include "PhotoLikePicture.h"
+#include "pictures/ColorQuantizer.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

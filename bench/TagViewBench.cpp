@@ -2,8 +2,8 @@
 // painted, scrolling to the end of the dump, and copying all of it. The counter "peakGrowthMB"
 // is how far the process's peak memory rose beyond the movie itself.
 #include "BenchMovies.h"
-#include "TagTextView.h"
 #include "fQuorvin.h"
+#include "TagTextView.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,8 +1,9 @@
 #include "Cli.h"
 
+#include "base/SWFErrors.h"
 #include "CommandLine.h"
 #include "Commands.h"
-#include "base/SWFErrors.h"
+#include "pictures/PictureFiles.h"
 
 #include <algorithm>
 #include <string_view>
@@ -23,7 +24,7 @@ struct TUsage {
 struct TCommand {
   std::string_view Name;
   std::vector<TUsage> Usages;  // one per form of the command
-  std::string_view Help;
+  std::string Help;
   std::vector<TOptionSpec> Options;
   int (*Run)(const TCommandLine&, TCliContext&);
 };
@@ -64,10 +65,10 @@ const std::vector<TCommand>& Commands()
        "  --format FORMAT png (the default) or bmp, with --all\n",
        {{"--all", true}, {"--format", true}}, RunExport},
       {"replace", {{"replace FILE INDEX PICTURE -o OUT", "a new picture for a bitmap tag"}},
-       "Replaces the picture of bitmap tag INDEX by the picture in PICTURE (.bmp,\n"
-       ".jpg, .jpeg or .gif) as the viewer does, and saves the movie as OUT. FILE\n"
-       "is written over only when OUT names it; OUT is replaced only once the\n"
-       "new movie is completely written.\n"
+       "Replaces the picture of bitmap tag INDEX by the picture in PICTURE as the\n"
+       "viewer does, and saves the movie as OUT. FILE is written over only when\n"
+       "OUT names it; OUT is replaced only once the new movie is completely\n"
+       "written. PICTURE is read by its extension: " + ReadableExtensionsText() + ".\n"
        "\n"
        "  -o OUT   where to save the movie (required)\n",
        {{"-o", true}}, RunReplace},

@@ -1,8 +1,8 @@
 #include "Commands.h"
 
-#include "movie/SWFCompression.h"
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
+#include "movie/SWFCompression.h"
 #include "text/TagText.h"
 
 #include <string_view>
@@ -46,28 +46,19 @@ std::string OemToUtf8(std::string_view line)
   return text;
 }
 
-// Compressed movies fail the signature test; say what to do about them.
-std::string CompressedMovieHint(const std::string& fileName)
+const ESWFError* OursOrNull(const std::exception& error)
 {
-  try {
-    TInputFile file(fileName);
-    uint8_t signature[3] = {};
-    if (file.Read(signature, sizeof signature) == sizeof signature &&
-        CompressionOf(signature) != TSWFCompression::None)
-      return " (the movie is compressed: 'quorvin-cli decompress' makes an uncompressed copy)";
-  } catch (const ESWFError&) {
-  }
-  return {};
+  return dynamic_cast<const ESWFError*>(&error);
 }
 
 } // namespace
 
 std::string AboutFile(const std::string& fileName, const std::exception& error)
 {
-  const std::string message = MessageOf(error);
-  if (message.find(fileName) != std::string::npos)
-    return message;
-  return fileName + ": " + message;
+  const ESWFError* ours = OursOrNull(error);
+  if (ours && ours->FileName() == fileName)
+    return MessageOf(error);
+  return fileName + ": " + MessageOf(error);
 }
 
 TSWFParser LoadMovie(const std::string& fileName)
@@ -76,7 +67,12 @@ TSWFParser LoadMovie(const std::string& fileName)
   try {
     movie.LoadFromFile(fileName);
   } catch (const std::exception& error) {
-    throw ESWFError(AboutFile(fileName, error) + CompressedMovieHint(fileName));
+    ESWFError failure = FileFailure(fileName, error);
+    if (failure.Kind() != TSWFErrorKind::Compressed)
+      throw failure;
+    throw ESWFError(failure.what() + std::string(" (") + CompressedMovieAdvice + ")",
+                    failure.Kind())
+        .InFile(fileName);
   }
   return movie;
 }
@@ -95,11 +91,20 @@ TSWfTag& TagAt(const TSWFParser& movie, size_t index)
 
 std::string AboutTag(const TSWfTag& tag, const std::exception& error)
 {
-  const std::string where = tag.Where();
-  const std::string message = MessageOf(error);
-  if (message.compare(0, where.size(), where) == 0)
-    return message;
-  return where + ": " + message;
+  const ESWFError* ours = OursOrNull(error);
+  if (ours && ours->TagIndex() == tag.Index)
+    return MessageOf(error);
+  return tag.Where() + ": " + MessageOf(error);
+}
+
+ESWFError FileFailure(const std::string& fileName, const std::exception& error)
+{
+  return ESWFError(AboutFile(fileName, error), KindOf(error)).InFile(fileName);
+}
+
+ESWFError TagFailure(const TSWfTag& tag, const std::exception& error)
+{
+  return ESWFError(AboutTag(tag, error), KindOf(error)).AtTag(tag.Index);
 }
 
 std::string JsonString(std::string_view text)
@@ -177,7 +182,7 @@ int RunDescribe(const TCommandLine& line, TCliContext& context)
   try {
     description = tag.GetDescription();
   } catch (const std::exception& error) {
-    throw ESWFError(AboutTag(tag, error));
+    throw TagFailure(tag, error);
   }
   const TTagText text(description, tag.Data());
   for (int64_t i = 0; i < text.LineCount(); ++i)
@@ -195,7 +200,7 @@ int RunDecompress(const TCommandLine& line, TCliContext&)
   try {
     DecompressMovie(file, out);
   } catch (const std::exception& error) {
-    throw ESWFError(AboutFile(inName, error));
+    throw FileFailure(inName, error);
   }
   out.Commit();
   return 0;

@@ -31,6 +31,9 @@ TSWfTag& TagAt(const TSWFParser& movie, size_t index);
 std::string AboutFile(const std::string& fileName, const std::exception& error);
 // The error's message, led by the tag's place unless it names it already.
 std::string AboutTag(const TSWfTag& tag, const std::exception& error);
+// The error again, with its kind, as one about the file or the tag.
+ESWFError FileFailure(const std::string& fileName, const std::exception& error);
+ESWFError TagFailure(const TSWfTag& tag, const std::exception& error);
 // A JSON string literal, quotes included. Control characters, quotes and
 // backslashes are escaped; other bytes pass as they are (tag names are ASCII).
 std::string JsonString(std::string_view text);

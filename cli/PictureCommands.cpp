@@ -1,10 +1,10 @@
 // export and replace: the picture of a bitmap tag out to a file, and in from one.
 #include "Commands.h"
 
-#include "pictures/ImageWriters.h"
-#include "Progress.h"
-#include "movie/SWFBitmaps.h"
 #include "base/SWFErrors.h"
+#include "movie/SWFBitmaps.h"
+#include "pictures/PictureFiles.h"
+#include "Progress.h"
 
 #include <filesystem>
 #include <system_error>
@@ -79,7 +79,7 @@ int ExportOne(const TCommandLine& line)
     tag.DrawToBitmap(picture);
     SaveBitmapToFile(picture, outName, ExportCommit);
   } catch (const std::exception& error) {
-    throw ESWFError(AboutTag(tag, error));
+    throw TagFailure(tag, error);
   }
   return 0;
 }
@@ -120,17 +120,30 @@ int ExportAll(const TCommandLine& line, TCliContext& context)
   return 1;
 }
 
-// What LoadBitmapFromFile gives, or why it gave nothing.
-std::unique_ptr<TBitmap> LoadReplacement(const std::string& fileName)
+// The picture of the file; why there is none, when there is none.
+TBitmap LoadReplacement(const std::string& fileName)
 {
-  std::unique_ptr<TBitmap> picture = LoadBitmapFromFile(fileName);
-  if (picture && picture->Width() > 0 && picture->Height() > 0)
-    return picture;
-  if (picture)
-    throw ESWFError(Format("%s gives no picture: pictures are read from .bmp, .jpg, .jpeg and "
-                           ".gif files", fileName.c_str()));
-  TInputFile probe(fileName);  // says "Cannot open file" when that is the reason
-  throw ESWFError(Format("%s holds no picture that can be read", fileName.c_str()));
+  TPictureFileRead read = ReadPictureFile(fileName);
+  const bool empty = read.Picture.Width() == 0 || read.Picture.Height() == 0;
+  switch (read.Status) {
+  case TPictureFileStatus::Read:
+  case TPictureFileStatus::UnknownType:
+    if (!empty)
+      return std::move(read.Picture);
+    throw ESWFError(Format("%s gives no picture: pictures are read from %s files", fileName.c_str(),
+                           ReadableExtensionsText().c_str()),
+                    TSWFErrorKind::Unsupported);
+  case TPictureFileStatus::Unreadable:
+    // As the window: a JPEG or GIF file that does not load holds no picture,
+    // unless the file itself cannot be read.
+    if (read.Extension != ".bmp" && read.ErrorKind != TSWFErrorKind::InputOutput)
+      throw ESWFError(Format("%s holds no picture that can be read", fileName.c_str()),
+                      TSWFErrorKind::Damaged);
+    break;
+  case TPictureFileStatus::Undecodable:
+    break;
+  }
+  std::rethrow_exception(read.Error);
 }
 
 } // namespace
@@ -150,11 +163,11 @@ int RunReplace(const TCommandLine& line, TCliContext&)
   const size_t index = ParseTagIndex(line.Positionals()[1]);
   TSWFParser movie = LoadMovie(line.Positionals()[0]);
   TSWFAbstractBitmapTag& tag = BitmapTagAt(movie, index);
-  const std::unique_ptr<TBitmap> picture = LoadReplacement(line.Positionals()[2]);
+  const TBitmap picture = LoadReplacement(line.Positionals()[2]);
   try {
-    tag.ReplaceFromBitmap(*picture);
+    tag.ReplaceFromBitmap(picture);
   } catch (const std::exception& error) {
-    throw ESWFError(AboutTag(tag, error));
+    throw TagFailure(tag, error);
   }
   movie.SaveToFile(*outName);
   return 0;

@@ -1,6 +1,6 @@
 // Decodes arbitrary bytes as a BMP file.
-#include "pictures/BMPReader.h"
 #include "FuzzSupport.h"
+#include "pictures/BMPReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Loads arbitrary bytes as a movie. A movie that loads must also save, and
 // what it saves must load to the same records and save to the same bytes.
+#include "base/SWFStreams.h"
 #include "FuzzSupport.h"
 #include "movie/SWFParser.h"
-#include "base/SWFStreams.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,12 +5,12 @@
 // and hand-made ones that show a class of damage. Each must load or fail
 // with a message for the user: no other exception, no crash, and under the
 // sanitizers no memory fault.
+#include "base/SWFErrors.h"
+#include "movie/SWFBitmaps.h"
+#include "movie/SWFParser.h"
 #include "pictures/BMPReader.h"
 #include "pictures/GIFImage.h"
 #include "pictures/JPEGImage.h"
-#include "movie/SWFBitmaps.h"
-#include "base/SWFErrors.h"
-#include "movie/SWFParser.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
 #include "pictures/ImageWriters.h"
+#include "pictures/PictureFiles.h"
 
-#include "pictures/BMPReader.h"
-#include "PhotoLikePicture.h"
-#include "PictureTestSupport.h"
 #include "base/SWFErrors.h"
+#include "PhotoLikePicture.h"
+#include "pictures/BMPReader.h"
+#include "PictureTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

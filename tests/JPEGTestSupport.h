@@ -2,9 +2,9 @@
 // pictures lie apart, and the codec driven from bytes.
 #pragma once
 
+#include "base/SWFErrors.h"
 #include "pictures/Bitmap.h"
 #include "pictures/JPEGImage.h"
-#include "base/SWFErrors.h"
 #include "TestSupport.h"
 
 #include <algorithm>

@@ -1,9 +1,12 @@
 #include "PictureTestSupport.h"
-#include "movie/SWFBitmaps.h"
 #include "base/SWFErrors.h"
+#include "movie/SWFBitmaps.h"
+#include "pictures/PictureFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -99,6 +102,77 @@ TEST(PictureFile, FailuresAfterLoadingAreReported)
   WriteFile(folder / "colourless.gif", gif);
   EXPECT_EQ(MessageOfLoad(folder / "colourless.gif"),
             (folder / "colourless.gif").string() + ": the first frame has no colour table");
+}
+
+// Why a file gave no picture, without the reader's exception escaping: the
+// callers choose what to tell from the status and the kind.
+struct ReadCase {
+  const char* Name;
+  const char* Content;  // fixture written under that name; nullptr: no file
+  bool CutShort;        // the fixture without its last 6 bytes
+  TPictureFileStatus Status;
+  TSWFErrorKind Kind;   // of the error, when there is one
+  friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class PictureFileReads : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(PictureFileReads, SayWhyAFileGaveNoPicture)
+{
+  const ReadCase& c = GetParam();
+  TScratchFolder folder;
+  const std::filesystem::path path = folder / c.Name;
+  if (c.Content) {
+    Bytes content = ReadFile(TestData(std::string("pictures/") + c.Content));
+    if (c.CutShort)
+      content.resize(content.size() - 6);
+    WriteFile(path, content);
+  }
+  const TPictureFileRead read = ReadPictureFile(path.string());
+  EXPECT_EQ(read.Status, c.Status);
+  EXPECT_EQ(static_cast<bool>(read.Error),
+            c.Status == TPictureFileStatus::Unreadable || c.Status == TPictureFileStatus::Undecodable);
+  if (read.Error)
+    EXPECT_EQ(read.ErrorKind, c.Kind);
+  if (c.Status == TPictureFileStatus::Read)
+    EXPECT_EQ(read.Picture.Width(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(PictureFile, PictureFileReads, testing::Values(
+    ReadCase{"a.jpg", "jpeg-7x5.jpg", false, TPictureFileStatus::Read, {}},
+    ReadCase{"a.bmp", "info-24.bmp", false, TPictureFileStatus::Read, {}},
+    ReadCase{"a.png", "info-24.bmp", false, TPictureFileStatus::UnknownType, {}},
+    ReadCase{"missing.gif", nullptr, false, TPictureFileStatus::Unreadable,
+             TSWFErrorKind::InputOutput},
+    ReadCase{"gif.jpg", "gif-plain.gif", false, TPictureFileStatus::Unreadable,
+             TSWFErrorKind::Damaged},
+    ReadCase{"short.jpg", "jpeg-7x5.jpg", true, TPictureFileStatus::Undecodable,
+             TSWFErrorKind::Damaged},
+    ReadCase{"short.bmp", "info-24.bmp", true, TPictureFileStatus::Unreadable,
+             TSWFErrorKind::Damaged}),
+    [](const auto& info) {
+      std::string name = info.param.Name;
+      std::replace(name.begin(), name.end(), '.', '_');
+      return name;
+    });
+
+TEST(PictureFile, ExtensionIsTheNameAfterItsLastDelimiterIfThatIsADot)
+{
+  EXPECT_EQ(PictureExtension("archive.tar.JPG"), ".jpg");
+  EXPECT_EQ(PictureExtension("C:\\my.pics\\photo"), "");
+  EXPECT_EQ(PictureExtension("photos.d/photo"), "");
+  EXPECT_EQ(PictureExtension("photos.d/photo.Gif"), ".gif");
+  EXPECT_EQ(PictureExtension("photo"), "");
+}
+
+TEST(PictureFile, ReadableTypesAreNamedFromOneList)
+{
+  EXPECT_EQ(ReadableExtensionsText(), ".bmp, .gif, .jpeg and .jpg");
+  for (const TPictureFileType& type : ReadablePictureTypes()) {
+    TScratchFolder folder;
+    const TPictureFileRead read = ReadPictureFile((folder / ("x" + std::string(type.Extension))).string());
+    EXPECT_NE(read.Status, TPictureFileStatus::UnknownType) << type.Extension;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "movie/SWFCompression.h"
 
-#include "PictureTestSupport.h"
 #include "base/SWFErrors.h"
+#include "PictureTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -27,14 +27,17 @@ constexpr const char* LineEnd = "\r\n";
 
 } // namespace
 
-TSWFStreamReader::TSWFStreamReader(const uint8_t* buffer, int64_t size, std::string context)
-    : Buffer(buffer), Size(size), FContext(std::move(context))
+TSWFStreamReader::TSWFStreamReader(const uint8_t* buffer, int64_t size, std::string context,
+                                   int32_t tagIndex)
+    : Buffer(buffer), Size(size), FContext(std::move(context)), FTagIndex(tagIndex)
 {
   Reset();
 }
 
-TSWFStreamReader::TSWFStreamReader(std::span<const uint8_t> block, std::string context)
-    : TSWFStreamReader(block.data(), static_cast<int64_t>(block.size()), std::move(context))
+TSWFStreamReader::TSWFStreamReader(std::span<const uint8_t> block, std::string context,
+                                   int32_t tagIndex)
+    : TSWFStreamReader(block.data(), static_cast<int64_t>(block.size()), std::move(context),
+                       tagIndex)
 {
 }
 
@@ -54,16 +57,22 @@ void TSWFStreamReader::Require(int64_t count) const
 {
   if (Position >= 0 && Position <= Size && count >= 0 && count <= Size - Position)
     return;
-  throw ESWFReadError(Format("%s: cannot read %lld byte%s at offset %lld: the data end at %lld",
-                             FContext.c_str(), static_cast<long long>(count),
-                             count == 1 ? "" : "s", static_cast<long long>(Position),
-                             static_cast<long long>(Size)));
+  Fail(Format("cannot read %lld byte%s at offset %lld: the data end at %lld",
+              static_cast<long long>(count), count == 1 ? "" : "s",
+              static_cast<long long>(Position), static_cast<long long>(Size)));
+}
+
+void TSWFStreamReader::Fail(const std::string& what) const
+{
+  ESWFReadError error(FContext + ": " + what);
+  error.AtTag(FTagIndex);
+  throw error;
 }
 
 uint32_t TSWFStreamReader::GetBits(int width)
 {
   if (width < 0 || width > 32)
-    throw ESWFError(Format("%s: invalid bit field width %d", FContext.c_str(), width));
+    Fail(Format("invalid bit field width %d", width));
   uint64_t result = 0;
   while (width > BitsLeft) {
     result |= static_cast<uint64_t>(BitBuffer) << (width - BitsLeft);
@@ -116,10 +125,8 @@ std::string TSWFStreamReader::ReadString()
   const auto* start = reinterpret_cast<const char*>(Buffer + Position);
   const auto* nul = static_cast<const char*>(std::memchr(start, 0, Size - Position));
   if (!nul)
-    throw ESWFReadError(Format("%s: the string at offset %lld has no terminating NUL before "
-                               "the data end at %lld",
-                               FContext.c_str(), static_cast<long long>(Position),
-                               static_cast<long long>(Size)));
+    Fail(Format("the string at offset %lld has no terminating NUL before the data end at %lld",
+                static_cast<long long>(Position), static_cast<long long>(Size)));
   std::string text(start, nul);
   Position += static_cast<int64_t>(text.size()) + 1;
   return text;
@@ -198,9 +205,9 @@ void TSWFStreamReader::Skip(int64_t count)
 {
   const int64_t target = Position + count;
   if (Position < 0 || Position > Size || target < 0 || target > Size)
-    throw ESWFReadError(Format("%s: cannot skip %lld bytes from offset %lld: the data end at %lld",
-                               FContext.c_str(), static_cast<long long>(count),
-                               static_cast<long long>(Position), static_cast<long long>(Size)));
+    Fail(Format("cannot skip %lld bytes from offset %lld: the data end at %lld",
+                static_cast<long long>(count), static_cast<long long>(Position),
+                static_cast<long long>(Size)));
   Position = target;
 }
 

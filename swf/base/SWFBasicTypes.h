@@ -74,9 +74,12 @@ struct TSWFCXForm {
 // them alone.
 class TSWFStreamReader {
 public:
-  // context names the block in error messages, e.g. "tag 5 (tagPlaceObject2)".
-  TSWFStreamReader(const uint8_t* buffer, int64_t size, std::string context = "data");
-  explicit TSWFStreamReader(std::span<const uint8_t> block, std::string context = "data");
+  // context names the block in error messages, e.g. "tag 5 (tagPlaceObject2)";
+  // tagIndex is that tag's index, which the errors carry (-1: no tag).
+  TSWFStreamReader(const uint8_t* buffer, int64_t size, std::string context = "data",
+                   int32_t tagIndex = -1);
+  explicit TSWFStreamReader(std::span<const uint8_t> block, std::string context = "data",
+                            int32_t tagIndex = -1);
 
   // Offset of the next whole byte to be taken; callers may set it directly.
   int64_t Position = 0;
@@ -112,8 +115,11 @@ public:
 private:
   // Raises unless count bytes lie at Position inside the block.
   void Require(int64_t count) const;
+  // Raises ESWFReadError: the context, then what.
+  [[noreturn]] void Fail(const std::string& what) const;
 
   std::string FContext;
+  int32_t FTagIndex;
 };
 
 // Packs bit fields most significant bit first, as the reader takes them.

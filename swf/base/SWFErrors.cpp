@@ -25,3 +25,12 @@ std::string MessageOf(const std::exception& error)
     return "Out of memory";
   return error.what();
 }
+
+TSWFErrorKind KindOf(const std::exception& error)
+{
+  if (const auto* ours = dynamic_cast<const ESWFError*>(&error))
+    return ours->Kind();
+  if (dynamic_cast<const std::bad_alloc*>(&error))
+    return TSWFErrorKind::TooLarge;
+  return TSWFErrorKind::General;
+}

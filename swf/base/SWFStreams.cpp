@@ -1,5 +1,6 @@
 #include "base/SWFStreams.h"
 
+#include "base/ByteOrder.h"
 #include "base/SWFErrors.h"
 
 #include <algorithm>
@@ -28,14 +29,15 @@ std::string FolderOf(const std::string& fileName)
 
 void TStream::WriteWord(uint16_t value)
 {
-  const uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
+  uint8_t bytes[2];
+  PutLittleEndian(bytes, value, 2);
   Write(bytes, 2);
 }
 
 void TStream::WriteDWord(uint32_t value)
 {
-  const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
-                            uint8_t(value >> 24)};
+  uint8_t bytes[4];
+  PutLittleEndian(bytes, value, 4);
   Write(bytes, 4);
 }
 
@@ -82,7 +84,7 @@ TSafeFileWriter::TSafeFileWriter(const std::string& fileName, TCommitMode mode)
   std::string pattern = FolderOf(fileName) + "/.quorvin-save-XXXXXX";
   FHandle = ::mkstemp(pattern.data());
   if (FHandle < 0)
-    throw ESWFError(Format("Cannot create file %s", fileName.c_str()));
+    throw ESWFError(Format("Cannot create file %s", fileName.c_str()), TSWFErrorKind::InputOutput).InFile(fileName);
   FTempName = pattern;
   // Keep the permissions of the file being replaced; a new file gets the
   // usual ones for the user's umask.
@@ -137,7 +139,8 @@ void TSafeFileWriter::WriteOut(const uint8_t* bytes, size_t count)
 
 void TSafeFileWriter::FailWrite(int error)
 {
-  throw ESWFError(Format("Cannot write file %s: %s", FFileName.c_str(), std::strerror(error)));
+  throw ESWFError(Format("Cannot write file %s: %s", FFileName.c_str(), std::strerror(error)),
+                  TSWFErrorKind::InputOutput).InFile(FFileName);
 }
 
 void TSafeFileWriter::Commit()
@@ -165,7 +168,7 @@ TInputFile::TInputFile(const std::string& fileName) : FFileName(fileName)
   if (FHandle < 0 || ::fstat(FHandle, &info) != 0 || !S_ISREG(info.st_mode)) {
     if (FHandle >= 0)
       ::close(FHandle);
-    throw ESWFError(Format("Cannot open file %s", fileName.c_str()));
+    throw ESWFError(Format("Cannot open file %s", fileName.c_str()), TSWFErrorKind::InputOutput).InFile(fileName);
   }
   FSize = static_cast<uint64_t>(info.st_size);
 }
@@ -184,7 +187,8 @@ size_t TInputFile::Read(void* buffer, size_t count)
     if (got < 0 && errno == EINTR)
       continue;
     if (got < 0)
-      throw ESWFError(Format("Cannot read file %s: %s", FFileName.c_str(), std::strerror(errno)));
+      throw ESWFError(Format("Cannot read file %s: %s", FFileName.c_str(), std::strerror(errno)),
+                      TSWFErrorKind::InputOutput).InFile(FFileName);
     if (got == 0)
       break;
     done += static_cast<size_t>(got);
@@ -242,8 +246,9 @@ void TSequentialInput::Fill(size_t count)
   const size_t wanted = std::min<uint64_t>(FBuffer.size() - FBufferEnd, FEnd - FOffset - FBufferEnd);
   FBufferEnd += FFile->Read(FBuffer.data() + FBufferEnd, wanted);
   if (FBufferEnd < count)  // the file shrank while we read it
-    throw ESWFReadError(Format("the file ended at %llu bytes while it was read",
-                               static_cast<unsigned long long>(FOffset + FBufferEnd)));
+    throw ESWFError(Format("the file ended at %llu bytes while it was read",
+                           static_cast<unsigned long long>(FOffset + FBufferEnd)),
+                    TSWFErrorKind::InputOutput);
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& fileName)

@@ -29,43 +29,29 @@ void Refill(Bytef*& next, uInt& avail, const uint8_t* end)
     avail = static_cast<uInt>(std::min<uint64_t>(static_cast<uint64_t>(end - next), UINT_MAX));
 }
 
-class TInflater {
-public:
-  TInflater()
-  {
-    const int code = inflateInit(&FStream);
-    if (code != Z_OK)
-      Fail<EZDecompressionError>(code);
-  }
-  ~TInflater() { inflateEnd(&FStream); }
-  TInflater(const TInflater&) = delete;
-  TInflater& operator=(const TInflater&) = delete;
-
-  z_stream& Stream() { return FStream; }
-
-private:
-  z_stream FStream{};
-};
-
-class TDeflater {
-public:
-  TDeflater()
-  {
-    const int code = deflateInit2(&FStream, 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
-    if (code != Z_OK)
-      Fail<EZCompressionError>(code);
-  }
-  ~TDeflater() { deflateEnd(&FStream); }
-  TDeflater(const TDeflater&) = delete;
-  TDeflater& operator=(const TDeflater&) = delete;
-
-  z_stream& Stream() { return FStream; }
-
-private:
-  z_stream FStream{};
-};
-
 } // namespace
+
+TZInflateStream::TZInflateStream()
+{
+  if (const int code = inflateInit(&FStream); code != Z_OK)
+    Fail<EZDecompressionError>(code);
+}
+
+TZInflateStream::~TZInflateStream()
+{
+  inflateEnd(&FStream);
+}
+
+TZDeflateStream::TZDeflateStream(int level, int strategy)
+{
+  if (const int code = deflateInit2(&FStream, level, Z_DEFLATED, 15, 8, strategy); code != Z_OK)
+    Fail<EZCompressionError>(code);
+}
+
+TZDeflateStream::~TZDeflateStream()
+{
+  deflateEnd(&FStream);
+}
 
 const char* ZLibErrorText(int code)
 {
@@ -85,7 +71,7 @@ TInflated ZDecompress(std::span<const uint8_t> stream, size_t limit)
   const uint64_t possible = stream.size() * MaxInflateRatio;
   result.Bytes.resize(static_cast<size_t>(std::min<uint64_t>(limit, possible)));
 
-  TInflater inflater;
+  TZInflateStream inflater;
   z_stream& zs = inflater.Stream();
   const uint8_t* const inputEnd = stream.data() + stream.size();
   zs.next_in = const_cast<Bytef*>(stream.data());
@@ -121,7 +107,7 @@ TInflated ZDecompress(std::span<const uint8_t> stream, size_t limit)
 
 std::vector<uint8_t> ZCompress(std::span<const uint8_t> data)
 {
-  TDeflater deflater;
+  TZDeflateStream deflater(9, Z_DEFAULT_STRATEGY);
   z_stream& zs = deflater.Stream();
   std::vector<uint8_t> out(deflateBound(&zs, data.size()));
   const uint8_t* const inputEnd = data.data() + data.size();

@@ -2,6 +2,8 @@
 // zlib, for the colour tables and pixel rows of the lossless bitmap tags.
 #pragma once
 
+#include <zlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -29,6 +31,34 @@ TInflated ZDecompress(std::span<const uint8_t> stream, size_t limit);
 // Deflates the data into one zlib stream at level 9 (window 15 bits, memory
 // level 8, default strategy). Failures raise EZCompressionError.
 std::vector<uint8_t> ZCompress(std::span<const uint8_t> data);
+
+// zlib streams that end themselves. A stream that cannot start raises
+// EZDecompressionError or EZCompressionError with zlib's text.
+class TZInflateStream {
+public:
+  TZInflateStream();
+  ~TZInflateStream();
+  TZInflateStream(const TZInflateStream&) = delete;
+  TZInflateStream& operator=(const TZInflateStream&) = delete;
+  z_stream& Stream() { return FStream; }
+
+private:
+  z_stream FStream{};
+};
+
+// A zlib stream (window 15 bits, memory level 8) at the given level and
+// strategy.
+class TZDeflateStream {
+public:
+  TZDeflateStream(int level, int strategy);
+  ~TZDeflateStream();
+  TZDeflateStream(const TZDeflateStream&) = delete;
+  TZDeflateStream& operator=(const TZDeflateStream&) = delete;
+  z_stream& Stream() { return FStream; }
+
+private:
+  z_stream FStream{};
+};
 
 // zlib's text for one of its negative return codes.
 const char* ZLibErrorText(int code);

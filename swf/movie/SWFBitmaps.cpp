@@ -1,12 +1,11 @@
 #include "movie/SWFBitmaps.h"
 
-#include "pictures/BMPReader.h"
-#include "pictures/ColorQuantizer.h"
-#include "pictures/GIFImage.h"
-#include "movie/JPEGBody.h"
-#include "pictures/JPEGImage.h"
 #include "base/SWFErrors.h"
 #include "base/ZLib.h"
+#include "movie/JPEGBody.h"
+#include "pictures/ColorQuantizer.h"
+#include "pictures/JPEGImage.h"
+#include "pictures/PictureFiles.h"
 
 #include <algorithm>
 #include <array>
@@ -69,9 +68,7 @@ std::vector<uint8_t> PixelBlock(const TIndexedImage& image, const TColorTable& t
   std::vector<uint8_t> block(tableBytes + rowBytes * static_cast<size_t>(image.Height));
   uint8_t* out = block.data();
   for (TColor color : table.Colors) {
-    out[0] = RedOf(color);
-    out[1] = GreenOf(color);
-    out[2] = BlueOf(color);
+    PutColor(out, color);
     if (entrySize == RGBAEntrySize)
       out[3] = 255;
     out += entrySize;
@@ -98,7 +95,8 @@ void TSWFTagDefineBitsLossless::Parse()
   case 3: BitmapColorTableSize = reader.ReadByte(); break;
   case 4: BitmapColorTableSize = reader.ReadWord(); break;
   case 5: BitmapColorTableSize = reader.ReadDWord(); break;
-  default: throw ESWFError("tag DefineBitsLossless: Invalid BitFormat");
+  // The same words for both classes, kept as they have always read.
+  default: throw ESWFError("tag DefineBitsLossless: Invalid BitFormat", TSWFErrorKind::Unsupported);
   }
   ZLibBitmapDataSize = static_cast<int32_t>(reader.Remaining());
   ZLibBitmapData = reader.ReadBytes(reader.Remaining());
@@ -128,14 +126,16 @@ void TSWFTagDefineBitsLossless::Draw(TBitmap& bitmap, int entrySize, const char*
 {
   Parse();
   if (BitmapFormat != ColorMappedFormat)
-    throw ESWFError("TSWFTagDefineBitsLossless: Bitmap format not implemented yet");
+    // Kept word for word, class name included, for both classes.
+    throw ESWFError("TSWFTagDefineBitsLossless: Bitmap format not implemented yet",
+                    TSWFErrorKind::Unsupported);
   const size_t width = BitmapWidth;
   const size_t height = BitmapHeight;
   // Refused before anything is inflated: a few bytes must not be able to
   // claim a picture of gigabytes.
   if (static_cast<int64_t>(width * height) > TBitmap::MaxPixels)
-    throw ESWFError(Format("%s: a picture of %zu x %zu pixels is too large to draw", Where().c_str(),
-                           width, height));
+    throw TagError(Format("a picture of %zu x %zu pixels is too large to draw", width, height),
+                   TSWFErrorKind::TooLarge);
 
   const size_t rowBytes = PaddedWidth(width);
   const size_t entries = size_t{BitmapColorTableSize} + 1;  // at most 256: a one-byte field
@@ -143,7 +143,7 @@ void TSWFTagDefineBitsLossless::Draw(TBitmap& bitmap, int entrySize, const char*
   const size_t required = tableBytes + height * rowBytes;
   const TInflated data = ZDecompress(ZLibBitmapData, required);
   if (data.Bytes.size() < required)
-    throw ESWFError(Format("tag %s: Bad ZLibBitmapData", tagName));
+    throw ESWFError(Format("tag %s: Bad ZLibBitmapData", tagName), TSWFErrorKind::Damaged);
 
   // Indices beyond the table draw black: every byte value has an entry.
   std::array<std::array<uint8_t, 3>, 256> colors{};
@@ -163,9 +163,10 @@ void TSWFTagDefineBitsLossless::Replace(const TBitmap& bitmap, int entrySize)
 {
   Parse();
   if (bitmap.Width() > MaxSide || bitmap.Height() > MaxSide)
-    throw ESWFError(Format("%s: a picture of %d x %d pixels is too large: width and height are "
-                           "stored in 16 bits (at most %d)",
-                           Where().c_str(), bitmap.Width(), bitmap.Height(), MaxSide));
+    throw TagError(Format("a picture of %d x %d pixels is too large: width and height are stored "
+                          "in 16 bits (at most %d)",
+                          bitmap.Width(), bitmap.Height(), MaxSide),
+                   TSWFErrorKind::TooLarge);
   const TIndexedImage image = QuantizeToPalette(bitmap);
   const TColorTable table = ColumnOrderTable(image);
 
@@ -183,6 +184,14 @@ void TSWFTagDefineBitsLossless::Replace(const TBitmap& bitmap, int entrySize)
 
 // --- DefineBitsJPEG2 -------------------------------------------------------
 
+namespace {
+
+// Both kept word for word, odd spelling and all, as users have always read them.
+constexpr const char* NoJPEGStartMessage = "Invalid BitmapJPEGEncoding table";
+constexpr const char* NoJPEGImageMessage = "No JPeg image available";
+
+} // namespace
+
 ptrdiff_t FindBytePair(std::span<const uint8_t> block, uint8_t first, uint8_t second)
 {
   const uint8_t pair[2] = {first, second};
@@ -199,12 +208,12 @@ void TSWFTagDefineBitsJPEG2::Parse()
 
   TSWFStreamReader reader = BodyReader();
   if (reader.Remaining() < 2)
-    throw ESWFError("Invalid BitmapJPEGEncoding table");
+    throw ESWFError(NoJPEGStartMessage, TSWFErrorKind::Damaged);
   const uint16_t id = reader.ReadWord();
   const std::span<const uint8_t> jpegData = reader.ReadBytes(reader.Remaining());
   const ptrdiff_t offset = FindBytePair(jpegData, 0xFF, 0xD8);
   if (offset < 0)
-    throw ESWFError("Invalid BitmapJPEGEncoding table");
+    throw ESWFError(NoJPEGStartMessage, TSWFErrorKind::Damaged);
 
   CharacterID = id;
   JPEGData = jpegData;
@@ -217,7 +226,7 @@ void TSWFTagDefineBitsJPEG2::DrawToBitmap(TBitmap& bitmap)
 {
   Parse();
   if (ImageSize <= 0)
-    throw ESWFError("No JPeg image available");
+    throw ESWFError(NoJPEGImageMessage, TSWFErrorKind::Damaged);
   TMemoryStream stream;
   stream.Write(WellFormedJPEGStream(ImageData));
   stream.SetPosition(0);
@@ -230,7 +239,7 @@ void TSWFTagDefineBitsJPEG2::ReplaceFromBitmap(const TBitmap& bitmap)
 {
   Parse();
   if (ImageSize <= 0)
-    throw ESWFError("No JPeg image available");
+    throw ESWFError(NoJPEGImageMessage, TSWFErrorKind::Damaged);
   // An empty picture would leave a body without an image, which could never
   // be given a picture again.
   if (bitmap.Width() == 0 || bitmap.Height() == 0)
@@ -250,49 +259,22 @@ void TSWFTagDefineBitsJPEG2::ReplaceFromBitmap(const TBitmap& bitmap)
 
 // --- Picture files ---------------------------------------------------------
 
-namespace {
-
-// The extension starts at the last of '.', '\' and ':' when that is a dot, so
-// that "C:\my.pics\photo" has none; only ASCII letters are lowered.
-std::string PictureExtension(const std::string& fileName)
-{
-  const size_t delimiter = fileName.find_last_of(".\\:");
-  if (delimiter == std::string::npos || fileName[delimiter] != '.')
-    return {};
-  std::string extension = fileName.substr(delimiter);
-  for (char& c : extension)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return extension;
-}
-
-// Loading reads and checks the file; a failure there means "no picture" and
-// is not reported. Decoding into the bitmap happens outside the guard, so its
-// failures reach the caller.
-template <class TImage>
-std::unique_ptr<TBitmap> LoadGuarded(const std::string& fileName)
-{
-  TImage image;
-  try {
-    image.LoadFromFile(fileName);
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-  auto bitmap = std::make_unique<TBitmap>();
-  image.AssignTo(*bitmap);
-  return bitmap;
-}
-
-}  // namespace
-
 std::unique_ptr<TBitmap> LoadBitmapFromFile(const std::string& fileName)
 {
-  const std::string extension = PictureExtension(fileName);
-  if (extension == ".jpg" || extension == ".jpeg")
-    return LoadGuarded<TJPEGImage>(fileName);
-  if (extension == ".gif")
-    return LoadGuarded<TGIFImage>(fileName);
-  if (extension == ".bmp")
-    return std::make_unique<TBitmap>(LoadBMPFile(fileName));
-  return std::make_unique<TBitmap>();
+  TPictureFileRead read = ReadPictureFile(fileName);
+  switch (read.Status) {
+  case TPictureFileStatus::Read:
+    return std::make_unique<TBitmap>(std::move(read.Picture));
+  case TPictureFileStatus::UnknownType:
+    return std::make_unique<TBitmap>();
+  case TPictureFileStatus::Unreadable:
+    // A JPEG or GIF file that does not load is no picture, without a word;
+    // a bitmap file that does not load is an error.
+    if (read.Extension != ".bmp")
+      return nullptr;
+    break;
+  case TPictureFileStatus::Undecodable:
+    break;
+  }
+  std::rethrow_exception(read.Error);
 }

@@ -2,9 +2,9 @@
 // body replacement.
 #pragma once
 
-#include "pictures/Bitmap.h"
-#include "movie/SWFParser.h"
 #include "base/SWFStreams.h"
+#include "movie/SWFParser.h"
+#include "pictures/Bitmap.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "movie/SWFCompression.h"
 
+#include "base/ByteOrder.h"
 #include "base/SWFErrors.h"
 #include "base/ZLib.h"
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr size_t HeaderBlockSize = 8;
 // ZWS: the header block, the compressed length (4 bytes), then the 5 bytes
 // of LZMA properties: lc/lp/pb and the dictionary size.
 constexpr size_t LZMALengthSize = 4;
@@ -23,11 +23,6 @@ constexpr uint32_t MinDictionarySize = 4096;
 // refused rather than allocated. Real movies use a few megabytes.
 constexpr uint32_t MaxDictionarySize = uint32_t{1} << 30;
 constexpr size_t ChunkSize = 1 << 16;
-
-uint32_t LittleEndian32(const uint8_t* p)
-{
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 unsigned long long ULL(uint64_t value)
 {
@@ -44,7 +39,8 @@ public:
   {
     if (count > FExpected - FWritten)
       throw ESWFError(Format("The compressed movie inflates to more than the %llu bytes that its "
-                             "FileLength gives", ULL(FExpected + HeaderBlockSize)));
+                             "FileLength gives", ULL(FExpected + HeaderBlockSize)),
+                      TSWFErrorKind::Damaged);
     FOut.Write(bytes, count);
     FWritten += count;
   }
@@ -56,7 +52,8 @@ public:
     if (FWritten != FExpected)
       throw ESWFError(Format("The compressed movie inflates to %llu bytes, but its FileLength "
                              "gives %llu bytes", ULL(FWritten + HeaderBlockSize),
-                             ULL(FExpected + HeaderBlockSize)));
+                             ULL(FExpected + HeaderBlockSize)),
+                      TSWFErrorKind::Damaged);
   }
 
 private:
@@ -65,26 +62,10 @@ private:
   uint64_t FWritten = 0;
 };
 
-class TInflateStream {
-public:
-  TInflateStream()
-  {
-    if (const int code = inflateInit(&FStream); code != Z_OK)
-      throw EZDecompressionError(ZLibErrorText(code));
-  }
-  ~TInflateStream() { inflateEnd(&FStream); }
-  TInflateStream(const TInflateStream&) = delete;
-  TInflateStream& operator=(const TInflateStream&) = delete;
-  z_stream* operator->() { return &FStream; }
-  z_stream* get() { return &FStream; }
-
-private:
-  z_stream FStream{};
-};
-
 void InflateZLib(std::span<const uint8_t> data, TBoundedOutput& out)
 {
-  TInflateStream zs;
+  TZInflateStream inflater;
+  z_stream* const zs = &inflater.Stream();
   std::vector<uint8_t> chunk(ChunkSize);
   const uint8_t* const end = data.data() + data.size();
   zs->next_in = const_cast<Bytef*>(data.data());
@@ -93,7 +74,7 @@ void InflateZLib(std::span<const uint8_t> data, TBoundedOutput& out)
       zs->avail_in = static_cast<uInt>(std::min<uint64_t>(static_cast<uint64_t>(end - zs->next_in), UINT_MAX));
     zs->next_out = chunk.data();
     zs->avail_out = static_cast<uInt>(chunk.size());
-    const int code = inflate(zs.get(), Z_NO_FLUSH);
+    const int code = inflate(zs, Z_NO_FLUSH);
     out.Write(chunk.data(), chunk.size() - zs->avail_out);
     if (code == Z_STREAM_END)
       return;
@@ -126,7 +107,8 @@ public:
   TLZMAStream()
   {
     if (const lzma_ret code = lzma_alone_decoder(&FStream, UINT64_MAX); code != LZMA_OK)
-      throw ESWFError(Format("Cannot decompress the LZMA data: %s", LZMAErrorText(code)));
+      throw ESWFError(Format("Cannot decompress the LZMA data: %s", LZMAErrorText(code)),
+                      code == LZMA_MEM_ERROR ? TSWFErrorKind::TooLarge : TSWFErrorKind::General);
   }
   ~TLZMAStream() { lzma_end(&FStream); }
   TLZMAStream(const TLZMAStream&) = delete;
@@ -144,12 +126,13 @@ private:
 // its FileLength claims.
 uint32_t DictionarySize(std::span<const uint8_t> properties, uint64_t size)
 {
-  const uint32_t stated = LittleEndian32(properties.data() + 1);
+  const uint32_t stated = GetLittleEndian32(properties.data() + 1);
   const auto dictionary = static_cast<uint32_t>(
       std::min<uint64_t>(stated, std::max<uint64_t>(size, MinDictionarySize)));
   if (dictionary > MaxDictionarySize)
     throw ESWFError(Format("The LZMA data of the movie ask for a dictionary of %u bytes; at most "
-                           "%u are allowed", dictionary, MaxDictionarySize));
+                           "%u are allowed", dictionary, MaxDictionarySize),
+                    TSWFErrorKind::TooLarge);
   return dictionary;
 }
 
@@ -159,8 +142,7 @@ std::vector<uint8_t> LZMAAloneHeader(std::span<const uint8_t> properties, uint64
 {
   std::vector<uint8_t> header(properties.begin(), properties.end());
   const uint32_t dictionary = DictionarySize(properties, size);
-  for (int i = 0; i < 4; ++i)
-    header[1 + i] = static_cast<uint8_t>(dictionary >> (8 * i));
+  PutLittleEndian(header.data() + 1, dictionary, 4);
   for (int i = 0; i < 8; ++i)
     header.push_back(static_cast<uint8_t>(size >> (8 * i)));
   return header;
@@ -186,10 +168,12 @@ void DecodeLZMA(TLZMAStream& lz, std::span<const uint8_t> input, lzma_action act
       if (code == LZMA_BUF_ERROR)
         throw ESWFError(Format("The LZMA data of the movie end at offset %llu, after %llu of the "
                                "%llu bytes that its FileLength gives", ULL(offset), ULL(written),
-                               ULL(expected)));
+                               ULL(expected)),
+                        TSWFErrorKind::Damaged);
       throw ESWFError(Format("The LZMA data of the movie are damaged near offset %llu, after %llu "
                              "of the %llu bytes that its FileLength gives: %s", ULL(offset),
-                             ULL(written), ULL(expected), LZMAErrorText(code)));
+                             ULL(written), ULL(expected), LZMAErrorText(code)),
+                      code == LZMA_MEM_ERROR ? TSWFErrorKind::TooLarge : TSWFErrorKind::Damaged);
     }
     if (lz->avail_in == 0 && lz->avail_out > 0 && action == LZMA_RUN)
       return;
@@ -200,7 +184,8 @@ void InflateLZMA(std::span<const uint8_t> file, TBoundedOutput& out)
 {
   if (file.size() < LZMAHeaderSize)
     throw ESWFError(Format("The LZMA movie is cut off in its header: %zu bytes, but the header "
-                           "alone takes %zu", file.size(), LZMAHeaderSize));
+                           "alone takes %zu", file.size(), LZMAHeaderSize),
+                    TSWFErrorKind::Damaged);
   TLZMAStream lz;
   std::vector<uint8_t> chunk(ChunkSize);
   const std::vector<uint8_t> header = LZMAAloneHeader(
@@ -213,14 +198,9 @@ void InflateLZMA(std::span<const uint8_t> file, TBoundedOutput& out)
 
 TSWFCompression CompressionOf(std::span<const uint8_t> file)
 {
-  if (file.size() >= 3 && file[1] == 'W' && file[2] == 'S') {
-    switch (file[0]) {
-    case 'F': return TSWFCompression::None;
-    case 'C': return TSWFCompression::ZLib;
-    case 'Z': return TSWFCompression::LZMA;
-    }
-  }
-  throw ESWFError("Invalid SWF signature");
+  if (const std::optional<TSWFCompression> compression = SignatureCompression(file))
+    return *compression;
+  throw ESWFError("Invalid SWF signature", TSWFErrorKind::NotAMovie);
 }
 
 void DecompressMovie(std::span<const uint8_t> file, TStream& out)
@@ -229,11 +209,13 @@ void DecompressMovie(std::span<const uint8_t> file, TStream& out)
   if (compression == TSWFCompression::None)
     throw ESWFError("The movie is not compressed: its signature is already FWS");
   if (file.size() < HeaderBlockSize)
-    throw ESWFError(Format("The file is too short to be an SWF movie: %zu bytes", file.size()));
-  const uint32_t fileLength = LittleEndian32(file.data() + 4);
+    throw ESWFError(Format("The file is too short to be an SWF movie: %zu bytes", file.size()),
+                    TSWFErrorKind::NotAMovie);
+  const uint32_t fileLength = GetLittleEndian32(file.data() + 4);
   if (fileLength < HeaderBlockSize)
     throw ESWFError(Format("The FileLength of %u bytes cannot even hold the movie's header",
-                           fileLength));
+                           fileLength),
+                    TSWFErrorKind::Damaged);
 
   const uint8_t header[HeaderBlockSize] = {'F', 'W', 'S', file[3], file[4], file[5], file[6], file[7]};
   out.Write(header, sizeof header);

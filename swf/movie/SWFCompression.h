@@ -4,11 +4,10 @@
 #pragma once
 
 #include "base/SWFStreams.h"
+#include "movie/SWFHeader.h"
 
 #include <cstdint>
 #include <span>
-
-enum class TSWFCompression { None, ZLib, LZMA };
 
 // The compression that a movie's signature names: FWS, CWS or ZWS. Any other
 // start raises "Invalid SWF signature".

@@ -51,7 +51,7 @@ std::string TSWFTagPlaceObject2::GetDescription()
   if (HasFlag(FlagHasClipActions))
     text += std::string("HasClipActions") + LineEnd;
   if (HasFlag(FlagHasName))
-    text += "HasHasName: " + Name + LineEnd;
+    text += "HasHasName: " + Name + LineEnd;  // the doubled "Has" is kept as is on purpose
   if (HasFlag(FlagHasRatio))
     text += "HasRatio: " + std::to_string(Ratio) + LineEnd;
   if (HasFlag(FlagMove))

@@ -1,8 +1,10 @@
 #include "movie/SWFParser.h"
 
+#include "base/ByteOrder.h"
+#include "base/SWFErrors.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFDisplayList.h"
-#include "base/SWFErrors.h"
+#include "movie/SWFHeader.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,7 +12,6 @@
 namespace {
 
 constexpr uint16_t LongFormMark = 63;
-constexpr size_t HeaderBlockSize = 8;
 
 // Indexed by tag code; codes without a name hold nullptr.
 constexpr const char* TagNames[] = {
@@ -65,22 +66,6 @@ constexpr const char* TagNames[] = {
     "tagDefineFont2",        // 48
 };
 
-uint16_t LittleEndian16(const uint8_t* p)
-{
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-uint32_t LittleEndian32(const uint8_t* p)
-{
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void CheckSignature(std::span<const uint8_t> file)
-{
-  if (file.size() < 3 || file[0] != 'F' || file[1] != 'W' || file[2] != 'S')
-    throw ESWFError("Invalid SWF signature");
-}
-
 // The RECT record as written: fields of 16 bits unless a value needs more.
 std::vector<uint8_t> EncodeRect(const TRect& rect)
 {
@@ -88,7 +73,8 @@ std::vector<uint8_t> EncodeRect(const TRect& rect)
                               SignedBitWidth(rect.Top), SignedBitWidth(rect.Bottom)});
   if (width > 31)
     throw ESWFError(Format("The frame rectangle (%d, %d, %d, %d) cannot be stored in an SWF file",
-                           rect.Left, rect.Top, rect.Right, rect.Bottom));
+                           rect.Left, rect.Top, rect.Right, rect.Bottom),
+                    TSWFErrorKind::TooLarge);
   TSWFBitWriter bits;
   bits.PutBits(static_cast<uint32_t>(width), 5);
   for (int32_t value : {rect.Left, rect.Right, rect.Top, rect.Bottom})
@@ -121,11 +107,14 @@ void TSWfTag::CopyData(uint16_t shortLength, uint32_t longLength, std::span<cons
 {
   shortLength &= LongFormMark;
   if (shortLength == LongFormMark && longLength > INT32_MAX)
-    throw ESWFError(Format("%s: a body of %u bytes is too large", Where().c_str(), longLength));
+    throw TagError(Format("a body of %u bytes is too large", longLength), TSWFErrorKind::TooLarge);
   const size_t length = shortLength == LongFormMark ? longLength : shortLength;
-  if (source.size() < length)
-    throw ESWFReadError(Format("%s: the body of %zu bytes is cut off after %zu bytes",
+  if (source.size() < length) {
+    ESWFReadError error(Format("%s: the body of %zu bytes is cut off after %zu bytes",
                                Where().c_str(), length, source.size()));
+    error.AtTag(Index);
+    throw error;  // as itself: AtTag's reference is the base class
+  }
   FData.assign(source.begin(), source.begin() + static_cast<ptrdiff_t>(length));
   FShortLength = shortLength;
   FLongLength = longLength;
@@ -134,7 +123,7 @@ void TSWfTag::CopyData(uint16_t shortLength, uint32_t longLength, std::span<cons
 void TSWfTag::SetBody(std::vector<uint8_t> body)
 {
   if (body.size() > INT32_MAX)
-    throw ESWFError(Format("%s: a body of %zu bytes is too large", Where().c_str(), body.size()));
+    throw TagError(Format("a body of %zu bytes is too large", body.size()), TSWFErrorKind::TooLarge);
   if (body.size() >= LongFormMark) {
     FShortLength = LongFormMark;
     FLongLength = static_cast<uint32_t>(body.size());
@@ -163,22 +152,26 @@ std::string TSWfTag::Where() const
                 GetTagName().data());
 }
 
+ESWFError TSWfTag::TagError(const std::string& what, TSWFErrorKind kind) const
+{
+  return ESWFError(Where() + ": " + what, kind).AtTag(Index);
+}
+
 TSWFStreamReader TSWfTag::BodyReader() const
 {
-  return TSWFStreamReader(FData, Where());
+  return TSWFStreamReader(FData, Where(), Index);
 }
 
 // --- TSWFParser ------------------------------------------------------------
 
 uint32_t TSWFParser::FileLength() const
 {
-  return LittleEndian32(FHeader.data() + 4);
+  return GetLittleEndian32(FHeader.data() + 4);
 }
 
 void TSWFParser::SetFileLength(uint32_t length)
 {
-  for (int i = 0; i < 4; ++i)
-    FHeader[4 + i] = static_cast<uint8_t>(length >> (8 * i));
+  PutLittleEndian(FHeader.data() + 4, length, 4);
 }
 
 int32_t TSWFParser::Width() const
@@ -230,10 +223,11 @@ void TSWFParser::LoadFromBytes(std::span<const uint8_t> file)
 // Builds the new movie apart and takes it over only when nothing failed.
 void TSWFParser::Load(TSequentialInput& input)
 {
-  CheckSignature(input.Peek(std::min<uint64_t>(3, input.Size())));
+  RequireUncompressedSignature(input.Peek(std::min<uint64_t>(3, input.Size())));
   if (input.Size() < HeaderBlockSize)
     throw ESWFError(Format("The file is too short to be an SWF movie: %llu bytes",
-                           static_cast<unsigned long long>(input.Size())));
+                           static_cast<unsigned long long>(input.Size())),
+                    TSWFErrorKind::NotAMovie);
   TSWFParser movie;
   const std::span<const uint8_t> headerBlock = input.Peek(HeaderBlockSize);
   std::copy(headerBlock.begin(), headerBlock.end(), movie.FHeader.begin());
@@ -268,7 +262,8 @@ void TSWFParser::LoadFrame(TSequentialInput& input)
     throw ESWFError(Format("Not a complete SWF movie: its header, frame rectangle, frame rate "
                            "and frame count need %llu bytes, but only %llu are there",
                            static_cast<unsigned long long>(headerSize),
-                           static_cast<unsigned long long>(end)));
+                           static_cast<unsigned long long>(end)),
+                    TSWFErrorKind::Damaged);
   TSWFStreamReader reader(input.Take(headerSize), "movie");
   reader.Position = HeaderBlockSize;
   FrameSize = reader.ReadRect();
@@ -299,7 +294,7 @@ std::string TSWFParser::LoadRecord(TSequentialInput& input)
 {
   if (input.Remaining() < 2)
     return "the record header is cut off";
-  const uint16_t header = LittleEndian16(input.Take(2).data());
+  const uint16_t header = GetLittleEndian16(input.Take(2).data());
   const auto tagCode = static_cast<uint16_t>(header >> 6);
   const auto shortLength = static_cast<uint16_t>(header & LongFormMark);
   const std::string_view name = GetTagName(tagCode);
@@ -308,7 +303,7 @@ std::string TSWFParser::LoadRecord(TSequentialInput& input)
     if (input.Remaining() < 4)
       return Format("the long header of %.*s is cut off", static_cast<int>(name.size()),
                     name.data());
-    longLength = LittleEndian32(input.Take(4).data());
+    longLength = GetLittleEndian32(input.Take(4).data());
     if (longLength > INT32_MAX)
       return Format("%.*s claims a body of %u bytes", static_cast<int>(name.size()), name.data(),
                     longLength);
@@ -346,7 +341,8 @@ void TSWFParser::SaveToStream(TStream& out)
     length += static_cast<uint64_t>(tag->RecordSize());
   if (length > UINT32_MAX)
     throw ESWFError(Format("The movie is too large to save: %llu bytes, but an SWF file holds "
-                           "at most 4294967295", static_cast<unsigned long long>(length)));
+                           "at most 4294967295", static_cast<unsigned long long>(length)),
+                    TSWFErrorKind::TooLarge);
   SetFileLength(static_cast<uint32_t>(length));
 
   out.Write(FHeader);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/SWFBasicTypes.h"
+#include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
 
 #include <array>
@@ -21,6 +22,7 @@ std::string_view GetTagName(uint16_t tagCode);
 //
 // The length fields are the only record of the body's size and always
 // describe the body held: they change only together with it.
+// (The lower-case f in the class name is kept as is on purpose.)
 class TSWfTag {
 public:
   TSWfTag() = default;
@@ -59,6 +61,8 @@ public:
   std::string Where() const;
   // A reader over the body whose errors name this tag.
   TSWFStreamReader BodyReader() const;
+  // An error whose message begins with Where() and which carries Index.
+  ESWFError TagError(const std::string& what, TSWFErrorKind kind) const;
 
 private:
   uint16_t FShortLength = 0;

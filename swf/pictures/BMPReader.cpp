@@ -23,13 +23,6 @@ enum : uint32_t {
 
 constexpr int64_t FileHeaderSize = 14;
 
-void PutColor(uint8_t* pixel, TColor color)
-{
-  pixel[0] = RedOf(color);
-  pixel[1] = GreenOf(color);
-  pixel[2] = BlueOf(color);
-}
-
 // One colour channel of a 16- or 32-bit pixel: the bits its mask selects,
 // widened to 8 bits so that a full channel becomes 255.
 class TChannel {
@@ -69,7 +62,8 @@ public:
 
 private:
   TSWFStreamReader Reader(int64_t offset, const char* part) const;
-  [[noreturn]] void Fail(const std::string& what) const;
+  [[noreturn]] void Fail(const std::string& what,
+                         TSWFErrorKind kind = TSWFErrorKind::Damaged) const;
 
   void ReadFileHeader();
   void ReadInfoHeader();
@@ -111,9 +105,9 @@ TSWFStreamReader TBMPDecoder::Reader(int64_t offset, const char* part) const
   return reader;
 }
 
-void TBMPDecoder::Fail(const std::string& what) const
+void TBMPDecoder::Fail(const std::string& what, TSWFErrorKind kind) const
 {
-  throw ESWFError(FName + ": " + what);
+  throw ESWFError(FName + ": " + what, kind).InFile(FName);
 }
 
 TBitmap TBMPDecoder::Decode()
@@ -150,7 +144,7 @@ void TBMPDecoder::ReadInfoHeader()
   else if (size == 40 || size == 52 || size == 56 || size == 108 || size == 124)
     ReadInfoFields(in, size);
   else
-    Fail(Format("unsupported info header size %u", size));
+    Fail(Format("unsupported info header size %u", size), TSWFErrorKind::Unsupported);
   // The rest of the longer headers (colour space, profile) does not change
   // the pixels, but must be there.
   in.Skip(FileHeaderSize + size - in.Position);
@@ -200,7 +194,8 @@ void TBMPDecoder::ReadOS2Fields(TSWFStreamReader& in, uint32_t size)
     return;
   FCompression = in.ReadDWord();
   if (FCompression == 3 || FCompression == 4)
-    Fail(Format("OS/2 %s compression is not supported", FCompression == 3 ? "Huffman" : "RLE24"));
+    Fail(Format("OS/2 %s compression is not supported", FCompression == 3 ? "Huffman" : "RLE24"),
+         TSWFErrorKind::Unsupported);
   in.Skip(12);  // image size, resolution
   FColorsUsed = in.ReadDWord();
 }
@@ -219,12 +214,12 @@ void TBMPDecoder::CheckFormat() const
   if (FWidth <= 0 || FHeight == 0 || FHeight == INT32_MIN)
     Fail(Format("invalid picture size %d x %d", FWidth, FHeight));
   if (int64_t{FWidth} * Rows() > TBitmap::MaxPixels)
-    Fail(Format("picture too large: %d x %d pixels", FWidth, Rows()));
+    Fail(Format("picture too large: %d x %d pixels", FWidth, Rows()), TSWFErrorKind::TooLarge);
   switch (FCompression) {
   case BI_RGB:
     if (FBitCount != 1 && FBitCount != 4 && FBitCount != 8 && FBitCount != 16 && FBitCount != 24 &&
         FBitCount != 32)
-      Fail(Format("unsupported number of bits per pixel: %d", FBitCount));
+      Fail(Format("unsupported number of bits per pixel: %d", FBitCount), TSWFErrorKind::Unsupported);
     break;
   case BI_RLE8:
   case BI_RLE4: {
@@ -251,9 +246,9 @@ void TBMPDecoder::CheckFormat() const
     break;
   case BI_JPEG:
   case BI_PNG:
-    Fail("embedded JPEG and PNG pictures are not supported");
+    Fail("embedded JPEG and PNG pictures are not supported", TSWFErrorKind::Unsupported);
   default:
-    Fail(Format("unknown compression method %u", FCompression));
+    Fail(Format("unknown compression method %u", FCompression), TSWFErrorKind::Unsupported);
   }
   if (FPixelOffset < FHeaderEnd)
     Fail(Format("the pixel data offset %lld lies inside the headers, which end at %lld",

@@ -7,7 +7,7 @@
 void TBitmap::SetSize(int width, int height)
 {
   if (width < 0 || height < 0 || int64_t{width} * height > MaxPixels)
-    throw ESWFError(Format("Image too large: %d x %d pixels", width, height));
+    throw ESWFError(Format("Image too large: %d x %d pixels", width, height), TSWFErrorKind::TooLarge);
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
   FPixels.swap(pixels);
   FWidth = width;
@@ -29,10 +29,7 @@ TColor TBitmap::GetPixel(int x, int y) const
 
 void TBitmap::SetPixel(int x, int y, TColor color)
 {
-  uint8_t* p = FPixels.data() + Offset(x, y);
-  p[0] = RedOf(color);
-  p[1] = GreenOf(color);
-  p[2] = BlueOf(color);
+  PutColor(FPixels.data() + Offset(x, y), color);
 }
 
 size_t TBitmap::RowOffset(int y) const

@@ -17,6 +17,14 @@ constexpr uint8_t RedOf(TColor color) { return color & 0xFF; }
 constexpr uint8_t GreenOf(TColor color) { return (color >> 8) & 0xFF; }
 constexpr uint8_t BlueOf(TColor color) { return (color >> 16) & 0xFF; }
 
+// Stores the colour as the red, green and blue bytes of a bitmap row.
+inline void PutColor(uint8_t* pixel, TColor color)
+{
+  pixel[0] = RedOf(color);
+  pixel[1] = GreenOf(color);
+  pixel[2] = BlueOf(color);
+}
+
 class TBitmap {
 public:
   // Sizes beyond this many pixels are refused before anything is allocated.

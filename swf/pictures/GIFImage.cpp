@@ -39,13 +39,6 @@ TColor ColorOf(const GifColorType& color)
   return RGBColor(color.Red, color.Green, color.Blue);
 }
 
-void PutColor(uint8_t* pixel, TColor color)
-{
-  pixel[0] = RedOf(color);
-  pixel[1] = GreenOf(color);
-  pixel[2] = BlueOf(color);
-}
-
 // The image row of each stored line. Interlaced frames store every 8th row
 // from row 0, then every 8th from row 4, every 4th from row 2 and every 2nd
 // from row 1.
@@ -97,7 +90,8 @@ void TGIFDecoder::Fail(int gifError) const
 {
   const char* reason = GifErrorString(gifError);
   throw ESWFError(Format("%s: not a readable GIF image: %s (at offset %zu)", FImage.FName.c_str(),
-                         reason ? reason : "unknown error", FInput.Position));
+                         reason ? reason : "unknown error", FInput.Position),
+                  TSWFErrorKind::Damaged).InFile(FImage.FName);
 }
 
 void TGIFDecoder::Run()
@@ -159,7 +153,8 @@ void TGIFDecoder::ReadFrame()
   frame.TransparentIndex = FTransparentIndex;
   if (int64_t{frame.Width} * frame.Height > TBitmap::MaxPixels)
     throw ESWFError(Format("%s: the first frame is too large: %d x %d pixels", FImage.FName.c_str(),
-                           frame.Width, frame.Height));
+                           frame.Width, frame.Height),
+                    TSWFErrorKind::TooLarge).InFile(FImage.FName);
 
   const ColorMapObject* colors = desc.ColorMap ? desc.ColorMap : FGif->SColorMap;
   if (colors) {
@@ -201,13 +196,14 @@ void TGIFImage::AssignTo(TBitmap& bitmap) const
   }
   const TFrame& frame = *FFrame;
   if (!frame.HasColorTable)
-    throw ESWFError(FName + ": the first frame has no colour table");
+    throw ESWFError(FName + ": the first frame has no colour table", TSWFErrorKind::Damaged).InFile(FName);
   // The screen around the frame costs no data: a few bytes could ask for
   // the largest bitmap there is. (Beyond MaxPixels, SetSize says so itself.)
   const int64_t pixels = int64_t{FWidth} * FHeight;
   if (pixels <= TBitmap::MaxPixels && pixels > PlausiblePixels(FFileSize))
     throw ESWFError(Format("%s: a file of %llu bytes cannot describe a screen of %d x %d pixels",
-                           FName.c_str(), static_cast<unsigned long long>(FFileSize), FWidth, FHeight));
+                           FName.c_str(), static_cast<unsigned long long>(FFileSize), FWidth, FHeight),
+                    TSWFErrorKind::Damaged).InFile(FName);
   bitmap.SetSize(FWidth, FHeight);
   for (int y = 0; y < FHeight; ++y) {
     uint8_t* row = bitmap.ScanLine(y);

@@ -1,5 +1,6 @@
 #include "pictures/ImageWriters.h"
 
+#include "base/ByteOrder.h"
 #include "base/SWFErrors.h"
 #include "base/ZLib.h"
 
@@ -13,39 +14,6 @@
 #include <vector>
 
 namespace {
-
-// --- Shared ------------------------------------------------------------------
-
-std::string LowerExtension(const std::string& fileName)
-{
-  const size_t dot = fileName.rfind('.');
-  if (dot == std::string::npos || fileName.find('/', dot) != std::string::npos)
-    return {};
-  std::string extension = fileName.substr(dot);
-  for (char& c : extension)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return extension;
-}
-
-void RequirePixels(const TBitmap& bitmap, const char* format)
-{
-  if (bitmap.Width() <= 0 || bitmap.Height() <= 0)
-    throw ESWFError(Format("A picture of %d x %d pixels cannot be written as %s", bitmap.Width(),
-                           bitmap.Height(), format));
-}
-
-void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes)
-{
-  for (int i = 0; i < bytes; ++i)
-    out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-void PutBigEndian32(uint8_t* out, uint32_t value)
-{
-  for (int i = 0; i < 4; ++i)
-    out[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
-}
 
 // --- BMP ---------------------------------------------------------------------
 
@@ -138,12 +106,10 @@ void WriteChunk(TStream& out, const char type[4], const uint8_t* data, size_t si
 // Deflates the filtered rows into IDAT chunks of a fixed size as they come.
 class TIDATWriter {
 public:
-  explicit TIDATWriter(TStream& out) : FOut(out), FBuffer(IDATSize)
+  explicit TIDATWriter(TStream& out)
+      : FOut(out), FDeflater(PNGLevel, PNGStrategy), FStream(FDeflater.Stream()), FBuffer(IDATSize)
   {
-    if (const int code = deflateInit2(&FStream, PNGLevel, Z_DEFLATED, 15, 8, PNGStrategy); code != Z_OK)
-      throw EZCompressionError(ZLibErrorText(code));
   }
-  ~TIDATWriter() { deflateEnd(&FStream); }
   TIDATWriter(const TIDATWriter&) = delete;
   TIDATWriter& operator=(const TIDATWriter&) = delete;
 
@@ -175,47 +141,47 @@ private:
   }
 
   TStream& FOut;
-  z_stream FStream{};
+  TZDeflateStream FDeflater;
+  z_stream& FStream;
   std::vector<uint8_t> FBuffer;
   size_t FUsed = 0;
 };
 
 } // namespace
 
-std::optional<TPictureFileFormat> PictureFileFormatOf(const std::string& fileName)
+void RequireWritablePicture(const TBitmap& bitmap, const char* format)
 {
-  const std::string extension = LowerExtension(fileName);
-  if (extension == ".bmp")
-    return TPictureFileFormat::BMP;
-  if (extension == ".png")
-    return TPictureFileFormat::PNG;
-  return std::nullopt;
+  if (bitmap.Width() <= 0 || bitmap.Height() <= 0)
+    throw ESWFError(Format("A picture of %d x %d pixels cannot be written as %s", bitmap.Width(),
+                           bitmap.Height(), format),
+                    TSWFErrorKind::Unsupported);
 }
 
 void WriteBMP(const TBitmap& bitmap, TStream& out)
 {
-  RequirePixels(bitmap, "BMP");
+  RequireWritablePicture(bitmap, "BMP");
   const uint64_t stride = (bitmap.RowBytes() + 3) & ~uint64_t{3};
   const uint64_t imageSize = stride * static_cast<uint64_t>(bitmap.Height());
   if (imageSize + BMPHeadersSize > UINT32_MAX)
     throw ESWFError(Format("A picture of %d x %d pixels is too large for a BMP file",
-                           bitmap.Width(), bitmap.Height()));
+                           bitmap.Width(), bitmap.Height()),
+                    TSWFErrorKind::TooLarge);
 
   std::vector<uint8_t> headers{'B', 'M'};
-  PutLittleEndian(headers, static_cast<uint32_t>(BMPHeadersSize + imageSize), 4);
-  PutLittleEndian(headers, 0, 4);  // reserved
-  PutLittleEndian(headers, BMPHeadersSize, 4);
-  PutLittleEndian(headers, 40, 4);
-  PutLittleEndian(headers, static_cast<uint32_t>(bitmap.Width()), 4);
-  PutLittleEndian(headers, static_cast<uint32_t>(bitmap.Height()), 4);  // positive: bottom-up
-  PutLittleEndian(headers, 1, 2);   // planes
-  PutLittleEndian(headers, 24, 2);  // bits per pixel
-  PutLittleEndian(headers, 0, 4);   // no compression
-  PutLittleEndian(headers, static_cast<uint32_t>(imageSize), 4);
-  PutLittleEndian(headers, PixelsPerMetreAt72DPI, 4);
-  PutLittleEndian(headers, PixelsPerMetreAt72DPI, 4);
-  PutLittleEndian(headers, 0, 4);  // colours used
-  PutLittleEndian(headers, 0, 4);  // important colours
+  AppendLittleEndian(headers, static_cast<uint32_t>(BMPHeadersSize + imageSize), 4);
+  AppendLittleEndian(headers, 0, 4);  // reserved
+  AppendLittleEndian(headers, BMPHeadersSize, 4);
+  AppendLittleEndian(headers, 40, 4);
+  AppendLittleEndian(headers, static_cast<uint32_t>(bitmap.Width()), 4);
+  AppendLittleEndian(headers, static_cast<uint32_t>(bitmap.Height()), 4);  // positive: bottom-up
+  AppendLittleEndian(headers, 1, 2);   // planes
+  AppendLittleEndian(headers, 24, 2);  // bits per pixel
+  AppendLittleEndian(headers, 0, 4);   // no compression
+  AppendLittleEndian(headers, static_cast<uint32_t>(imageSize), 4);
+  AppendLittleEndian(headers, PixelsPerMetreAt72DPI, 4);
+  AppendLittleEndian(headers, PixelsPerMetreAt72DPI, 4);
+  AppendLittleEndian(headers, 0, 4);  // colours used
+  AppendLittleEndian(headers, 0, 4);  // important colours
   out.Write(headers);
 
   std::vector<uint8_t> row(stride, 0);
@@ -232,7 +198,7 @@ void WriteBMP(const TBitmap& bitmap, TStream& out)
 
 void WritePNG(const TBitmap& bitmap, TStream& out)
 {
-  RequirePixels(bitmap, "PNG");
+  RequireWritablePicture(bitmap, "PNG");
   out.Write(PNGSignature, sizeof PNGSignature);
 
   uint8_t header[13] = {};
@@ -266,20 +232,4 @@ void WritePNG(const TBitmap& bitmap, TStream& out)
   }
   idat.Finish();
   WriteChunk(out, "IEND", nullptr, 0);
-}
-
-void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName, TCommitMode mode)
-{
-  const std::optional<TPictureFileFormat> format = PictureFileFormatOf(fileName);
-  if (!format)
-    throw ESWFError(Format("Cannot write %s: pictures are written as .bmp or .png files",
-                           fileName.c_str()));
-  // Checked before the file is created, so that nothing is left behind.
-  RequirePixels(bitmap, *format == TPictureFileFormat::BMP ? "BMP" : "PNG");
-  TSafeFileWriter file(fileName, mode);
-  if (*format == TPictureFileFormat::BMP)
-    WriteBMP(bitmap, file);
-  else
-    WritePNG(bitmap, file);
-  file.Commit();
 }

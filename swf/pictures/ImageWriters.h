@@ -1,17 +1,12 @@
-// Picture files written from bitmaps: 24-bit Windows bitmaps (BMP) and PNG.
+// Encoders of picture files: 24-bit Windows bitmaps (BMP) and PNG.
 #pragma once
 
-#include "pictures/Bitmap.h"
 #include "base/SWFStreams.h"
+#include "pictures/Bitmap.h"
 
-#include <optional>
-#include <string>
-
-enum class TPictureFileFormat { BMP, PNG };
-
-// The format a file name asks for by its extension, whatever its case:
-// ".bmp" or ".png"; none for any other name.
-std::optional<TPictureFileFormat> PictureFileFormatOf(const std::string& fileName);
+// Raises unless the bitmap has pixels: neither format holds an empty
+// picture. formatName names the format in the message.
+void RequireWritablePicture(const TBitmap& bitmap, const char* formatName);
 
 // A bottom-up 24-bit BMP with a Windows info header, as every reader takes it.
 void WriteBMP(const TBitmap& bitmap, TStream& out);
@@ -20,9 +15,3 @@ void WriteBMP(const TBitmap& bitmap, TStream& out);
 // best; zlib runs at a moderate level, since a picture export is mostly
 // spent compressing.
 void WritePNG(const TBitmap& bitmap, TStream& out);
-
-// Writes the bitmap in the format its extension asks for. The file is
-// replaced only once it is complete. Pictures of width or height 0, which
-// neither format can hold, and other extensions raise.
-void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName,
-                      TCommitMode mode = TCommitMode::Durable);

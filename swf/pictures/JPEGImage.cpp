@@ -141,7 +141,7 @@ public:
   {
     if (!RunGuarded(FError, step)) {
       jpeg_destroy(Common());
-      throw ESWFError(FailureMessage(FError));
+      throw ESWFError(FailureMessage(FError), TSWFErrorKind::Damaged);
     }
   }
 
@@ -242,12 +242,14 @@ TBitmap Decode(std::span<const uint8_t> data)
   TDecoder decoder(data);
   jpeg_decompress_struct& info = decoder.Info();
   if (int64_t{info.image_width} * info.image_height > TBitmap::MaxPixels)
-    throw ESWFError(Format("Image too large: %u x %u pixels", info.image_width, info.image_height));
+    throw ESWFError(Format("Image too large: %u x %u pixels", info.image_width, info.image_height),
+                    TSWFErrorKind::TooLarge);
   // Checked before the decoder sizes its buffers and we size the bitmap:
   // a stream cut short would be noticed only after both.
   if (int64_t{info.image_width} * info.image_height > PlausiblePixels(data.size()))
     throw ESWFError(Format("Image too large for its data: %u x %u pixels in %zu bytes",
-                           info.image_width, info.image_height, data.size()));
+                           info.image_width, info.image_height, data.size()),
+                    TSWFErrorKind::Damaged);
   // libjpeg converts grayscale, YCbCr and RGB to RGB itself, but CMYK and
   // YCCK only to CMYK.
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;

@@ -2,8 +2,8 @@
 // bitmaps, and encoding bitmaps as baseline JPEG.
 #pragma once
 
-#include "pictures/Bitmap.h"
 #include "base/SWFStreams.h"
+#include "pictures/Bitmap.h"
 
 #include <cstdint>
 #include <string>

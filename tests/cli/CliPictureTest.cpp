@@ -1,9 +1,9 @@
 // quorvin-cli export and replace.
-#include "pictures/BMPReader.h"
-#include "CliTestSupport.h"
-#include "PictureTestSupport.h"
-#include "movie/SWFBitmaps.h"
 #include "base/SWFErrors.h"
+#include "CliTestSupport.h"
+#include "movie/SWFBitmaps.h"
+#include "pictures/BMPReader.h"
+#include "PictureTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

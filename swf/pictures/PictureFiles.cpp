@@ -1,0 +1,131 @@
+#include "pictures/PictureFiles.h"
+
+#include "base/SWFErrors.h"
+#include "pictures/BMPReader.h"
+#include "pictures/GIFImage.h"
+#include "pictures/ImageWriters.h"
+#include "pictures/JPEGImage.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr TPictureFileType ReadableTypes[] = {
+    {"CompuServe GIF Image", ".gif"}, {"GIF Image", ".gif"},   {"JPEG Image File", ".jpg"},
+    {"JPEG Image File", ".jpeg"},     {"Bitmaps", ".bmp"},
+};
+
+void Fail(TPictureFileRead& result, TPictureFileStatus status, const std::exception& error)
+{
+  result.Status = status;
+  result.Error = std::current_exception();
+  result.ErrorKind = KindOf(error);
+}
+
+// Readers whose first step reads the file and its header and whose second
+// decodes the picture, so that the result can tell the two failures apart.
+template <class TImage>
+void ReadInTwoSteps(const std::string& fileName, TPictureFileRead& result)
+{
+  TImage image;
+  try {
+    image.LoadFromFile(fileName);
+  } catch (const std::exception& error) {
+    Fail(result, TPictureFileStatus::Unreadable, error);
+    return;
+  }
+  try {
+    image.AssignTo(result.Picture);
+    result.Status = TPictureFileStatus::Read;
+  } catch (const std::exception& error) {
+    Fail(result, TPictureFileStatus::Undecodable, error);
+  }
+}
+
+// A BMP file is read and decoded in one go.
+void ReadBMPFile(const std::string& fileName, TPictureFileRead& result)
+{
+  try {
+    result.Picture = LoadBMPFile(fileName);
+    result.Status = TPictureFileStatus::Read;
+  } catch (const std::exception& error) {
+    Fail(result, TPictureFileStatus::Unreadable, error);
+  }
+}
+
+} // namespace
+
+std::string PictureExtension(const std::string& fileName)
+{
+  const size_t delimiter = fileName.find_last_of("./\\:");
+  if (delimiter == std::string::npos || fileName[delimiter] != '.')
+    return {};
+  std::string extension = fileName.substr(delimiter);
+  for (char& c : extension)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return extension;
+}
+
+std::span<const TPictureFileType> ReadablePictureTypes()
+{
+  return ReadableTypes;
+}
+
+std::string ReadableExtensionsText()
+{
+  std::vector<std::string_view> extensions;
+  for (const TPictureFileType& type : ReadableTypes)
+    extensions.push_back(type.Extension);
+  std::sort(extensions.begin(), extensions.end());
+  extensions.erase(std::unique(extensions.begin(), extensions.end()), extensions.end());
+  std::string text;
+  for (size_t i = 0; i < extensions.size(); ++i) {
+    if (i > 0)
+      text += i + 1 == extensions.size() ? " and " : ", ";
+    text += extensions[i];
+  }
+  return text;
+}
+
+TPictureFileRead ReadPictureFile(const std::string& fileName)
+{
+  TPictureFileRead result;
+  result.Extension = PictureExtension(fileName);
+  if (result.Extension == ".jpg" || result.Extension == ".jpeg")
+    ReadInTwoSteps<TJPEGImage>(fileName, result);
+  else if (result.Extension == ".gif")
+    ReadInTwoSteps<TGIFImage>(fileName, result);
+  else if (result.Extension == ".bmp")
+    ReadBMPFile(fileName, result);
+  return result;
+}
+
+std::optional<TPictureFileFormat> PictureFileFormatOf(const std::string& fileName)
+{
+  const std::string extension = PictureExtension(fileName);
+  if (extension == ".bmp")
+    return TPictureFileFormat::BMP;
+  if (extension == ".png")
+    return TPictureFileFormat::PNG;
+  return std::nullopt;
+}
+
+void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName, TCommitMode mode)
+{
+  const std::optional<TPictureFileFormat> format = PictureFileFormatOf(fileName);
+  if (!format)
+    throw ESWFError(Format("Cannot write %s: pictures are written as .bmp or .png files",
+                           fileName.c_str()),
+                    TSWFErrorKind::Unsupported)
+        .InFile(fileName);
+  // Checked before the file is created, so that nothing is left behind.
+  RequireWritablePicture(bitmap, *format == TPictureFileFormat::BMP ? "BMP" : "PNG");
+  TSafeFileWriter file(fileName, mode);
+  if (*format == TPictureFileFormat::BMP)
+    WriteBMP(bitmap, file);
+  else
+    WritePNG(bitmap, file);
+  file.Commit();
+}

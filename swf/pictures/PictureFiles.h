@@ -1,0 +1,65 @@
+// Picture files as a whole: which files are read and how (by the name's
+// extension), reading one into a bitmap, and writing a bitmap as a BMP or
+// PNG file.
+#pragma once
+
+#include "base/SWFErrors.h"
+#include "base/SWFStreams.h"
+#include "pictures/Bitmap.h"
+
+#include <exception>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The extension of a file name, lower-cased (ASCII letters only), dot
+// included: the rest of the name from its last '.', when that comes after
+// the last '/', '\' and ':'. Empty when there is none, so "C:\my.pics\photo"
+// and "photos.d/photo" have none; "archive.tar.JPG" has ".jpg".
+std::string PictureExtension(const std::string& fileName);
+
+// A kind of picture file that is read, as file dialogs offer it.
+struct TPictureFileType {
+  std::string_view Description;  // "JPEG Image File"
+  std::string_view Extension;    // ".jpg"
+};
+
+// Every kind of picture file that ReadPictureFile reads, in the order a
+// dialog offers them; an extension may stand under more than one name.
+std::span<const TPictureFileType> ReadablePictureTypes();
+
+// The extensions ReadPictureFile reads, in alphabetical order, as text for
+// people: ".bmp, .gif, .jpeg and .jpg".
+std::string ReadableExtensionsText();
+
+enum class TPictureFileStatus {
+  Read,         // Picture holds the file's picture
+  UnknownType,  // the extension names no kind of file that is read
+  Unreadable,   // the file cannot be opened, or its header read: Error says why
+  Undecodable,  // the header was read, the picture could not be: Error says why
+};
+
+struct TPictureFileRead {
+  TPictureFileStatus Status = TPictureFileStatus::UnknownType;
+  std::string Extension;  // as PictureExtension gives it
+  TBitmap Picture;
+  std::exception_ptr Error;  // the reader's error, to pass on as it is
+  TSWFErrorKind ErrorKind = TSWFErrorKind::General;
+};
+
+// Reads a picture file by its extension (.bmp, .gif, .jpg, .jpeg). Raises
+// nothing of its own readers: the result says why a file gave no picture.
+TPictureFileRead ReadPictureFile(const std::string& fileName);
+
+enum class TPictureFileFormat { BMP, PNG };
+
+// The format a file name asks for by its extension: ".bmp" or ".png"; none
+// for any other name.
+std::optional<TPictureFileFormat> PictureFileFormatOf(const std::string& fileName);
+
+// Writes the bitmap in the format its extension asks for. The file is
+// replaced only once it is complete. Pictures of width or height 0, which
+// neither format can hold, and other extensions raise.
+void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName,
+                      TCommitMode mode = TCommitMode::Durable);
