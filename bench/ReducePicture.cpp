@@ -6,7 +6,7 @@
 //   reduce_picture IN.bmp OUT.bmp|OUT.png
 #include "pictures/BMPReader.h"
 #include "pictures/ColorQuantizer.h"
-#include "pictures/ImageWriters.h"
+#include "pictures/PictureFiles.h"
 #include "base/SWFErrors.h"
 
 #include <cstdio>

@@ -284,20 +284,38 @@ int Clamp(int value)
   return std::clamp(value, 0, 255);
 }
 
-// Floyd–Steinberg error diffusion, row by row in alternating directions.
-// The error passed on from a pixel is clamped to a length of MaxError: a
-// large error arises where no entry is near (a small detail of a rare
-// colour, an edge), and carried on in full it would scatter pixels of the
-// wrong hue around it, which look worse than the detail's own error. Smooth
-// areas, whose errors are small, dither as usual.
-constexpr int MaxError = 8;
+int SquaredDistance(TColor a, TColor b)
+{
+  const int dr = RedOf(a) - RedOf(b), dg = GreenOf(a) - GreenOf(b), db = BlueOf(a) - BlueOf(b);
+  return dr * dr + dg * dg + db * db;
+}
 
+// For each entry, the squared distance to the nearest other entry: the
+// largest error that dithering between it and its neighbours needs.
+std::vector<int> SquaredSpacing(const std::vector<TColor>& palette)
+{
+  std::vector<int> spacing(palette.size(), INT32_MAX);
+  for (size_t i = 0; i < palette.size(); ++i)
+    for (size_t j = 0; j < palette.size(); ++j)
+      if (i != j)
+        spacing[i] = std::min(spacing[i], SquaredDistance(palette[i], palette[j]));
+  return spacing;
+}
+
+// Floyd–Steinberg error diffusion, row by row in alternating directions.
+// The error passed on from a pixel is clamped to the distance between the
+// entry it got and that entry's nearest neighbour. A larger error means the
+// pixel's colour lies where the palette has nothing near, a small detail of
+// a rare colour: carried on in full, it would scatter pixels of the wrong
+// hue around it, which look worse than the detail's own error. Gradients
+// dither in full, whatever the spacing of their entries.
 // Errors are kept in sixteenths; each row of them has one spare pixel at
 // either end to take what would fall outside the picture.
 void Dither(const TBitmap& bitmap, TIndexedImage& image)
 {
   const int width = bitmap.Width();
   TNearestColor nearest(image.Palette);
+  const std::vector<int> spacing = SquaredSpacing(image.Palette);
   std::vector<int> current(static_cast<size_t>(width + 2) * 3);
   std::vector<int> next(current.size());
 
@@ -318,8 +336,8 @@ void Dither(const TBitmap& bitmap, TIndexedImage& image)
       const TColor chosen = image.Palette[index];
       int e[3] = {wanted[0] - RedOf(chosen), wanted[1] - GreenOf(chosen), wanted[2] - BlueOf(chosen)};
       const int square = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
-      if (square > MaxError * MaxError) {
-        const float shrink = MaxError / std::sqrt(static_cast<float>(square));
+      if (square > spacing[index]) {
+        const float shrink = std::sqrt(static_cast<float>(spacing[index]) / static_cast<float>(square));
         for (int& c : e)
           c = static_cast<int>(static_cast<float>(c) * shrink);
       }
