@@ -13,18 +13,29 @@ namespace {
 
 constexpr int MaxColors = 256;
 
+// Red, green and blue, not rounded.
+using TMean = std::array<float, 3>;
+
+TMean MeanOf(TColor color)
+{
+  return {float(RedOf(color)), float(GreenOf(color)), float(BlueOf(color))};
+}
+
+TColor Rounded(const TMean& mean)
+{
+  uint8_t c[3];
+  for (int i = 0; i < 3; ++i)
+    c[i] = static_cast<uint8_t>(std::clamp(std::lround(mean[i]), 0L, 255L));
+  return RGBColor(c[0], c[1], c[2]);
+}
+
 // A colour the palette is fitted to, with the number of pixels it stands for:
 // an exact colour of the picture, or the mean of a small cell of them.
 struct TSample {
-  std::array<float, 3> Mean;
+  TMean Mean;
   uint32_t Pixels;
   TColor Rounded;  // Mean to the nearest whole values
 };
-
-TSample ExactSample(TColor color, uint32_t pixels)
-{
-  return {{float(RedOf(color)), float(GreenOf(color)), float(BlueOf(color))}, pixels, color};
-}
 
 // The distinct colours of the picture in the order they first appear, with
 // their pixel counts; none when there are more than limit. Photos stop after
@@ -47,7 +58,7 @@ std::optional<std::vector<TSample>> DistinctColors(const TBitmap& bitmap, size_t
           return std::nullopt;
         keys[slot] = color + 1;
         where[slot] = static_cast<uint32_t>(colors.size());
-        colors.push_back(ExactSample(color, 0));
+        colors.push_back({MeanOf(color), 0, color});
       }
       ++colors[where[slot]].Pixels;
     }
@@ -82,16 +93,12 @@ std::vector<TSample> CellMeans(const TBitmap& bitmap)
     const TCell& cell = cells[i];
     if (cell.Pixels == 0)
       continue;
-    TSample sample{};
-    sample.Pixels = cell.Pixels;
-    uint8_t rounded[3];
+    TMean mean;
     for (int c = 0; c < 3; ++c) {
       const size_t base = (i >> (6 * (2 - c)) & 63) << Shift;
-      sample.Mean[c] = static_cast<float>(base + double(cell.Offsets[c]) / cell.Pixels);
-      rounded[c] = static_cast<uint8_t>(std::lround(sample.Mean[c]));
+      mean[c] = static_cast<float>(base + double(cell.Offsets[c]) / cell.Pixels);
     }
-    sample.Rounded = RGBColor(rounded[0], rounded[1], rounded[2]);
-    samples.push_back(sample);
+    samples.push_back({mean, cell.Pixels, Rounded(mean)});
   }
   return samples;
 }
@@ -134,7 +141,7 @@ struct TMoments {
       return 0;
     return Squares - (Sum[0] * Sum[0] + Sum[1] * Sum[1] + Sum[2] * Sum[2]) / Pixels;
   }
-  std::array<float, 3> Mean() const
+  TMean Mean() const
   {
     return {float(Sum[0] / Pixels), float(Sum[1] / Pixels), float(Sum[2] / Pixels)};
   }
@@ -195,7 +202,7 @@ std::optional<TBox> Split(std::vector<TSample>& samples, TBox& box)
 
 // Splits the box with the largest error until there are MaxColors boxes or
 // none can be split; each box's mean is a first palette entry.
-std::vector<std::array<float, 3>> SplitIntoBoxes(std::vector<TSample>& samples)
+std::vector<TMean> SplitIntoBoxes(std::vector<TSample>& samples)
 {
   TBox all{0, samples.size(), {}, 0};
   for (const TSample& s : samples)
@@ -212,26 +219,13 @@ std::vector<std::array<float, 3>> SplitIntoBoxes(std::vector<TSample>& samples)
     else
       largest->Error = 0;
   }
-  std::vector<std::array<float, 3>> means;
+  std::vector<TMean> means;
   for (const TBox& box : boxes)
     means.push_back(box.Moments.Mean());
   return means;
 }
 
-std::array<float, 3> Means(TColor color)
-{
-  return {float(RedOf(color)), float(GreenOf(color)), float(BlueOf(color))};
-}
-
-TColor Rounded(const std::array<float, 3>& mean)
-{
-  uint8_t c[3];
-  for (int i = 0; i < 3; ++i)
-    c[i] = static_cast<uint8_t>(std::clamp(std::lround(mean[i]), 0L, 255L));
-  return RGBColor(c[0], c[1], c[2]);
-}
-
-std::vector<TColor> RoundedPalette(const std::vector<std::array<float, 3>>& means)
+std::vector<TColor> RoundedPalette(const std::vector<TMean>& means)
 {
   std::vector<TColor> palette;
   for (const auto& mean : means) {
@@ -244,10 +238,11 @@ std::vector<TColor> RoundedPalette(const std::vector<std::array<float, 3>>& mean
 }
 
 // Lloyd's k-means: every sample goes to its nearest entry, every entry moves
-// to the mean of its samples. Each pass lowers the error of the palette.
+// to the mean of its samples. The boxes are a good start; a few passes take
+// most of what more would gain.
 constexpr int RefinePasses = 4;
 
-std::vector<TColor> Refine(const std::vector<TSample>& samples, std::vector<std::array<float, 3>> means)
+std::vector<TColor> Refine(const std::vector<TSample>& samples, std::vector<TMean> means)
 {
   for (int pass = 0; pass < RefinePasses; ++pass) {
     const std::vector<TColor> palette = RoundedPalette(means);
@@ -258,7 +253,7 @@ std::vector<TColor> Refine(const std::vector<TSample>& samples, std::vector<std:
     // An entry that no sample chose stays where it is.
     means.clear();
     for (size_t i = 0; i < palette.size(); ++i)
-      means.push_back(clusters[i].Pixels > 0 ? clusters[i].Mean() : Means(palette[i]));
+      means.push_back(clusters[i].Pixels > 0 ? clusters[i].Mean() : MeanOf(palette[i]));
   }
   return RoundedPalette(means);
 }
@@ -275,7 +270,7 @@ std::vector<TColor> ChoosePalette(const TBitmap& bitmap)
     return palette;
   }
   std::vector<TSample> samples = distinct ? std::move(*distinct) : CellMeans(bitmap);
-  std::vector<std::array<float, 3>> means = SplitIntoBoxes(samples);
+  std::vector<TMean> means = SplitIntoBoxes(samples);
   return Refine(samples, std::move(means));
 }
 
@@ -302,13 +297,23 @@ std::vector<int> SquaredSpacing(const std::vector<TColor>& palette)
   return spacing;
 }
 
-// Floyd–Steinberg error diffusion, row by row in alternating directions.
 // The error passed on from a pixel is clamped to the distance between the
 // entry it got and that entry's nearest neighbour. A larger error means the
-// pixel's colour lies where the palette has nothing near, a small detail of
-// a rare colour: carried on in full, it would scatter pixels of the wrong
-// hue around it, which look worse than the detail's own error. Gradients
-// dither in full, whatever the spacing of their entries.
+// pixel's colour lies where the palette has nothing near, such as a small
+// detail of a rare colour: carried on in full, it would scatter pixels of the
+// wrong hue around the detail, which look worse than the detail's own error.
+// Gradients dither in full, however far apart their entries are.
+void ClampError(int (&error)[3], int squaredLimit)
+{
+  const int square = error[0] * error[0] + error[1] * error[1] + error[2] * error[2];
+  if (square <= squaredLimit)
+    return;
+  const float shrink = std::sqrt(static_cast<float>(squaredLimit) / static_cast<float>(square));
+  for (int& c : error)
+    c = static_cast<int>(static_cast<float>(c) * shrink);
+}
+
+// Floyd–Steinberg error diffusion, row by row in alternating directions.
 // Errors are kept in sixteenths; each row of them has one spare pixel at
 // either end to take what would fall outside the picture.
 void Dither(const TBitmap& bitmap, TIndexedImage& image)
@@ -335,12 +340,7 @@ void Dither(const TBitmap& bitmap, TIndexedImage& image)
       out[x] = index;
       const TColor chosen = image.Palette[index];
       int e[3] = {wanted[0] - RedOf(chosen), wanted[1] - GreenOf(chosen), wanted[2] - BlueOf(chosen)};
-      const int square = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
-      if (square > spacing[index]) {
-        const float shrink = std::sqrt(static_cast<float>(spacing[index]) / static_cast<float>(square));
-        for (int& c : e)
-          c = static_cast<int>(static_cast<float>(c) * shrink);
-      }
+      ClampError(e, spacing[index]);
       const int ahead = 3 * step;
       for (int c = 0; c < 3; ++c) {
         error[ahead + c] += 7 * e[c];

@@ -12,8 +12,8 @@
 // the cube gets the list of the entries that can be nearest to some colour in
 // it: an entry farther from the cube than some other entry is from the
 // cube's farthest corner never is. A search measures only that list, which
-// in a photo's palette holds two or three entries, and the answer is exact.
-// Lists of small cubes (4 values a side) are drawn from those of the large
+// in a photo's palette holds a few entries, and the answer is exact.
+// Lists of small cubes (8 values a side) are drawn from those of the large
 // cube (16 a side) around them, so that making one costs a few dozen steps
 // instead of two passes over the palette.
 class TNearestColor {
@@ -26,17 +26,18 @@ public:
   uint8_t Find(int red, int green, int blue)
   {
     const size_t cell = Cell(red, green, blue, SmallShift);
-    uint32_t start = FSmall[cell];
-    if (start == NotBuilt)
-      start = FSmall[cell] = BuildSmall(red, green, blue);
-    const uint8_t* list = FLists.data() + start;
+    uint32_t list = FSmall[cell];
+    if (list == NotBuilt)
+      list = FSmall[cell] = BuildSmall(red, green, blue);
     // Distance and index in one key: the least key is the nearest entry, and
     // of two as near, the one with the lower index.
     int best = INT32_MAX;
-    for (int i = 1, last = list[0] + 1; i <= last; ++i) {
-      const int entry = list[i];
-      const int dr = red - FRed[entry], dg = green - FGreen[entry], db = blue - FBlue[entry];
-      best = std::min(best, (dr * dr + dg * dg + db * db) << 8 | entry);
+    for (const uint32_t* entry = FLists.data() + (list >> 8), *end = entry + (list & 0xFF) + 1; entry < end;
+         ++entry) {
+      const int dr = red - static_cast<int>(*entry & 0xFF);
+      const int dg = green - static_cast<int>(*entry >> 8 & 0xFF);
+      const int db = blue - static_cast<int>(*entry >> 16 & 0xFF);
+      best = std::min(best, (dr * dr + dg * dg + db * db) << 8 | static_cast<int>(*entry >> 24));
     }
     return static_cast<uint8_t>(best & 0xFF);
   }
@@ -52,12 +53,14 @@ private:
     return static_cast<size_t>((red >> shift) << (2 * bits) | (green >> shift) << bits | (blue >> shift));
   }
   uint32_t BuildSmall(int red, int green, int blue);
-  uint32_t BuildList(int red, int green, int blue, int shift, const uint8_t* entries, int count);
+  uint32_t BuildList(int red, int green, int blue, int shift, const uint32_t* entries, int count);
 
-  std::vector<int> FRed, FGreen, FBlue;
-  std::vector<uint8_t> FAll;  // 0, 1, ... : every entry
-  std::vector<uint32_t> FLarge, FSmall;  // start of each cube's list, or NotBuilt
-  // Per list: the number of entries less one, then the entries in increasing
-  // order.
-  std::vector<uint8_t> FLists;
+  std::vector<uint32_t> FAll;  // every entry
+  // Per cube: NotBuilt, or where its list starts (from bit 8) and the number
+  // of its entries less one (bits 0 to 7). All lists together hold at most
+  // (32,768 + 4,096) x 256 entries, so the start fits in 24 bits.
+  std::vector<uint32_t> FLarge, FSmall;
+  // The lists: entries in increasing order, each as its colour with its
+  // index in bits 24 to 31.
+  std::vector<uint32_t> FLists;
 };
