@@ -18,7 +18,7 @@ void WriteMovieFile(const std::string& path, std::span<const uint8_t> records,
 // The path of a file in the temporary folder, removed when the program ends.
 std::string BenchFile(const std::string& name);
 
-// A movie of about 188 MB: 1,000,000 small tags, five of 25 MB and the end
+// A movie of 194 MB: 1,000,000 small tags, five of 25 MiB and the end
 // tag, 1,000,006 records in all.
 void WriteLargeMovie(const std::string& path);
 

@@ -1,4 +1,4 @@
-// Writes the large benchmark movie (1,000,006 records, about 188 MB) to a
+// Writes the large benchmark movie (1,000,006 records, 194 MB) to a
 // file of one's choice, for the whole-process comparisons of bench/compare.
 //
 //   write_bench_movie OUT.swf
