@@ -95,7 +95,7 @@ int ExportAll(const TCommandLine& line, TCliContext& context)
 
   std::vector<TSWFAbstractBitmapTag*> pictures;
   for (const auto& tag : movie.Tags())
-    if (auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(tag.get()))
+    if (auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(tag))
       pictures.push_back(bitmapTag);
 
   TProgress progress(context.Err, context.ErrIsTerminal, "exporting pictures", pictures.size());

@@ -61,7 +61,7 @@ std::string FaultsOfMovie(const std::string& fileName)
         faults += tag->Where() + ", " + step + ": " + fault + "\n";
     };
     note("describing", FaultOf([&] { tag->GetDescription(); }));
-    auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(tag.get());
+    auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(tag);
     if (!bitmapTag)
       continue;
     TBitmap bitmap;
