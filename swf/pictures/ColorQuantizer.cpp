@@ -43,6 +43,9 @@ struct TSample {
 std::optional<std::vector<TSample>> DistinctColors(const TBitmap& bitmap, size_t limit)
 {
   const size_t slots = std::bit_ceil(2 * limit);
+  // Fibonacci hashing: the top bits of the product depend on every bit of
+  // the colour.
+  const int shift = 32 - std::countr_zero(slots);
   std::vector<uint32_t> keys(slots, 0);  // colour + 1; 0 marks a free slot
   std::vector<uint32_t> where(slots);
   std::vector<TSample> colors;
@@ -50,7 +53,7 @@ std::optional<std::vector<TSample>> DistinctColors(const TBitmap& bitmap, size_t
     const uint8_t* p = bitmap.ScanLine(y);
     for (const uint8_t* const end = p + bitmap.RowBytes(); p < end; p += 3) {
       const TColor color = RGBColor(p[0], p[1], p[2]);
-      size_t slot = (color * 2654435761u) & (slots - 1);
+      size_t slot = (color * 2654435761u) >> shift;
       while (keys[slot] != 0 && keys[slot] != color + 1)
         slot = (slot + 1) & (slots - 1);
       if (keys[slot] == 0) {
