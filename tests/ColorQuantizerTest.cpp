@@ -136,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
         TKnownCase{"OneColour", [] { return Picture(7, 3, [](int, int) { return RGBColor(12, 200, 7); }); }, 0, 0},
         TKnownCase{"Checkerboard",
                    [] {
-                     return Picture(9, 9, [](int x, int y) { return (x + y) % 2 ? RGBColor(0, 0, 0) : RGBColor(255, 255, 255); });
+                     return Picture(9, 9, [](int x, int y) {
+                       return (x + y) % 2 ? RGBColor(0, 0, 0) : RGBColor(255, 255, 255);
+                     });
                    },
                    0, 0},
         TKnownCase{"GreyRamp",
