@@ -1,0 +1,30 @@
+// Pictures for the tests, fuzz targets and benchmarks: reference pixels
+// from PPM files, BMP files and JPEG streams made in memory, a small picture
+// for replacing, and a readable account of where two bitmaps differ.
+#pragma once
+
+#include "pictures/Bitmap.h"
+#include "TestSupport.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+// A binary PPM (P6, maxval 255) as written by ImageMagick or python.
+TBitmap ReadPPM(const std::filesystem::path& path);
+
+// A BMP file with a 40-byte info header; palette holds 4-byte entries.
+Bytes InfoBMP(int32_t width, int32_t height, uint16_t bits, uint32_t compression, const Bytes& palette,
+              const Bytes& pixels, uint32_t colorsUsed = 0);
+
+// A JPEG stream through TJPEGImage, both ways.
+TBitmap DecodeJPEG(const Bytes& stream);
+Bytes EncodeJPEG(const TBitmap& bitmap);
+
+// Seven colours on 5 x 3 pixels: few enough that the lossless tags must give
+// them back exactly.
+TBitmap SmallPicture();
+
+// Empty when the bitmaps are equal; otherwise their sizes or the first pixel
+// that differs.
+std::string Difference(const TBitmap& expected, const TBitmap& actual);
