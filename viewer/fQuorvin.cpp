@@ -9,6 +9,7 @@
 #include "TagTextView.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFParser.h"
+#include "pictures/PictureFiles.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -69,6 +71,33 @@ std::optional<QString> DroppedFile(const QMimeData& data)
   if (urls.size() != 1 || !urls.first().isLocalFile())
     return std::nullopt;
   return urls.first().toLocalFile();
+}
+
+// The picture files that are read, then the kinds the dialog has always
+// offered besides (they give no picture), each under its own name, with
+// "All" of them first.
+QStringList PictureFilter()
+{
+  struct TEntry {
+    QString Description;
+    QString Pattern;
+  };
+  std::vector<TEntry> entries;
+  for (const TPictureFileType& type : ReadablePictureTypes())
+    entries.push_back({QString::fromUtf8(type.Description.data(), type.Description.size()),
+                       "*" + QString::fromUtf8(type.Extension.data(), type.Extension.size())});
+  entries.push_back({QStringLiteral("Icons"), QStringLiteral("*.ico")});
+  entries.push_back({QStringLiteral("Enhanced Metafiles"), QStringLiteral("*.emf")});
+  entries.push_back({QStringLiteral("Metafiles"), QStringLiteral("*.wmf")});
+
+  QStringList patterns;
+  for (const TEntry& entry : entries)
+    if (!patterns.contains(entry.Pattern))
+      patterns << entry.Pattern;
+  QStringList filter = {QStringLiteral("All (%1)").arg(patterns.join(' '))};
+  for (const TEntry& entry : entries)
+    filter << QStringLiteral("%1 (%2)").arg(entry.Description, entry.Pattern);
+  return filter;
 }
 
 } // namespace
@@ -192,14 +221,8 @@ TFileDialog& TFormQuorvin::SaveSWFDialog()
 TFileDialog& TFormQuorvin::OpenBMPDialog()
 {
   if (!DlgOpenBMP) {
-    DlgOpenBMP = NewFileDialog(
-        "DlgOpenBMP", QFileDialog::AcceptOpen,
-        {QStringLiteral("All (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
-         QStringLiteral("CompuServe GIF Image (*.gif)"), QStringLiteral("GIF Image (*.gif)"),
-         QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("JPEG Image File (*.jpeg)"),
-         QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("Icons (*.ico)"),
-         QStringLiteral("Enhanced Metafiles (*.emf)"), QStringLiteral("Metafiles (*.wmf)")},
-        QString(), this);
+    DlgOpenBMP = NewFileDialog("DlgOpenBMP", QFileDialog::AcceptOpen, PictureFilter(), QString(),
+                               this);
     AddPicturePreview(*DlgOpenBMP);
   }
   return *DlgOpenBMP;
