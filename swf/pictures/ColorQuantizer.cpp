@@ -378,12 +378,8 @@ TBitmap QuantizeTo256(const TBitmap& bitmap)
   for (int y = 0; y < image.Height; ++y) {
     uint8_t* out = result.ScanLine(y);
     const uint8_t* index = image.Indices.data() + static_cast<size_t>(y) * static_cast<size_t>(image.Width);
-    for (int x = 0; x < image.Width; ++x, out += 3) {
-      const TColor color = image.Palette[index[x]];
-      out[0] = RedOf(color);
-      out[1] = GreenOf(color);
-      out[2] = BlueOf(color);
-    }
+    for (int x = 0; x < image.Width; ++x, out += 3)
+      PutColor(out, image.Palette[index[x]]);
   }
   return result;
 }
