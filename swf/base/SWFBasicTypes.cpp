@@ -1,5 +1,6 @@
 #include "base/SWFBasicTypes.h"
 
+#include "base/ByteOrder.h"
 #include "base/SWFErrors.h"
 
 #include <algorithm>
@@ -107,7 +108,7 @@ uint16_t TSWFStreamReader::ReadWord()
   Require(2);
   const uint8_t* p = Buffer + Position;
   Position += 2;
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
+  return GetLittleEndian16(p);
 }
 
 uint32_t TSWFStreamReader::ReadDWord()
@@ -116,7 +117,7 @@ uint32_t TSWFStreamReader::ReadDWord()
   Require(4);
   const uint8_t* p = Buffer + Position;
   Position += 4;
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+  return GetLittleEndian32(p);
 }
 
 std::string TSWFStreamReader::ReadString()

@@ -1,5 +1,6 @@
 #include "pictures/BMPReader.h"
 
+#include "base/ByteOrder.h"
 #include "base/SWFBasicTypes.h"
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
@@ -322,7 +323,7 @@ void TBMPDecoder::ConvertRow(const uint8_t* source, uint8_t* target) const
   case 32:
     for (int x = 0; x < width; ++x) {
       const uint8_t* p = source + 4 * x;
-      const uint32_t pixel = p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+      const uint32_t pixel = GetLittleEndian32(p);
       target[3 * x] = FChannels[0].Of(pixel);
       target[3 * x + 1] = FChannels[1].Of(pixel);
       target[3 * x + 2] = FChannels[2].Of(pixel);
