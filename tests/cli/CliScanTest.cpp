@@ -50,7 +50,7 @@ TEST_F(CliScanTest, OneWorkerAndManyGiveTheSameRecords)
   const TCliRun one = RunInProcess({"scan", "-j", "1", FFolder.Path().string()});
   EXPECT_EQ(one.Status, 0) << one.Err;
   const TCliRun sorted = RunInProcess({"scan", "-j", "4", "--sorted", FFolder.Path().string()});
-  const TCliRun unsorted = RunInProcess({"scan", "-j", "4", FFolder.Path().string()});
+  const TCliRun unsorted = RunInProcess({"scan", "-j4", FFolder.Path().string()});
   EXPECT_EQ(sorted.Out, one.Out);
   std::vector<std::string> lines = Lines(unsorted.Out);
   std::sort(lines.begin(), lines.end());
@@ -156,6 +156,7 @@ TEST(CliScanUsageTest, WrongArgumentsAreUsageErrors)
       {{"scan"}, "missing PATH"},
       {{"scan", "-j", "0", "x.swf"}, "-j takes a number of workers from 1 to 1024, not '0'"},
       {{"scan", "-j", "two", "x.swf"}, "not 'two'"},
+      {{"scan", "-jx", "x.swf"}, "not 'x'"},
       {{"scan", "--files-from"}, "'--files-from' needs a value"},
   };
   for (const auto& [arguments, message] : cases) {
