@@ -50,7 +50,7 @@ std::vector<TSWFAbstractBitmapTag*> PictureTags(const TSWFParser& movie)
 {
   std::vector<TSWFAbstractBitmapTag*> tags;
   for (const auto& tag : movie.Tags())
-    if (auto* picture = dynamic_cast<TSWFAbstractBitmapTag*>(tag.get()))
+    if (auto* picture = dynamic_cast<TSWFAbstractBitmapTag*>(tag))
       tags.push_back(picture);
   return tags;
 }

@@ -1,6 +1,6 @@
-// Colour reduction, drawing and re-encoding of lossless bitmap tags, with
-// the references they are judged against: ImageMagick reducing the same
-// picture, and zlib alone inflating the same stream.
+// Colour reduction, drawing (formats 3 and 5) and re-encoding of lossless
+// bitmap tags, with the references they are judged against: ImageMagick
+// reducing the same picture, and zlib alone inflating the same stream.
 #include "base/ZLib.h"
 #include "movie/SWFBitmaps.h"
 #include "PhotoLikePicture.h"
@@ -51,6 +51,37 @@ std::unique_ptr<TSWFTagDefineBitsLossless> LosslessTag(const TBitmap& picture)
 TSWFTagDefineBitsLossless& Tag4096()
 {
   static const auto tag = LosslessTag(PhotoLikePicture(4096, 4096));
+  return *tag;
+}
+
+// A 4096 x 4096 format 5 DefineBitsLossless2 tag of a photo with an alpha
+// ramp, premultiplied as movies store it, made once.
+TSWFTagDefineBitsLossless2& Format5Tag4096()
+{
+  static const auto tag = [] {
+    constexpr int Side = 4096;
+    const TBitmap photo = PhotoLikePicture(Side, Side);
+    std::vector<uint8_t> pixels(size_t{Side} * Side * 4);
+    uint8_t* out = pixels.data();
+    for (int y = 0; y < Side; ++y) {
+      const uint8_t* in = photo.ScanLine(y);
+      for (int x = 0; x < Side; ++x, in += 3, out += 4) {
+        const auto alpha = static_cast<uint8_t>((x + y) / 32);
+        out[0] = alpha;
+        for (int i = 0; i < 3; ++i)
+          out[1 + i] = Premultiply(in[i], alpha);
+      }
+    }
+    TMemoryStream body;
+    body.WriteWord(1);
+    body.WriteByte(5);
+    body.WriteWord(Side);
+    body.WriteWord(Side);
+    body.Write(ZCompress(pixels));
+    auto made = std::make_unique<TSWFTagDefineBitsLossless2>();
+    made->SetDataFromStream(body);
+    return made;
+  }();
   return *tag;
 }
 
@@ -120,6 +151,43 @@ void BM_ZLibUncompress4096(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * 4096 * 4096);
 }
 
+// The window's drawing of a format 5 picture: the stored colours.
+void BM_DrawLossless5_4096(benchmark::State& state)
+{
+  TSWFTagDefineBitsLossless2& tag = Format5Tag4096();
+  for (auto _ : state) {
+    TBitmap bitmap;
+    tag.DrawToBitmap(bitmap);
+    benchmark::DoNotOptimize(bitmap.ScanLine(0));
+  }
+  state.SetItemsProcessed(state.iterations() * 4096 * 4096);
+}
+
+// The same with its alpha plane, as export draws it.
+void BM_DrawLossless5WithAlpha4096(benchmark::State& state)
+{
+  TSWFTagDefineBitsLossless2& tag = Format5Tag4096();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(tag.DrawWithAlpha());
+  state.SetItemsProcessed(state.iterations() * 4096 * 4096);
+}
+
+// zlib's own one-shot inflate of the format 5 stream, which starts right
+// after the height, into a buffer of the 64 MB the pixels take.
+void BM_ZLibUncompressFormat5_4096(benchmark::State& state)
+{
+  TSWFTagDefineBitsLossless2& tag = Format5Tag4096();
+  const std::span<const uint8_t> stream = tag.Data().subspan(7);
+  for (auto _ : state) {
+    std::vector<uint8_t> out(size_t{4096} * 4096 * 4);
+    uLongf size = out.size();
+    if (uncompress(out.data(), &size, stream.data(), stream.size()) != Z_OK)
+      state.SkipWithError("uncompress failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 4096 * 4096);
+}
+
 void BM_ReplaceLossless2048(benchmark::State& state)
 {
   const TBitmap& photo = Photo2048();
@@ -154,6 +222,9 @@ BENCHMARK(BM_ImageMagickColors256)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_ImageMagickReadOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_DrawLossless4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZLibUncompress4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawLossless5_4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawLossless5WithAlpha4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZLibUncompressFormat5_4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceLossless2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuantizeToPalette2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressPixelBlock2048)->Unit(benchmark::kMillisecond);

@@ -97,7 +97,7 @@ int ExportAll(const TCommandLine& line, TCliContext& context)
   std::vector<TSWfTag*> pictures;
   for (const auto& tag : movie.Tags())
     if (PictureTagKindOf(*tag))
-      pictures.push_back(tag.get());
+      pictures.push_back(tag);
 
   TProgress progress(context.Err, context.ErrIsTerminal, "exporting pictures", pictures.size());
   size_t failed = 0;

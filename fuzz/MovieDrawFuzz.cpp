@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (PictureTagKindOf(*tag))
       DrawWithAlpha(*tag, movie);
   for (const auto& tag : movie.Tags())
-    if (auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(tag.get()))
+    if (auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(tag))
       DrawAndReplace(*bitmapTag, picture);
   return 0;
 }

@@ -67,7 +67,7 @@ std::string FaultsOfMovie(const std::string& fileName)
       note("reading the picture header", FaultOf([&] { ReadPictureHeader(*tag, movie); }));
       note("drawing the picture", FaultOf([&] { DrawPicture(*tag, movie); }));
     }
-    auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(tag.get());
+    auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(tag);
     if (!bitmapTag)
       continue;
     TBitmap bitmap;

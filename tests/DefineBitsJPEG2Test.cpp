@@ -208,7 +208,7 @@ std::vector<TSWFTagDefineBitsJPEG2*> JPEGTagsOf(const TSWFParser& movie)
   std::vector<TSWFTagDefineBitsJPEG2*> tags;
   for (const auto& tag : movie.Tags())
     if (tag->TagCode == 21) {
-      tags.push_back(dynamic_cast<TSWFTagDefineBitsJPEG2*>(tag.get()));
+      tags.push_back(dynamic_cast<TSWFTagDefineBitsJPEG2*>(tag));
       EXPECT_NE(tags.back(), nullptr) << tag->Where();
     }
   return tags;

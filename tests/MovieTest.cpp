@@ -65,8 +65,8 @@ TEST(Movie, ExactFileRoundTripsByteForByte)
   EXPECT_EQ(movie.FileLength(), original.size());
 }
 
-// Files are read through a buffer of about a megabyte: records that straddle
-// its refills, and bodies larger than it, load as from memory.
+// A large file, big bodies (read into huge pages) and many small records,
+// loads as from memory.
 TEST(Movie, LargeFileLoadsAsFromMemory)
 {
   Bytes records;
@@ -81,6 +81,33 @@ TEST(Movie, LargeFileLoadsAsFromMemory)
   EXPECT_EQ(movie.Tags().size(), 40002u);
   EXPECT_TRUE(movie.LoadWarnings().empty());
   EXPECT_EQ(Saved(movie), original);
+}
+
+// Loaded bodies are views into the block the movie holds, with no copy of a
+// block handed over; a replaced body is the tag's own and leaves the other
+// tags' bodies as they were, also in what is saved.
+TEST(Movie, BodiesAreViewsIntoTheBlockUntilReplaced)
+{
+  Bytes file = Movie(SampleRecords());
+  const Bytes original = file;
+  const uint8_t* const start = file.data();
+  const uint8_t* const end = start + file.size();
+  TSWFParser movie;
+  movie.LoadFromBlock(std::move(file));
+  ASSERT_EQ(movie.Tags().size(), 7u);
+  for (const TSWfTag* tag : movie.Tags())
+    if (tag->BodyLength() > 0)
+      EXPECT_TRUE(tag->Data().data() >= start && tag->Data().data() < end) << tag->Where();
+
+  TSWfTag& replaced = *movie.Tags()[2];
+  replaced.SetBody(Hex("01 02 03"));
+  EXPECT_FALSE(replaced.Data().data() >= start && replaced.Data().data() < end);
+  EXPECT_EQ(Bytes(replaced.Data().begin(), replaced.Data().end()), Hex("01 02 03"));
+  TSWFParser moved = std::move(movie);
+  EXPECT_EQ(Saved(moved), Movie(Record(9, Hex("FF 00 00")) + Record(26, Hex("06 01 00 01 00 00")) +
+                                Record(20, Hex("01 02 03")) + Record(12, Hex("00"), true) +
+                                Record(1, {}) + Record(0, {}) + Record(43, Hex("61 00"))));
+  EXPECT_NE(Saved(moved), original);
 }
 
 struct RectCase {

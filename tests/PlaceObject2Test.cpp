@@ -158,7 +158,7 @@ TEST(PlaceObject2, RealMovieIsDescribed)
   for (const auto& tag : movie.Tags()) {
     if (tag->TagCode != TSWFTagPlaceObject2::Code)
       continue;
-    EXPECT_NE(dynamic_cast<TSWFTagPlaceObject2*>(tag.get()), nullptr) << tag->Where();
+    EXPECT_NE(dynamic_cast<TSWFTagPlaceObject2*>(tag), nullptr) << tag->Where();
     described.emplace_back(tag->Index, tag->GetDescription());
   }
   EXPECT_EQ(described, expected);

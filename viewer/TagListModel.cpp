@@ -31,13 +31,13 @@ TTagListModel::TTagListModel(TCompare compare, QObject* parent)
 {
 }
 
-void TTagListModel::Fill(const std::vector<std::unique_ptr<TSWfTag>>& tags)
+void TTagListModel::Fill(const std::vector<TSWfTag*>& tags)
 {
   beginResetModel();
   FRows.clear();
   FRows.reserve(tags.size());
   for (size_t i = 0; i < tags.size(); ++i)
-    FRows.push_back({tags[i].get(), static_cast<int32_t>(i),
+    FRows.push_back({tags[i], static_cast<int32_t>(i),
                      static_cast<uint32_t>(tags[i]->BodyLength())});
   SortRows();
   endResetModel();

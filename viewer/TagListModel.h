@@ -30,7 +30,7 @@ public:
   explicit TTagListModel(TCompare compare, QObject* parent = nullptr);
 
   // One row per tag, sorted at once with the comparison.
-  void Fill(const std::vector<std::unique_ptr<TSWfTag>>& tags);
+  void Fill(const std::vector<TSWfTag*>& tags);
   void Clear();
   // Orders the rows with the comparison; rows it finds equal keep file order.
   // Selection and current row stay with their tags.

@@ -5,17 +5,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr size_t WriteBufferSize = 1 << 20;
-constexpr size_t ReadBufferSize = 1 << 20;
 
 std::string FolderOf(const std::string& fileName)
 {
@@ -23,6 +25,28 @@ std::string FolderOf(const std::string& fileName)
   if (slash == std::string::npos)
     return ".";
   return slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+// Calls readSome(into, wanted, done) until count bytes are in or the file
+// ends; fewer bytes come back only at the end of the file.
+template <class TReadSome>
+size_t ReadFully(const std::string& fileName, void* buffer, size_t count, TReadSome readSome)
+{
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t got = readSome(bytes + done, count - done, done);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      throw ESWFError(Format("Cannot read file %s: %s", fileName.c_str(), std::strerror(errno)),
+                      TSWFErrorKind::InputOutput)
+          .InFile(fileName);
+    if (got == 0)
+      break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
 }
 
 } // namespace
@@ -180,75 +204,36 @@ TInputFile::~TInputFile()
 
 size_t TInputFile::Read(void* buffer, size_t count)
 {
-  auto* bytes = static_cast<uint8_t*>(buffer);
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t got = ::read(FHandle, bytes + done, count - done);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0)
-      throw ESWFError(Format("Cannot read file %s: %s", FFileName.c_str(), std::strerror(errno)),
-                      TSWFErrorKind::InputOutput).InFile(FFileName);
-    if (got == 0)
-      break;
-    done += static_cast<size_t>(got);
-  }
-  return done;
+  return ReadFully(FFileName, buffer, count,
+                   [&](uint8_t* into, size_t wanted, size_t) { return ::read(FHandle, into, wanted); });
 }
 
-TSequentialInput::TSequentialInput(std::span<const uint8_t> block)
-    : FBlock(block), FSize(block.size()), FEnd(block.size())
+size_t TInputFile::ReadAt(uint64_t offset, void* buffer, size_t count)
 {
-}
-
-TSequentialInput::TSequentialInput(TInputFile& file)
-    : FFile(&file), FSize(file.Size()), FEnd(file.Size())
-{
+  return ReadFully(FFileName, buffer, count, [&](uint8_t* into, size_t wanted, size_t done) {
+    return ::pread(FHandle, into, wanted, static_cast<off_t>(offset + done));
+  });
 }
 
 void TSequentialInput::LimitTo(uint64_t end)
 {
-  FEnd = std::max(FOffset, std::min(end, FSize));
+  FEnd = std::max(FOffset, std::min<uint64_t>(end, FBlock.size()));
 }
 
-std::span<const uint8_t> TSequentialInput::Peek(size_t count)
+std::span<const uint8_t> TSequentialInput::Peek(size_t count) const
 {
   if (count > Remaining())
     throw ESWFReadError(Format("cannot read %zu bytes at offset %llu: the data end at %llu", count,
                                static_cast<unsigned long long>(FOffset),
                                static_cast<unsigned long long>(FEnd)));
-  if (!FFile)
-    return FBlock.subspan(FOffset, count);
-  Fill(count);
-  return std::span(FBuffer).subspan(FBufferStart, count);
+  return FBlock.subspan(FOffset, count);
 }
 
 std::span<const uint8_t> TSequentialInput::Take(size_t count)
 {
   const std::span<const uint8_t> bytes = Peek(count);
   FOffset += count;
-  if (FFile)
-    FBufferStart += count;
   return bytes;
-}
-
-// Makes the buffer hold at least count bytes from FOffset on; Peek has
-// checked that they lie before FEnd.
-void TSequentialInput::Fill(size_t count)
-{
-  if (FBufferEnd - FBufferStart >= count)
-    return;
-  std::copy(FBuffer.begin() + FBufferStart, FBuffer.begin() + FBufferEnd, FBuffer.begin());
-  FBufferEnd -= FBufferStart;
-  FBufferStart = 0;
-  if (FBuffer.size() < count)
-    FBuffer.resize(std::max(count, ReadBufferSize));
-  const size_t wanted = std::min<uint64_t>(FBuffer.size() - FBufferEnd, FEnd - FOffset - FBufferEnd);
-  FBufferEnd += FFile->Read(FBuffer.data() + FBufferEnd, wanted);
-  if (FBufferEnd < count)  // the file shrank while we read it
-    throw ESWFError(Format("the file ended at %llu bytes while it was read",
-                           static_cast<unsigned long long>(FOffset + FBufferEnd)),
-                    TSWFErrorKind::InputOutput);
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& fileName)
@@ -257,4 +242,26 @@ std::vector<uint8_t> ReadFileBytes(const std::string& fileName)
   std::vector<uint8_t> bytes(file.Size());
   bytes.resize(file.Read(bytes.data(), bytes.size()));
   return bytes;
+}
+
+std::shared_ptr<uint8_t> NewByteBlock(size_t size)
+{
+  constexpr size_t HugePage = size_t{2} << 20;
+  if (size < HugePage)
+    return std::shared_ptr<uint8_t>(new uint8_t[size], std::default_delete<uint8_t[]>());
+  const size_t rounded = (size + HugePage - 1) & ~(HugePage - 1);
+  void* bytes = std::aligned_alloc(HugePage, rounded);
+  if (!bytes)
+    throw std::bad_alloc();
+  ::madvise(bytes, rounded, MADV_HUGEPAGE);  // advice only: without it, small pages
+  return std::shared_ptr<uint8_t>(static_cast<uint8_t*>(bytes), std::free);
+}
+
+TFileBlock ReadFileStart(TInputFile& file, uint64_t limit)
+{
+  TFileBlock block;
+  block.Size = static_cast<size_t>(std::min(limit, file.Size()));
+  block.Bytes = NewByteBlock(block.Size);
+  block.Size = file.ReadAt(0, block.Bytes.get(), block.Size);  // fewer if the file shrank
+  return block;
 }

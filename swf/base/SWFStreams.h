@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -86,6 +87,8 @@ public:
   uint64_t Size() const { return FSize; }
   // Reads up to count bytes; fewer only at the end of the file.
   size_t Read(void* buffer, size_t count);
+  // The same from the given offset, wherever the last Read ended.
+  size_t ReadAt(uint64_t offset, void* buffer, size_t count);
 
 private:
   std::string FFileName;
@@ -93,37 +96,40 @@ private:
   uint64_t FSize = 0;
 };
 
-// Hands out the bytes of a file, or of a block already in memory, front to
-// back as views, never beyond a limit. A file is read through a buffer that
-// holds only what the views ask for, so its bytes are never all in memory at
-// once. Every view is bounds-checked here.
+// Hands out the bytes of a block in memory front to back as views, never
+// beyond a limit. Every view is bounds-checked here.
 class TSequentialInput {
 public:
-  explicit TSequentialInput(std::span<const uint8_t> block);
-  explicit TSequentialInput(TInputFile& file);
+  explicit TSequentialInput(std::span<const uint8_t> block) : FBlock(block), FEnd(block.size()) {}
 
-  uint64_t Size() const { return FSize; }      // bytes in the file or block
-  uint64_t Offset() const { return FOffset; }  // of the next byte
+  uint64_t Size() const { return FBlock.size(); }  // bytes in the block
+  uint64_t Offset() const { return FOffset; }      // of the next byte
   uint64_t Remaining() const { return FEnd - FOffset; }
   // Hand out nothing at or beyond end (clamped to the size).
   void LimitTo(uint64_t end);
 
-  // The next count bytes, valid until the next call; Take also moves past them.
-  std::span<const uint8_t> Peek(size_t count);
+  // The next count bytes, views into the block; Take also moves past them.
+  std::span<const uint8_t> Peek(size_t count) const;
   std::span<const uint8_t> Take(size_t count);
 
 private:
-  void Fill(size_t count);
-
-  TInputFile* FFile = nullptr;
-  std::span<const uint8_t> FBlock;  // without a file: everything, in memory
-  std::vector<uint8_t> FBuffer;     // with a file: bytes from FOffset on
-  size_t FBufferStart = 0;
-  size_t FBufferEnd = 0;
-  uint64_t FSize = 0;
+  std::span<const uint8_t> FBlock;
   uint64_t FOffset = 0;
-  uint64_t FEnd = 0;
+  uint64_t FEnd;
 };
 
 // Reads a whole file into memory.
 std::vector<uint8_t> ReadFileBytes(const std::string& fileName);
+
+// A block of bytes that are not set until they are written. Large blocks
+// ask for huge pages: a movie of hundreds of megabytes then costs a few
+// hundred page faults instead of tens of thousands, which take longer than
+// reading the file.
+std::shared_ptr<uint8_t> NewByteBlock(size_t size);
+
+// Reads at most limit bytes from the start of the file into a new block.
+struct TFileBlock {
+  std::shared_ptr<uint8_t> Bytes;
+  size_t Size = 0;
+};
+TFileBlock ReadFileStart(TInputFile& file, uint64_t limit);

@@ -46,8 +46,8 @@ TJPEGFamilyBody ReadJPEGFamilyBody(const TSWfTag& tag)
 std::span<const uint8_t> JPEGTablesBefore(const TSWfTag& tag, const TSWFParser& movie)
 {
   std::span<const uint8_t> tables;
-  for (const auto& record : movie.Tags()) {
-    if (record.get() == &tag)
+  for (const TSWfTag* record : movie.Tags()) {
+    if (record == &tag)
       break;
     if (record->TagCode == JPEGTablesCode)
       tables = record->Data();

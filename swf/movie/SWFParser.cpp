@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <variant>
 
 namespace {
 
@@ -103,9 +104,9 @@ int64_t TSWfTag::RecordSize() const
   return FShortLength == LongFormMark ? int64_t{FLongLength} + 6 : int64_t{FShortLength} + 2;
 }
 
-void TSWfTag::CopyData(uint16_t shortLength, uint32_t longLength, std::span<const uint8_t> source)
+size_t TSWfTag::CheckedLength(uint16_t shortLength, uint32_t longLength,
+                              std::span<const uint8_t> source) const
 {
-  shortLength &= LongFormMark;
   if (shortLength == LongFormMark && longLength > INT32_MAX)
     throw TagError(Format("a body of %u bytes is too large", longLength), TSWFErrorKind::TooLarge);
   const size_t length = shortLength == LongFormMark ? longLength : shortLength;
@@ -115,22 +116,56 @@ void TSWfTag::CopyData(uint16_t shortLength, uint32_t longLength, std::span<cons
     error.AtTag(Index);
     throw error;  // as itself: AtTag's reference is the base class
   }
-  FData.assign(source.begin(), source.begin() + static_cast<ptrdiff_t>(length));
+  return length;
+}
+
+void TSWfTag::CopyData(uint16_t shortLength, uint32_t longLength, std::span<const uint8_t> source)
+{
+  shortLength &= LongFormMark;
+  OwnCopyOf(source.first(CheckedLength(shortLength, longLength, source)));
   FShortLength = shortLength;
   FLongLength = longLength;
 }
 
-void TSWfTag::SetBody(std::vector<uint8_t> body)
+void TSWfTag::ViewData(uint16_t shortLength, uint32_t longLength, std::span<const uint8_t> source)
+{
+  shortLength &= LongFormMark;
+  CheckedLength(shortLength, longLength, source);
+  FreeBody();
+  FBody = source.data();
+  FShortLength = shortLength;
+  FLongLength = longLength;
+}
+
+void TSWfTag::SetBody(const std::vector<uint8_t>& body)
 {
   if (body.size() > INT32_MAX)
     throw TagError(Format("a body of %zu bytes is too large", body.size()), TSWFErrorKind::TooLarge);
+  OwnCopyOf(body);
   if (body.size() >= LongFormMark) {
     FShortLength = LongFormMark;
     FLongLength = static_cast<uint32_t>(body.size());
   } else {
     FShortLength = static_cast<uint16_t>(body.size());
   }
-  FData = std::move(body);
+}
+
+// An empty body takes no memory.
+void TSWfTag::OwnCopyOf(std::span<const uint8_t> bytes)
+{
+  uint8_t* copy = bytes.empty() ? nullptr : new uint8_t[bytes.size()];
+  std::copy(bytes.begin(), bytes.end(), copy);
+  FreeBody();
+  FBody = copy;
+  FOwnsBody = copy != nullptr;
+}
+
+void TSWfTag::FreeBody()
+{
+  if (FOwnsBody)
+    delete[] FBody;
+  FBody = nullptr;
+  FOwnsBody = false;
 }
 
 void TSWfTag::WriteHeader(TStream& out) const
@@ -143,7 +178,7 @@ void TSWfTag::WriteHeader(TStream& out) const
 void TSWfTag::SaveToStream(TStream& out) const
 {
   WriteHeader(out);
-  out.Write(FData);
+  out.Write(Data());
 }
 
 std::string TSWfTag::Where() const
@@ -159,7 +194,7 @@ ESWFError TSWfTag::TagError(const std::string& what, TSWFErrorKind kind) const
 
 TSWFStreamReader TSWfTag::BodyReader() const
 {
-  return TSWFStreamReader(FData, Where(), Index);
+  return TSWFStreamReader(Data(), Where(), Index);
 }
 
 // --- TSWFParser ------------------------------------------------------------
@@ -184,58 +219,104 @@ int32_t TSWFParser::Height() const
   return static_cast<int32_t>((int64_t{FrameSize.Bottom} - FrameSize.Top) / 20);
 }
 
+namespace {
+
+template <class TTag>
+std::unique_ptr<TSWfTag> Make()
+{
+  return std::make_unique<TTag>();
+}
+
+// The codes that have a class of their own; every other code is a TSWfTag.
+constexpr std::pair<uint16_t, std::unique_ptr<TSWfTag> (*)()> OwnClasses[] = {
+    {TSWFTagPlaceObject2::Code, Make<TSWFTagPlaceObject2>},
+    {TSWFTagDefineBitsJPEG2::Code, Make<TSWFTagDefineBitsJPEG2>},
+    {TSWFTagDefineBitsLossless::Code, Make<TSWFTagDefineBitsLossless>},
+    {TSWFTagDefineBitsLossless2::Code, Make<TSWFTagDefineBitsLossless2>},
+};
+
+auto FindOwnClass(uint16_t tagCode)
+{
+  return std::find_if(std::begin(OwnClasses), std::end(OwnClasses),
+                      [&](const auto& entry) { return entry.first == tagCode; });
+}
+
+} // namespace
+
+bool TSWFParser::HasOwnClass(uint16_t tagCode)
+{
+  return FindOwnClass(tagCode) != std::end(OwnClasses);
+}
+
 std::unique_ptr<TSWfTag> TSWFParser::CreateTag(uint16_t tagCode)
 {
-  std::unique_ptr<TSWfTag> tag;
-  switch (tagCode) {
-  case TSWFTagPlaceObject2::Code:
-    tag = std::make_unique<TSWFTagPlaceObject2>();
-    break;
-  case TSWFTagDefineBitsJPEG2::Code:
-    tag = std::make_unique<TSWFTagDefineBitsJPEG2>();
-    break;
-  case TSWFTagDefineBitsLossless::Code:
-    tag = std::make_unique<TSWFTagDefineBitsLossless>();
-    break;
-  case TSWFTagDefineBitsLossless2::Code:
-    tag = std::make_unique<TSWFTagDefineBitsLossless2>();
-    break;
-  default:
-    tag = std::make_unique<TSWfTag>();
-  }
+  const auto ownClass = FindOwnClass(tagCode);
+  std::unique_ptr<TSWfTag> tag =
+      ownClass != std::end(OwnClasses) ? ownClass->second() : std::make_unique<TSWfTag>();
   tag->TagCode = tagCode;
   return tag;
 }
 
+namespace {
+
+// How much of a file of fileSize bytes that begins with header is read: no
+// further than FileLength, nor than the file really has (some writers leave
+// a placeholder length far beyond the file's end), but the header block
+// always.
+uint64_t BytesToRead(std::span<const uint8_t> header, uint64_t fileSize)
+{
+  RequireUncompressedSignature(header);
+  if (fileSize < HeaderBlockSize)
+    throw ESWFError(Format("The file is too short to be an SWF movie: %llu bytes",
+                           static_cast<unsigned long long>(fileSize)),
+                    TSWFErrorKind::NotAMovie);
+  const uint64_t fileLength = GetLittleEndian32(header.data() + 4);
+  return std::min(fileSize, std::max<uint64_t>(fileLength, HeaderBlockSize));
+}
+
+std::span<const uint8_t> HeaderOf(std::span<const uint8_t> file)
+{
+  return file.first(std::min(file.size(), HeaderBlockSize));
+}
+
+} // namespace
+
 void TSWFParser::LoadFromFile(const std::string& fileName)
 {
   TInputFile file(fileName);
-  TSequentialInput input(file);
-  Load(input);
+  uint8_t header[HeaderBlockSize];
+  const size_t headerSize = file.ReadAt(0, header, sizeof header);
+  const uint64_t size = BytesToRead({header, headerSize}, file.Size());
+  TFileBlock block = ReadFileStart(file, size);
+  Load(std::move(block.Bytes), block.Size, file.Size());
 }
 
 void TSWFParser::LoadFromBytes(std::span<const uint8_t> file)
 {
-  TSequentialInput input(file);
-  Load(input);
+  const auto size = static_cast<size_t>(BytesToRead(HeaderOf(file), file.size()));
+  std::shared_ptr<uint8_t> block = NewByteBlock(size);
+  std::copy_n(file.begin(), size, block.get());
+  Load(std::move(block), size, file.size());
+}
+
+void TSWFParser::LoadFromBlock(std::vector<uint8_t> file)
+{
+  BytesToRead(HeaderOf(file), file.size());
+  const auto owner = std::make_shared<const std::vector<uint8_t>>(std::move(file));
+  Load(TBlock(owner, owner->data()), owner->size(), owner->size());
 }
 
 // Builds the new movie apart and takes it over only when nothing failed.
-void TSWFParser::Load(TSequentialInput& input)
+void TSWFParser::Load(TBlock block, size_t size, uint64_t fileSize)
 {
-  RequireUncompressedSignature(input.Peek(std::min<uint64_t>(3, input.Size())));
-  if (input.Size() < HeaderBlockSize)
-    throw ESWFError(Format("The file is too short to be an SWF movie: %llu bytes",
-                           static_cast<unsigned long long>(input.Size())),
-                    TSWFErrorKind::NotAMovie);
+  TSequentialInput input({block.get(), size});
   TSWFParser movie;
   const std::span<const uint8_t> headerBlock = input.Peek(HeaderBlockSize);
   std::copy(headerBlock.begin(), headerBlock.end(), movie.FHeader.begin());
-  movie.CheckFileLength(input.Size());
-  // Read no further than FileLength, nor than the file really has: some
-  // writers leave a placeholder length far beyond the file's end.
+  movie.CheckFileLength(fileSize);
   input.LimitTo(movie.FileLength());
   movie.LoadFrame(input);
+  movie.FBlock = std::move(block);
   movie.LoadTags(input);
   *this = std::move(movie);
 }
@@ -271,54 +352,96 @@ void TSWFParser::LoadFrame(TSequentialInput& input)
   FrameCount = reader.ReadWord();
 }
 
-// Cuts the rest of the data into records. A record that the end of the data
-// cuts off ends the list; everything before it is kept.
-void TSWFParser::LoadTags(TSequentialInput& input)
-{
-  while (input.Remaining() > 0) {
-    const uint64_t offset = input.Offset();
-    const uint64_t left = input.Remaining();
-    const auto index = static_cast<int32_t>(FTags.size());
-    const std::string problem = LoadRecord(input);
-    if (!problem.empty()) {
-      Warn(offset, index, left, Format("record %d at offset %llu: %s; %llu bytes ignored", index,
-                                       static_cast<unsigned long long>(offset), problem.c_str(),
-                                       static_cast<unsigned long long>(left)));
-      return;
-    }
-  }
-}
-
-// Loads the record at the input's position, or says what cuts it off.
-std::string TSWFParser::LoadRecord(TSequentialInput& input)
+// The header of the record at the input's position, taken from the input,
+// with a body that the input holds; or what cuts the record off.
+std::variant<TSWFParser::TRecordHeader, std::string> TSWFParser::TakeRecordHeader(
+    TSequentialInput& input)
 {
   if (input.Remaining() < 2)
     return "the record header is cut off";
-  const uint16_t header = GetLittleEndian16(input.Take(2).data());
-  const auto tagCode = static_cast<uint16_t>(header >> 6);
-  const auto shortLength = static_cast<uint16_t>(header & LongFormMark);
-  const std::string_view name = GetTagName(tagCode);
-  uint32_t longLength = 0;
-  if (shortLength == LongFormMark) {
+  const uint16_t word = GetLittleEndian16(input.Take(2).data());
+  TRecordHeader header;
+  header.TagCode = static_cast<uint16_t>(word >> 6);
+  header.ShortLength = static_cast<uint16_t>(word & LongFormMark);
+  const std::string_view name = GetTagName(header.TagCode);
+  if (header.ShortLength == LongFormMark) {
     if (input.Remaining() < 4)
       return Format("the long header of %.*s is cut off", static_cast<int>(name.size()),
                     name.data());
-    longLength = GetLittleEndian32(input.Take(4).data());
-    if (longLength > INT32_MAX)
+    header.LongLength = GetLittleEndian32(input.Take(4).data());
+    if (header.LongLength > INT32_MAX)
       return Format("%.*s claims a body of %u bytes", static_cast<int>(name.size()), name.data(),
-                    longLength);
+                    header.LongLength);
   }
-  const uint64_t bodyLength = shortLength == LongFormMark ? longLength : shortLength;
+  const uint64_t bodyLength =
+      header.ShortLength == LongFormMark ? header.LongLength : header.ShortLength;
   if (bodyLength > input.Remaining())
     return Format("the body of %.*s (%llu bytes) is cut off after %llu bytes",
                   static_cast<int>(name.size()), name.data(),
                   static_cast<unsigned long long>(bodyLength),
                   static_cast<unsigned long long>(input.Remaining()));
-  std::unique_ptr<TSWfTag> tag = CreateTag(tagCode);
+  header.Body = input.Take(bodyLength);
+  return header;
+}
+
+// Cuts the rest of the data into records. A record that the end of the data
+// cuts off ends the list; everything before it is kept.
+void TSWFParser::LoadTags(TSequentialInput& input)
+{
+  ReservePlainTags(input);
+  while (input.Remaining() > 0) {
+    const uint64_t offset = input.Offset();
+    const uint64_t left = input.Remaining();
+    const auto index = static_cast<int32_t>(FTags.size());
+    const auto header = TakeRecordHeader(input);
+    if (const auto* problem = std::get_if<std::string>(&header)) {
+      Warn(offset, index, left, Format("record %d at offset %llu: %s; %llu bytes ignored", index,
+                                       static_cast<unsigned long long>(offset), problem->c_str(),
+                                       static_cast<unsigned long long>(left)));
+      return;
+    }
+    AddTag(std::get<TRecordHeader>(header));
+  }
+}
+
+// Counts the records first, so that the tags of the plain class are made in
+// one block and the list of tags is allocated once.
+void TSWFParser::ReservePlainTags(TSequentialInput input)
+{
+  size_t records = 0;
+  size_t plain = 0;
+  while (input.Remaining() > 0) {
+    const auto header = TakeRecordHeader(input);
+    if (!std::holds_alternative<TRecordHeader>(header))
+      break;
+    ++records;
+    plain += HasOwnClass(std::get<TRecordHeader>(header).TagCode) ? 0 : 1;
+  }
+  FTags.reserve(records);
+  FPlainTags = std::make_unique<TSWfTag[]>(plain);
+  FPlainCount = plain;
+  FPlainUsed = 0;
+}
+
+void TSWFParser::AddTag(const TRecordHeader& header)
+{
+  TSWfTag* tag = nullptr;
+  if (HasOwnClass(header.TagCode) || FPlainUsed == FPlainCount)
+    tag = FOwnClassTags.emplace_back(CreateTag(header.TagCode)).get();
+  else
+    tag = &FPlainTags[FPlainUsed++];
+  tag->TagCode = header.TagCode;
   tag->Index = static_cast<int32_t>(FTags.size());
-  tag->CopyData(shortLength, longLength, input.Take(bodyLength));
-  FTags.push_back(std::move(tag));
-  return {};
+  tag->ViewData(header.ShortLength, header.LongLength, header.Body);
+  FTags.push_back(tag);
+}
+
+void TSWFParser::ClearTags()
+{
+  FTags.clear();
+  FOwnClassTags.clear();
+  FPlainTags.reset();
+  FPlainCount = FPlainUsed = 0;
 }
 
 void TSWFParser::Warn(uint64_t offset, int32_t tagIndex, uint64_t ignored, std::string text)

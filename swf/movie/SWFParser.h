@@ -12,13 +12,16 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 // The name of a tag code, "unknown tag (?)" for codes without one.
 std::string_view GetTagName(uint16_t tagCode);
 
 // One tag record: its code, its length fields exactly as they stood in the
-// file, its body (always a copy of its own) and its position in the file.
+// file, its body and its position in the file. A loaded body is a view into
+// the block its movie read the file into (the movie keeps the block as long
+// as its tags); a copied or replaced body is the tag's own.
 //
 // The length fields are the only record of the body's size and always
 // describe the body held: they change only together with it.
@@ -26,7 +29,7 @@ std::string_view GetTagName(uint16_t tagCode);
 class TSWfTag {
 public:
   TSWfTag() = default;
-  virtual ~TSWfTag() = default;
+  virtual ~TSWfTag() { FreeBody(); }
   TSWfTag(const TSWfTag&) = delete;
   TSWfTag& operator=(const TSWfTag&) = delete;
 
@@ -40,14 +43,17 @@ public:
   int32_t BodyLength() const;
   // Bytes that SaveToStream writes: header and body.
   int64_t RecordSize() const;
-  std::span<const uint8_t> Data() const { return FData; }
+  std::span<const uint8_t> Data() const { return {FBody, static_cast<size_t>(BodyLength())}; }
 
   // Takes the length fields of a record header and a copy of the body that
   // follows it: the first BodyLength bytes of source.
   void CopyData(uint16_t shortLength, uint32_t longLength, std::span<const uint8_t> source);
+  // The same without the copy: the body stays where source is, which must
+  // outlive the tag or its next body.
+  void ViewData(uint16_t shortLength, uint32_t longLength, std::span<const uint8_t> source);
   // Replaces the body; bodies of 63 bytes or more take the long form, shorter
   // ones the short form (LongLength then keeps its old value).
-  void SetBody(std::vector<uint8_t> body);
+  void SetBody(const std::vector<uint8_t>& body);
 
   void WriteHeader(TStream& out) const;
   // Decodes the body into the fields of a subclass; the base has none.
@@ -65,9 +71,19 @@ public:
   ESWFError TagError(const std::string& what, TSWFErrorKind kind) const;
 
 private:
+  // The body length the header fields give, refused beyond what source holds.
+  size_t CheckedLength(uint16_t shortLength, uint32_t longLength,
+                       std::span<const uint8_t> source) const;
+
+  // Takes a copy of the bytes as the tag's own body.
+  void OwnCopyOf(std::span<const uint8_t> bytes);
+  void FreeBody();
+
+  // Kept to 32 bytes: a movie may hold millions of tags.
   uint16_t FShortLength = 0;
   uint32_t FLongLength = 0;
-  std::vector<uint8_t> FData;
+  bool FOwnsBody = false;          // FBody was made by new[] for this tag
+  const uint8_t* FBody = nullptr;  // BodyLength() bytes
 };
 
 // Something the loader found wrong with a file that it nevertheless opened.
@@ -93,14 +109,19 @@ public:
   uint8_t Version() const { return FHeader[3]; }
   // As loaded; after a save, the length just written.
   uint32_t FileLength() const;
-  const std::vector<std::unique_ptr<TSWfTag>>& Tags() const { return FTags; }
+  // Every record in file order. The movie owns the tags.
+  const std::vector<TSWfTag*>& Tags() const { return FTags; }
   // What the last successful load found wrong; empty for a sound file.
   const std::vector<TSWFLoadWarning>& LoadWarnings() const { return FLoadWarnings; }
 
   // Replace the whole movie by the file's. On failure the movie stays exactly
-  // as it was.
+  // as it was. The file is read in one block, which the tags' bodies are
+  // views into; no more of it is read than FileLength gives.
   void LoadFromFile(const std::string& fileName);
+  // The same from a file in memory, which is copied.
   void LoadFromBytes(std::span<const uint8_t> file);
+  // The same from a block that the movie takes over without a copy.
+  void LoadFromBlock(std::vector<uint8_t> file);
 
   // Writes the movie with a recomputed FileLength. The file is replaced only
   // once it has been written completely.
@@ -108,24 +129,46 @@ public:
   void SaveToStream(TStream& out);
 
   static std::unique_ptr<TSWfTag> CreateTag(uint16_t tagCode);
+  // Whether CreateTag makes a class of its own for the code, not TSWfTag.
+  static bool HasOwnClass(uint16_t tagCode);
   // The frame rectangle with 16-bit fields, or wider ones for values that
   // 16 bits cannot hold.
   static void WriteRect(TStream& out, const TRect& rect);
-  void ClearTags() { FTags.clear(); }
+  void ClearTags();
 
   int32_t Width() const;   // pixels
   int32_t Height() const;  // pixels
 
 private:
-  void Load(TSequentialInput& input);
+  // The block that the loaded tags' bodies are views into; shared, so that it
+  // can hold a read file or a vector handed over alike.
+  using TBlock = std::shared_ptr<const uint8_t>;
+
+  // block holds the first size bytes of a file of fileSize bytes.
+  void Load(TBlock block, size_t size, uint64_t fileSize);
   void CheckFileLength(uint64_t fileSize);
   void LoadFrame(TSequentialInput& input);
   void LoadTags(TSequentialInput& input);
-  std::string LoadRecord(TSequentialInput& input);
+  struct TRecordHeader {
+    uint16_t TagCode = 0;
+    uint16_t ShortLength = 0;
+    uint32_t LongLength = 0;
+    std::span<const uint8_t> Body;
+  };
+  static std::variant<TRecordHeader, std::string> TakeRecordHeader(TSequentialInput& input);
+  void ReservePlainTags(TSequentialInput input);
+  void AddTag(const TRecordHeader& header);
   void Warn(uint64_t offset, int32_t tagIndex, uint64_t ignored, std::string text);
   void SetFileLength(uint32_t length);
 
   std::array<uint8_t, 8> FHeader{};  // signature, version, FileLength as in the file
-  std::vector<std::unique_ptr<TSWfTag>> FTags;
+  TBlock FBlock;
+  // Tags of the plain class are made in one block, since a movie may have
+  // millions; the others one by one. FTags points into both.
+  std::unique_ptr<TSWfTag[]> FPlainTags;
+  size_t FPlainCount = 0;
+  size_t FPlainUsed = 0;
+  std::vector<std::unique_ptr<TSWfTag>> FOwnClassTags;
+  std::vector<TSWfTag*> FTags;
   std::vector<TSWFLoadWarning> FLoadWarnings;
 };
