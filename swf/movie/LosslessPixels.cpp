@@ -1,7 +1,5 @@
 #include "movie/LosslessPixels.h"
 
-#include "base/SWFErrors.h"
-
 #include <algorithm>
 #include <array>
 
@@ -15,27 +13,23 @@ size_t BytesPerPixel(uint8_t format)
   return format == ColorMapped ? 1 : format == RGB15 ? 2 : 4;
 }
 
-size_t TableBytes(const TLosslessLayout& layout)
-{
-  return layout.Format == ColorMapped ? layout.TableEntries * (layout.WithAlpha ? 4 : 3) : 0;
-}
 
 bool KeepsAlpha(const TLosslessLayout& layout, bool keepAlpha)
 {
   return keepAlpha && layout.WithAlpha && layout.Format != RGB15;
 }
 
-void DrawColorMapped(const TLosslessLayout& layout, const uint8_t* data, TAlphaBitmap& picture)
+void DrawColorMapped(const TLosslessLayout& layout, const uint8_t* table, const uint8_t* rows, int firstRow,
+                     int rowCount, TAlphaBitmap& picture)
 {
   const size_t entrySize = layout.WithAlpha ? 4 : 3;
   // Every byte value has an entry: indices beyond the table find zeros.
   std::array<std::array<uint8_t, 4>, 256> entries{};
   for (size_t i = 0; i < std::min<size_t>(layout.TableEntries, 256); ++i)
-    std::copy_n(data + i * entrySize, entrySize, entries[i].begin());
-  const uint8_t* rows = data + TableBytes(layout);
+    std::copy_n(table + i * entrySize, entrySize, entries[i].begin());
   const size_t rowBytes = LosslessRowBytes(layout);
-  for (int y = 0; y < layout.Height; ++y) {
-    const uint8_t* index = rows + static_cast<size_t>(y) * rowBytes;
+  for (int y = firstRow; y < firstRow + rowCount; ++y) {
+    const uint8_t* index = rows + static_cast<size_t>(y - firstRow) * rowBytes;
     uint8_t* out = picture.ScanLine(y);
     for (int x = 0; x < layout.Width; ++x, out += 3)
       std::copy_n(entries[index[x]].begin(), 3, out);
@@ -56,11 +50,12 @@ constexpr std::array<uint8_t, 32> Expand5 = [] {
 }();
 
 // One unused bit, then 5 bits each of red, green and blue, high byte first.
-void DrawRGB15(const TLosslessLayout& layout, const uint8_t* data, TAlphaBitmap& picture)
+void DrawRGB15(const TLosslessLayout& layout, const uint8_t* rows, int firstRow, int rowCount,
+               TAlphaBitmap& picture)
 {
   const size_t rowBytes = LosslessRowBytes(layout);
-  for (int y = 0; y < layout.Height; ++y) {
-    const uint8_t* in = data + static_cast<size_t>(y) * rowBytes;
+  for (int y = firstRow; y < firstRow + rowCount; ++y) {
+    const uint8_t* in = rows + static_cast<size_t>(y - firstRow) * rowBytes;
     uint8_t* out = picture.ScanLine(y);
     for (int x = 0; x < layout.Width; ++x, in += 2, out += 3) {
       const unsigned pixel = unsigned{in[0]} << 8 | in[1];
@@ -72,11 +67,12 @@ void DrawRGB15(const TLosslessLayout& layout, const uint8_t* data, TAlphaBitmap&
 }
 
 // Alpha (unused in DefineBitsLossless), red, green, blue.
-void DrawARGB(const TLosslessLayout& layout, const uint8_t* data, TAlphaBitmap& picture)
+void DrawARGB(const TLosslessLayout& layout, const uint8_t* rows, int firstRow, int rowCount,
+              TAlphaBitmap& picture)
 {
   const size_t rowBytes = LosslessRowBytes(layout);
-  for (int y = 0; y < layout.Height; ++y) {
-    const uint8_t* in = data + static_cast<size_t>(y) * rowBytes;
+  for (int y = firstRow; y < firstRow + rowCount; ++y) {
+    const uint8_t* in = rows + static_cast<size_t>(y - firstRow) * rowBytes;
     uint8_t* out = picture.ScanLine(y);
     for (int x = 0; x < layout.Width; ++x)
       std::copy_n(in + 4 * x + 1, 3, out + 3 * x);
@@ -95,24 +91,33 @@ size_t LosslessRowBytes(const TLosslessLayout& layout)
   return (static_cast<size_t>(layout.Width) * BytesPerPixel(layout.Format) + 3) & ~size_t{3};
 }
 
-size_t LosslessRequiredBytes(const TLosslessLayout& layout)
+size_t LosslessTableBytes(const TLosslessLayout& layout)
 {
-  return TableBytes(layout) + LosslessRowBytes(layout) * static_cast<size_t>(layout.Height);
+  return layout.Format == ColorMapped ? layout.TableEntries * (layout.WithAlpha ? 4 : 3) : 0;
 }
 
-TAlphaBitmap DecodeLosslessPixels(const TLosslessLayout& layout, std::span<const uint8_t> inflated,
-                                  bool keepAlpha)
+size_t LosslessRequiredBytes(const TLosslessLayout& layout)
 {
-  if (inflated.size() < LosslessRequiredBytes(layout))
-    throw ESWFError(Format("%zu bytes of pixel data are too few for the picture", inflated.size()),
-                    TSWFErrorKind::Damaged);
+  return LosslessTableBytes(layout) + LosslessRowBytes(layout) * static_cast<size_t>(layout.Height);
+}
+
+TAlphaBitmap NewLosslessPicture(const TLosslessLayout& layout, bool keepAlpha)
+{
   TAlphaBitmap picture;
   picture.SetSize(layout.Width, layout.Height, KeepsAlpha(layout, keepAlpha), TAlphaForm::Premultiplied);
-  if (layout.Format == ColorMapped)
-    DrawColorMapped(layout, inflated.data(), picture);
-  else if (layout.Format == RGB15)
-    DrawRGB15(layout, inflated.data(), picture);
-  else
-    DrawARGB(layout, inflated.data(), picture);
   return picture;
+}
+
+void DrawLosslessRows(const TLosslessLayout& layout, const uint8_t* table, std::span<const uint8_t> rows,
+                      int firstRow, TAlphaBitmap& picture)
+{
+  const size_t rowBytes = LosslessRowBytes(layout);
+  const int count = rowBytes == 0 ? 0 : static_cast<int>(std::min<size_t>(
+      rows.size() / rowBytes, static_cast<size_t>(std::max(0, layout.Height - firstRow))));
+  if (layout.Format == ColorMapped)
+    DrawColorMapped(layout, table, rows.data(), firstRow, count, picture);
+  else if (layout.Format == RGB15)
+    DrawRGB15(layout, rows.data(), firstRow, count, picture);
+  else
+    DrawARGB(layout, rows.data(), firstRow, count, picture);
 }

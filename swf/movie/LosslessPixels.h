@@ -22,14 +22,20 @@ struct TLosslessLayout {
 
 // Bytes per row: rows are padded to a multiple of 4 bytes.
 size_t LosslessRowBytes(const TLosslessLayout& layout);
+// The bytes of the colour table of format 3; 0 for the others.
+size_t LosslessTableBytes(const TLosslessLayout& layout);
 // The inflated bytes a picture needs: colour table and rows.
 size_t LosslessRequiredBytes(const TLosslessLayout& layout);
 
-// The picture of inflated data at least LosslessRequiredBytes long. The
-// alpha plane is made only when keepAlpha is set and the layout has alpha
-// (WithAlpha, format 3 or 5); its colours are premultiplied. Colours are
-// always the stored values. Pixel indices beyond the colour table are
-// black, and transparent where the table has alpha. 15-bit colours take
-// the nearest 8-bit value of each 5-bit channel.
-TAlphaBitmap DecodeLosslessPixels(const TLosslessLayout& layout, std::span<const uint8_t> inflated,
-                                  bool keepAlpha);
+// An empty picture of the layout's size, black, with an alpha plane when
+// keepAlpha is set and the layout has alpha (WithAlpha, format 3 or 5);
+// its colours are premultiplied, as stored.
+TAlphaBitmap NewLosslessPicture(const TLosslessLayout& layout, bool keepAlpha);
+
+// Draws rows from firstRow on: rows holds whole rows of LosslessRowBytes
+// each. table is the colour table of format 3 (TableEntries entries), unused
+// otherwise. Colours are the stored values. Pixel indices beyond the colour
+// table are black, and transparent where the table has alpha. 15-bit
+// colours take the nearest 8-bit value of each 5-bit channel.
+void DrawLosslessRows(const TLosslessLayout& layout, const uint8_t* table, std::span<const uint8_t> rows,
+                      int firstRow, TAlphaBitmap& picture);

@@ -21,6 +21,8 @@ namespace {
 constexpr uint8_t ColorMappedFormat = 3;
 // Where formats 4 and 5 keep their zlib stream: right after the height.
 constexpr size_t PublishedStreamOffset = 7;
+// How many bytes of rows are drawn at once: they stay in the cache.
+constexpr size_t RowPieceSize = 128 * 1024;
 constexpr int RGBEntrySize = 3;
 constexpr int RGBAEntrySize = 4;
 constexpr int MaxSide = std::numeric_limits<uint16_t>::max();
@@ -150,18 +152,45 @@ TAlphaBitmap TSWFTagDefineBitsLossless::Decode(bool keepAlpha)
   layout.Width = BitmapWidth;
   layout.Height = BitmapHeight;
   layout.WithAlpha = withAlpha;
-  std::span<const uint8_t> stream = ZLibBitmapData;
-  if (BitmapFormat == ColorMappedFormat)
+  // The same words as they have always read, with the class's tag name.
+  const ESWFError badData(Format("tag %s: Bad ZLibBitmapData", withAlpha ? "DefineBitsLossless2" : "DefineBitsLossless"),
+                          TSWFErrorKind::Damaged);
+  if (BitmapFormat == ColorMappedFormat) {
     layout.TableEntries = size_t{BitmapColorTableSize} + 1;  // at most 256: a one-byte field
-  else
-    stream = Data().subspan(PublishedStreamOffset);
+    const size_t required = LosslessRequiredBytes(layout);
+    const TInflated data = ZDecompress(ZLibBitmapData, required);
+    if (data.Bytes.size() < required)
+      throw badData;
+    TAlphaBitmap picture = NewLosslessPicture(layout, keepAlpha);
+    const size_t tableBytes = LosslessTableBytes(layout);
+    DrawLosslessRows(layout, data.Bytes.data(), std::span(data.Bytes).subspan(tableBytes), 0, picture);
+    return picture;
+  }
+  return DecodeRows(layout, keepAlpha, badData);
+}
+
+// Pixel rows of formats 4 and 5 are drawn as they are inflated, some rows
+// at a time, while they are in the cache.
+TAlphaBitmap TSWFTagDefineBitsLossless::DecodeRows(const TLosslessLayout& layout, bool keepAlpha,
+                                                   const ESWFError& badData)
+{
+  const std::span<const uint8_t> stream = Data().subspan(PublishedStreamOffset);
   const size_t required = LosslessRequiredBytes(layout);
-  const TInflated data = ZDecompress(stream, required);
-  if (data.Bytes.size() < required)
-    // The same words as they have always read, with the class's tag name.
-    throw ESWFError(Format("tag %s: Bad ZLibBitmapData", withAlpha ? "DefineBitsLossless2" : "DefineBitsLossless"),
-                    TSWFErrorKind::Damaged);
-  return DecodeLosslessPixels(layout, data.Bytes, keepAlpha);
+  // No stream of this size can fill the picture: known before the picture
+  // is sized, so that a few bytes cannot make us allocate what they claim.
+  if (required > MaxInflatedSize(stream.size()))
+    throw badData;
+  TAlphaBitmap picture = NewLosslessPicture(layout, keepAlpha);
+  const size_t rowBytes = LosslessRowBytes(layout);
+  const size_t rowsAtOnce = std::max<size_t>(1, RowPieceSize / std::max<size_t>(rowBytes, 1));
+  int row = 0;
+  const uint64_t total = ZInflateInPieces(stream, required, rowsAtOnce * rowBytes, [&](std::span<const uint8_t> rows) {
+    DrawLosslessRows(layout, nullptr, rows, row, picture);
+    row += static_cast<int>(rows.size() / rowBytes);
+  });
+  if (total < required)
+    throw badData;
+  return picture;
 }
 
 void TSWFTagDefineBitsLossless::Replace(const TBitmap& bitmap, int entrySize)

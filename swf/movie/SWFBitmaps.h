@@ -2,6 +2,7 @@
 // body replacement.
 #pragma once
 
+#include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
 #include "movie/SWFParser.h"
 #include "pictures/AlphaBitmap.h"
@@ -12,6 +13,8 @@
 #include <memory>
 #include <span>
 #include <string>
+
+struct TLosslessLayout;
 
 // Base of DefineBitsLossless, DefineBitsLossless2 and DefineBitsJPEG2. The
 // viewer tells picture tags from all others by this class alone.
@@ -67,6 +70,7 @@ public:
 
 protected:
   TAlphaBitmap Decode(bool keepAlpha);
+  TAlphaBitmap DecodeRows(const TLosslessLayout& layout, bool keepAlpha, const ESWFError& badData);
   // entrySize: bytes per colour-table entry.
   void Replace(const TBitmap& bitmap, int entrySize);
 };

@@ -120,6 +120,35 @@ TEST(CliExportAllTest, ExportsEveryKindOfPictureTag)
   }
 }
 
+// info and tags --json say what each picture tag holds, read from its
+// headers, or why they cannot be read.
+TEST(CliPictureFactsTest, InfoAndTagsSayWhatEachPictureIs)
+{
+  TCliRun run = RunInProcess({"info", Data("haxe-pictures.swf")});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  const std::string lines = "TagCount: 11\n"
+                            "Picture: tag 3, character 4, DefineBitsJPEG3, jpeg, 9 x 6, alpha\n"
+                            "Picture: tag 4, character 3, DefineBitsJPEG2, jpeg, 9 x 6\n"
+                            "Picture: tag 5, character 2, DefineBitsJPEG2, png, 7 x 5, alpha\n"
+                            "Picture: tag 6, character 1, DefineBitsLossless2, lossless5, 160 x 120, alpha\n";
+  EXPECT_EQ(run.Out.substr(run.Out.find("TagCount")), lines);
+
+  run = RunInProcess({"tags", "--json", Data("picture-kinds.swf")});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("{\"index\": 8, \"code\": 20, \"name\": \"tagDefineBitsLossless\", \"length\": 52, "
+                         "\"header\": \"short\", \"picture\": {\"kind\": \"DefineBitsLossless\", \"format\": "
+                         "\"lossless4\", \"character\": 7, \"width\": 5, \"height\": 3, \"alpha\": false}}"),
+            std::string::npos)
+      << run.Out;
+
+  run = RunInProcess({"tags", "--json", Data("damaged/movie-jpeg3-offset-beyond-body.swf")});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("\"picture\": {\"kind\": \"DefineBitsJPEG3\", \"problem\": \"tag 0 "
+                         "(tagDefineBitsJPEG3): cannot read 5000 bytes at offset 6: the data end at 40\"}}"),
+            std::string::npos)
+      << run.Out;
+}
+
 TEST(CliReplaceTest, PicturesOfTextRowsCannotBeReplaced)
 {
   TScratchFolder folder;
