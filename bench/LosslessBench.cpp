@@ -124,9 +124,9 @@ void BM_ImageMagickReadOnly(benchmark::State& state)
     }
 }
 
-void BM_DrawLossless4096(benchmark::State& state)
+// The window's drawing: the stored colours.
+void Draw(benchmark::State& state, TSWFTagDefineBitsLossless& tag)
 {
-  TSWFTagDefineBitsLossless& tag = Tag4096();
   for (auto _ : state) {
     TBitmap bitmap;
     tag.DrawToBitmap(bitmap);
@@ -135,32 +135,35 @@ void BM_DrawLossless4096(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * 4096 * 4096);
 }
 
-// zlib's own one-shot inflate of the same stream into a buffer of the size
-// the picture needs.
-void BM_ZLibUncompress4096(benchmark::State& state)
+void BM_DrawLossless4096(benchmark::State& state)
 {
-  TSWFTagDefineBitsLossless& tag = Tag4096();
-  const size_t required = RequiredSize(tag);
+  Draw(state, Tag4096());
+}
+
+// zlib's own one-shot inflate of a stream into a buffer of the given size,
+// once per iteration.
+void Uncompress(benchmark::State& state, std::span<const uint8_t> stream, size_t size)
+{
   for (auto _ : state) {
-    std::vector<uint8_t> out(required);
-    uLongf size = out.size();
-    if (uncompress(out.data(), &size, tag.ZLibBitmapData.data(), tag.ZLibBitmapData.size()) != Z_OK)
+    std::vector<uint8_t> out(size);
+    uLongf outSize = out.size();
+    if (uncompress(out.data(), &outSize, stream.data(), stream.size()) != Z_OK)
       state.SkipWithError("uncompress failed");
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * 4096 * 4096);
 }
 
-// The window's drawing of a format 5 picture: the stored colours.
+// The same stream as BM_DrawLossless4096, into the size the picture needs.
+void BM_ZLibUncompress4096(benchmark::State& state)
+{
+  TSWFTagDefineBitsLossless& tag = Tag4096();
+  Uncompress(state, tag.ZLibBitmapData, RequiredSize(tag));
+}
+
 void BM_DrawLossless5_4096(benchmark::State& state)
 {
-  TSWFTagDefineBitsLossless2& tag = Format5Tag4096();
-  for (auto _ : state) {
-    TBitmap bitmap;
-    tag.DrawToBitmap(bitmap);
-    benchmark::DoNotOptimize(bitmap.ScanLine(0));
-  }
-  state.SetItemsProcessed(state.iterations() * 4096 * 4096);
+  Draw(state, Format5Tag4096());
 }
 
 // The same with its alpha plane, as export draws it.
@@ -172,20 +175,11 @@ void BM_DrawLossless5WithAlpha4096(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * 4096 * 4096);
 }
 
-// zlib's own one-shot inflate of the format 5 stream, which starts right
-// after the height, into a buffer of the 64 MB the pixels take.
+// The format 5 stream, which starts right after the height, into the 64 MB
+// its pixels take.
 void BM_ZLibUncompressFormat5_4096(benchmark::State& state)
 {
-  TSWFTagDefineBitsLossless2& tag = Format5Tag4096();
-  const std::span<const uint8_t> stream = tag.Data().subspan(7);
-  for (auto _ : state) {
-    std::vector<uint8_t> out(size_t{4096} * 4096 * 4);
-    uLongf size = out.size();
-    if (uncompress(out.data(), &size, stream.data(), stream.size()) != Z_OK)
-      state.SkipWithError("uncompress failed");
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetItemsProcessed(state.iterations() * 4096 * 4096);
+  Uncompress(state, Format5Tag4096().Data().subspan(7), size_t{4096} * 4096 * 4);
 }
 
 void BM_ReplaceLossless2048(benchmark::State& state)

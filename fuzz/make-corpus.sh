@@ -17,6 +17,8 @@ python3 - "$data" <<'PY'
 import os, struct, sys, zlib
 
 data = sys.argv[1]
+sys.path.insert(0, data)
+from swf_fixtures import split_jpeg
 
 def record(code, body, long_form=False):
     if len(body) < 63 and not long_form:
@@ -83,24 +85,13 @@ save(["movie_draw_fuzz"], "lossless-formats.swf",
 
 # DefineBitsJPEG2 in the forms movies hold: behind FF D9 FF D8, as a plain
 # stream, and as a stream of tables followed by one of image data.
-def segments(jpeg):
-    """Splits a JPEG file into its segments before the scan, and the rest."""
-    pos, found = 2, []
-    while jpeg[pos + 1] != 0xDA:
-        length = struct.unpack(">H", jpeg[pos + 2:pos + 4])[0]
-        found.append(jpeg[pos:pos + 2 + length])
-        pos += 2 + length
-    return found, jpeg[pos:]
-
 def jpeg2(ident, jpeg_data):
     return record(21, struct.pack("<H", ident) + jpeg_data, long_form=True)
 
 gray = read("gray.jpg")
 colour = read("colour.jpg")
-found, scan = segments(colour)
-tables = [s for s in found if s[1] in (0xDB, 0xC4)]
-image = [s for s in found if s[1] not in (0xDB, 0xC4)]
-split = b"\xff\xd8" + b"".join(tables) + b"\xff\xd9" + b"\xff\xd8" + b"".join(image) + scan
+tables, image = split_jpeg(colour)
+split = tables + image
 save(["movie_draw_fuzz"], "jpeg2.swf",
      movie([jpeg2(1, b"\xff\xd9\xff\xd8" + gray), jpeg2(2, colour), jpeg2(3, split)]))
 save(["movie_draw_fuzz"], "jpeg2-progressive.swf", movie([jpeg2(4, read("colour-prog.jpg"))]))

@@ -8,7 +8,9 @@ set -eu
 cd "$(dirname "$0")/damaged"
 
 python3 - <<'PY'
-import struct, zlib
+import struct, sys, zlib
+sys.path.insert(0, "..")
+from swf_fixtures import split_jpeg
 
 def record(code, body, long_form=False):
     if len(body) < 63 and not long_form:
@@ -100,15 +102,6 @@ with open("../gray.jpg", "rb") as f:
 def jpeg3(ident, image, alpha):
     return record(35, struct.pack("<HI", ident, len(image)) + image + alpha, True)
 
-def jpeg_segments(jpeg):
-    """The segments of a JPEG stream before its scan, and the rest."""
-    pos, found = 2, []
-    while jpeg[pos + 1] != 0xDA:
-        length = struct.unpack(">H", jpeg[pos + 2:pos + 4])[0]
-        found.append(jpeg[pos:pos + 2 + length])
-        pos += 2 + length
-    return found, jpeg[pos:]
-
 # An alpha plane one byte short of the 512 that 32 x 16 pixels need; alpha
 # data that are no zlib stream.
 write("movie-jpeg3-alpha-short.swf",
@@ -118,9 +111,7 @@ write("movie-jpeg3-offset-beyond-body.swf",
       movie([record(35, struct.pack("<HI", 1, 5000) + gray[:34], True)]))
 # DefineBits whose encoding tables are missing: no JPEGTables record at all
 # before it (the one after it does not count).
-found, scan = jpeg_segments(gray)
-image = b"\xff\xd8" + b"".join(s for s in found if s[1] not in (0xDB, 0xC4)) + scan
-tables = b"\xff\xd8" + b"".join(s for s in found if s[1] in (0xDB, 0xC4)) + b"\xff\xd9"
+tables, image = split_jpeg(gray)
 write("movie-definebits-no-tables.swf", movie([record(6, b"\x01\x00" + image, True), record(8, tables, True)]))
 
 def png(width, height, colour_type, raw):

@@ -33,6 +33,8 @@ import zlib
 
 from PIL import Image, ImageDraw
 
+from swf_fixtures import split_jpeg
+
 os.chdir(os.path.dirname(os.path.abspath(__file__)))
 OUT = "picture-kinds"
 
@@ -90,16 +92,6 @@ def jpeg_bytes(image):
     return buffer.getvalue()
 
 
-def segments(jpeg):
-    """The segments of a JPEG stream before its scan, and the rest."""
-    pos, found = 2, []
-    while jpeg[pos + 1] != 0xDA:
-        length = struct.unpack(">H", jpeg[pos + 2:pos + 4])[0]
-        found.append(jpeg[pos:pos + 2 + length])
-        pos += 2 + length
-    return found, jpeg[pos:]
-
-
 def png_bytes(image, **options):
     buffer = io.BytesIO()
     image.save(buffer, "PNG", **options)
@@ -115,11 +107,9 @@ def alpha_ramp(width, height):
 def define_bits(records):
     image = photo(24, 16)
     data = jpeg_bytes(image)
-    found, scan = segments(data)
-    tables = [s for s in found if s[1] in (0xDB, 0xC4)]
-    rest = [s for s in found if s[1] not in (0xDB, 0xC4)]
-    records.append(record(8, b"\xff\xd8" + b"".join(tables) + b"\xff\xd9"))
-    records.append(record(6, struct.pack("<H", 1) + b"\xff\xd8" + b"".join(rest) + scan))
+    tables, rest = split_jpeg(data)
+    records.append(record(8, tables))
+    records.append(record(6, struct.pack("<H", 1) + rest))
     write_pam(2, 24, 16, pixels_of(Image.open(io.BytesIO(data)).convert("RGB")))
 
 
