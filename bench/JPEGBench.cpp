@@ -1,11 +1,11 @@
 // JPEG decoding and encoding through TJPEGImage against libjpeg alone, and
 // drawing and replacing the picture of a DefineBitsJPEG2 tag.
 #include "movie/SWFBitmaps.h"
-#include "pictures/JPEGImage.h"
+#include "PhotoLikePicture.h"
+#include "PictureTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,44 +13,16 @@
 
 namespace {
 
-// Smooth shading, a finer texture and a little noise: compresses about as
-// well as a photograph does.
-TBitmap PhotoLike(int size)
-{
-  TBitmap bitmap(size, size);
-  uint32_t noise = 12345;
-  for (int y = 0; y < size; ++y) {
-    uint8_t* row = bitmap.ScanLine(y);
-    for (int x = 0; x < size; ++x) {
-      const double u = static_cast<double>(x) / size, v = static_cast<double>(y) / size;
-      const double shade = 0.5 + 0.5 * std::sin(6.0 * u + 3.0 * v);
-      const double texture = 0.5 + 0.5 * std::sin(x * 0.21) * std::cos(y * 0.17);
-      for (int c = 0; c < 3; ++c) {
-        noise = noise * 1103515245 + 12345;
-        const double value = 200 * shade * (0.6 + 0.2 * c) + 40 * texture + ((noise >> 16) & 15);
-        row[3 * x + c] = static_cast<uint8_t>(std::min(255.0, value));
-      }
-    }
-  }
-  return bitmap;
-}
-
 const TBitmap& Photo(int size)
 {
-  static const TBitmap photo4096 = PhotoLike(4096);
-  static const TBitmap photo2048 = PhotoLike(2048);
+  static const TBitmap photo4096 = PhotoLikePicture(4096, 4096);
+  static const TBitmap photo2048 = PhotoLikePicture(2048, 2048);
   return size == 4096 ? photo4096 : photo2048;
 }
 
 const std::vector<uint8_t>& Stream4096()
 {
-  static const std::vector<uint8_t> stream = [] {
-    TJPEGImage jpeg;
-    jpeg.Assign(Photo(4096));
-    TMemoryStream memory;
-    jpeg.SaveToStream(memory);
-    return memory.TakeBytes();
-  }();
+  static const std::vector<uint8_t> stream = EncodeJPEG(Photo(4096));
   return stream;
 }
 
@@ -64,13 +36,7 @@ void BM_DecodeTJPEGImage(benchmark::State& state)
 {
   const std::vector<uint8_t>& stream = Stream4096();
   for (auto _ : state) {
-    TMemoryStream memory;
-    memory.Write(stream);
-    memory.SetPosition(0);
-    TJPEGImage jpeg;
-    jpeg.LoadFromStream(memory);
-    TBitmap bitmap;
-    jpeg.AssignTo(bitmap);
+    const TBitmap bitmap = DecodeJPEG(stream);
     benchmark::DoNotOptimize(bitmap.ScanLine(0));
   }
   SetPixelsProcessed(state, 4096);
@@ -107,11 +73,8 @@ void BM_EncodeTJPEGImage(benchmark::State& state)
 {
   const TBitmap& photo = Photo(4096);
   for (auto _ : state) {
-    TJPEGImage jpeg;
-    jpeg.Assign(photo);
-    TMemoryStream memory;
-    jpeg.SaveToStream(memory);
-    benchmark::DoNotOptimize(memory.Size());
+    const Bytes stream = EncodeJPEG(photo);
+    benchmark::DoNotOptimize(stream.size());
   }
   SetPixelsProcessed(state, 4096);
 }

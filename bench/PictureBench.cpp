@@ -1,42 +1,17 @@
 // Decoding large BMP files: 4096 x 4096 pixels at 24 and 8 bits, and RLE8.
 #include "pictures/BMPReader.h"
+#include "PictureTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace {
 
 constexpr int Side = 4096;
-
-void PutLE(std::vector<uint8_t>& out, uint32_t value, int size)
-{
-  for (int i = 0; i < size; ++i)
-    out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// A bottom-up file with a 40-byte header around the given palette and data.
-std::vector<uint8_t> BMPFile(int bits, uint32_t compression, const std::vector<uint8_t>& palette,
-                             const std::vector<uint8_t>& data)
-{
-  std::vector<uint8_t> file{'B', 'M'};
-  PutLE(file, static_cast<uint32_t>(54 + palette.size() + data.size()), 4);
-  PutLE(file, 0, 4);
-  PutLE(file, static_cast<uint32_t>(54 + palette.size()), 4);
-  for (uint32_t field : {40u, uint32_t{Side}, uint32_t{Side}})
-    PutLE(file, field, 4);
-  PutLE(file, 1, 2);
-  PutLE(file, static_cast<uint32_t>(bits), 2);
-  for (uint32_t field : {compression, static_cast<uint32_t>(data.size()), 2835u, 2835u, 0u, 0u})
-    PutLE(file, field, 4);
-  file.insert(file.end(), palette.begin(), palette.end());
-  file.insert(file.end(), data.begin(), data.end());
-  return file;
-}
 
 // Pixel bytes that vary like a photograph's, not one repeated value.
 std::vector<uint8_t> NoiseBytes(size_t count)
@@ -83,26 +58,25 @@ void Decode(benchmark::State& state, const std::vector<uint8_t>& file)
 
 void BM_DecodeBMP24(benchmark::State& state)
 {
-  Decode(state, BMPFile(24, 0, {}, NoiseBytes(size_t{Side} * Side * 3)));
+  Decode(state, InfoBMP(Side, Side, 24, 0, {}, NoiseBytes(size_t{Side} * Side * 3)));
 }
 
 void BM_DecodeBMP8(benchmark::State& state)
 {
-  Decode(state, BMPFile(8, 0, GreyPalette(), NoiseBytes(size_t{Side} * Side)));
+  Decode(state, InfoBMP(Side, Side, 8, 0, GreyPalette(), NoiseBytes(size_t{Side} * Side)));
 }
 
 void BM_DecodeBMPRLE8(benchmark::State& state)
 {
-  Decode(state, BMPFile(8, 1, GreyPalette(), RLE8Data()));
+  Decode(state, InfoBMP(Side, Side, 8, 1, GreyPalette(), RLE8Data()));
 }
 
 // From the page cache: reading the file adds to the decoding.
 void BM_LoadBMP24File(benchmark::State& state)
 {
   const std::string path = (std::filesystem::temp_directory_path() / "quorvin-bench-24.bmp").string();
-  const std::vector<uint8_t> file = BMPFile(24, 0, {}, NoiseBytes(size_t{Side} * Side * 3));
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                              static_cast<std::streamsize>(file.size()));
+  const std::vector<uint8_t> file = InfoBMP(Side, Side, 24, 0, {}, NoiseBytes(size_t{Side} * Side * 3));
+  WriteFile(path, file);
   for (auto _ : state) {
     const TBitmap bitmap = LoadBMPFile(path);
     benchmark::DoNotOptimize(bitmap.ScanLine(0));

@@ -28,8 +28,8 @@ const QString& LargeTagMovie()
     for (size_t i = 0; i < body.size(); ++i)
       body[i] = static_cast<uint8_t>(i * 7);
     TMemoryStream records;
-    WriteRecord(records, 99, body);
-    WriteRecord(records, 0, {});
+    records.Write(Record(99, body));
+    records.Write(Record(0, {}));
     WriteMovieFile(name, records.Bytes());
     return QString::fromStdString(name);
   }();

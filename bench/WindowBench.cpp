@@ -24,9 +24,9 @@ const QString& ManyTagsMovie()
     for (int i = 0; i < TagCount - 1; ++i) {
       const auto length = static_cast<uint16_t>(random() % 100);
       const auto code = static_cast<uint16_t>(1 + random() % 60);
-      WriteRecord(records, code, std::vector<uint8_t>(length, static_cast<uint8_t>(i)));
+      records.Write(Record(code, Bytes(length, static_cast<uint8_t>(i))));
     }
-    WriteRecord(records, 0, {});
+    records.Write(Record(0, {}));
     WriteMovieFile(name, records.Bytes());
     return QString::fromStdString(name);
   }();

@@ -8,23 +8,13 @@
 #include "movie/PictureTags.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFParser.h"
+#include "PictureTestSupport.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace {
-
-// Seven colours on 5 x 3 pixels: few enough that the lossless tags must give
-// them back exactly.
-TBitmap SmallPicture()
-{
-  TBitmap bitmap(5, 3);
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 5; ++x)
-      bitmap.SetPixel(x, y, RGBColor(static_cast<uint8_t>(x * 60), static_cast<uint8_t>(y * 120), 200));
-  return bitmap;
-}
 
 void DrawWithAlpha(TSWfTag& tag, const TSWFParser& movie)
 {

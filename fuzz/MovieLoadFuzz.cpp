@@ -1,32 +1,20 @@
 // Loads arbitrary bytes as a movie. A movie that loads must also save, and
 // what it saves must load to the same records and save to the same bytes.
-#include "base/SWFStreams.h"
 #include "FuzzSupport.h"
 #include "movie/SWFParser.h"
+#include "TestSupport.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
 #include <span>
-#include <vector>
-
-namespace {
-
-std::vector<uint8_t> Saved(TSWFParser& movie)
-{
-  TMemoryStream out;
-  movie.SaveToStream(out);
-  return out.TakeBytes();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   TSWFParser movie;
   if (!Attempt([&] { movie.LoadFromBytes(std::span(data, size)); }))
     return 0;
-  std::vector<uint8_t> saved;
+  Bytes saved;
   if (!Attempt([&] { saved = Saved(movie); }))
     return 0;
 

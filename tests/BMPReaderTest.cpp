@@ -1,6 +1,8 @@
 #include "pictures/BMPReader.h"
+#include "AddressSpaceLimit.h"
 #include "PictureTestSupport.h"
 #include "base/SWFErrors.h"
+#include "CaseNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,34 +10,6 @@
 #include <new>
 
 namespace {
-
-void PutLE(Bytes& out, uint32_t value, int size)
-{
-  for (int i = 0; i < size; ++i)
-    out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// A file with a 40-byte info header; palette holds 4-byte entries.
-Bytes InfoBMP(int32_t width, int32_t height, uint16_t bits, uint32_t compression, const Bytes& palette,
-              const Bytes& pixels, uint32_t colorsUsed = 0)
-{
-  Bytes file = Hex("42 4D");
-  PutLE(file, 54 + palette.size() + pixels.size(), 4);
-  PutLE(file, 0, 4);
-  PutLE(file, 54 + palette.size(), 4);
-  PutLE(file, 40, 4);
-  PutLE(file, width, 4);
-  PutLE(file, height, 4);
-  PutLE(file, 1, 2);
-  PutLE(file, bits, 2);
-  PutLE(file, compression, 4);
-  PutLE(file, pixels.size(), 4);
-  PutLE(file, 2835, 4);
-  PutLE(file, 2835, 4);
-  PutLE(file, colorsUsed, 4);
-  PutLE(file, 0, 4);
-  return file + palette + pixels;
-}
 
 std::string MessageOfRead(const Bytes& file)
 {
@@ -96,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(BMP, BMPFixtures, testing::Values(
     FixtureCase{"os2v2-8.bmp", "os2v2-8.ppm"},
     FixtureCase{"short-palette-8.bmp", "short-palette-8.ppm"},
     FixtureCase{"v4-16-ignored-masks.bmp", "v4-16-ignored-masks.ppm"},
-    FixtureCase{"masks-after-header-32.bmp", "masks-after-header-32.ppm"}));
+    FixtureCase{"masks-after-header-32.bmp", "masks-after-header-32.ppm"}),
+    NamedBy(&FixtureCase::bmp));
 
 TEST(BMP, NarrowChannelsWidenToTheFullRange)
 {
@@ -196,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(BMP, BMPDamage, testing::Values(
     DamageCase{"pixels beyond the file", {{10, "FF 00 00 00"}},
                "test.bmp, pixel data: cannot read 24 bytes at offset 255: the data end at 78"},
     DamageCase{"more rows than data", {{22, "03 00 00 00"}},
-               "test.bmp, pixel data: cannot read 36 bytes at offset 54: the data end at 78"}));
+               "test.bmp, pixel data: cannot read 36 bytes at offset 54: the data end at 78"}),
+    NamedBy(&DamageCase::label));
 
 // 16384 x 16384 pixels are within the bitmap's limit, but 54 bytes cannot
 // hold them: the reader must say so before it asks for 768 MB.

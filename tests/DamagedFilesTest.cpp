@@ -7,18 +7,19 @@
 // with a message for the user: no other exception, no crash, and under the
 // sanitizers no memory fault.
 #include "base/SWFErrors.h"
+#include "CaseNames.h"
 #include "movie/PictureTags.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFParser.h"
 #include "pictures/BMPReader.h"
 #include "pictures/GIFImage.h"
 #include "pictures/JPEGImage.h"
+#include "PictureTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -41,15 +42,6 @@ std::string FaultOf(const std::function<void()>& step)
     return std::string("not an ESWFError: ") + error.what();
   }
   return "";
-}
-
-TBitmap SmallPicture()
-{
-  TBitmap bitmap(5, 3);
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 5; ++x)
-      bitmap.SetPixel(x, y, RGBColor(static_cast<uint8_t>(x * 60), static_cast<uint8_t>(y * 120), 200));
-  return bitmap;
 }
 
 // What went wrong with each step of each tag, one line per fault.
@@ -122,11 +114,6 @@ TEST_P(DamagedFile, LoadsOrFailsWithAMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, testing::ValuesIn(DamagedFiles()),
-                         [](const testing::TestParamInfo<fs::path>& info) {
-                           std::string name = info.param.filename().string();
-                           std::replace_if(name.begin(), name.end(),
-                                           [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                           return name;
-                         });
+                         NamedBy([](const fs::path& file) { return file.filename().string(); }));
 
 }  // namespace

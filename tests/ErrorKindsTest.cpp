@@ -2,6 +2,7 @@
 // failure must say what kind it is and, where its message names them, the
 // file and the tag.
 #include "base/SWFErrors.h"
+#include "CaseNames.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFCompression.h"
 #include "movie/SWFParser.h"
@@ -91,16 +92,18 @@ TEST_P(ErrorKindTest, SaysItsKindAndWhatItsMessageNames)
     EXPECT_EQ(error.Kind(), failure.Kind) << error.what();
     const std::string fileName = failure.FileName ? (folder / failure.FileName).string() : "";
     EXPECT_EQ(error.FileName(), fileName) << error.what();
-    if (!fileName.empty())
+    if (!fileName.empty()) {
       EXPECT_NE(std::string(error.what()).find(fileName), std::string::npos) << error.what();
+    }
     EXPECT_EQ(error.TagIndex(), failure.TagIndex) << error.what();
-    if (failure.TagIndex >= 0)
+    if (failure.TagIndex >= 0) {
       EXPECT_EQ(std::string(error.what()).rfind("tag 1 (", 0), 0u) << error.what();
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, ErrorKindTest, testing::ValuesIn(FailureCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         NamedBy(&TFailureCase::Name));
 
 TEST(ErrorKind, OutOfMemoryCountsAsTooLarge)
 {

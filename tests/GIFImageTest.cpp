@@ -1,4 +1,5 @@
 #include "pictures/GIFImage.h"
+#include "AddressSpaceLimit.h"
 #include "PictureTestSupport.h"
 #include "base/SWFErrors.h"
 #include "TestSupport.h"

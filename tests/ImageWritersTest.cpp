@@ -2,6 +2,7 @@
 #include "pictures/PictureFiles.h"
 
 #include "base/SWFErrors.h"
+#include "CaseNames.h"
 #include "PhotoLikePicture.h"
 #include "pictures/BMPReader.h"
 #include "PictureTestSupport.h"
@@ -65,7 +66,10 @@ TEST_P(PictureRoundTripTest, BMPAndPNGGiveBackEveryPixel)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PictureRoundTripTest,
                          testing::Values(TSize{1, 1}, TSize{3, 2}, TSize{5, 4}, TSize{64, 48},
-                                         TSize{1, 300}, TSize{300, 1}));
+                                         TSize{1, 300}, TSize{300, 1}),
+                         NamedBy([](TSize size) {
+                           return std::to_string(size.Width) + "x" + std::to_string(size.Height);
+                         }));
 
 TEST(PNGWriterTest, LargePictureSpreadsOverSeveralIDATChunks)
 {

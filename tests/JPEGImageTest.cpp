@@ -1,6 +1,7 @@
 #include "pictures/JPEGImage.h"
 #include "JPEGTestSupport.h"
 #include "base/SWFErrors.h"
+#include "CaseNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -137,12 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TFixtureCase{"colour-cmyk.jpg", 32, 32, Quadrants},
                     TFixtureCase{"gray.jpg", 32, 16,
                                  {{4, 4, RGBColor(64, 64, 64)}, {27, 11, RGBColor(191, 191, 191)}}}),
-    [](const auto& info) {
-      std::string name = info.param.File;
-      name.erase(name.find('.'));
-      std::erase(name, '-');
-      return name;
-    });
+    NamedBy(&TFixtureCase::File));
 
 TEST(JPEGImage, LoadsFromTheStreamPositionToItsEnd)
 {

@@ -1,11 +1,10 @@
 // Helpers of the JPEG tests: pictures that JPEG keeps well, how far two
-// pictures lie apart, and the codec driven from bytes.
+// pictures lie apart, and the message of a failure.
 #pragma once
 
 #include "base/SWFErrors.h"
 #include "pictures/Bitmap.h"
-#include "pictures/JPEGImage.h"
-#include "TestSupport.h"
+#include "PictureTestSupport.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,27 +39,6 @@ inline int PictureDistance(const TBitmap& a, const TBitmap& b)
     for (int x = 0; x < a.Width(); ++x)
       distance = std::max(distance, ColourDistance(a.GetPixel(x, y), b.GetPixel(x, y)));
   return distance;
-}
-
-inline TBitmap DecodeJPEG(const Bytes& stream)
-{
-  TMemoryStream memory;
-  memory.Write(stream);
-  memory.SetPosition(0);
-  TJPEGImage jpeg;
-  jpeg.LoadFromStream(memory);
-  TBitmap bitmap;
-  jpeg.AssignTo(bitmap);
-  return bitmap;
-}
-
-inline Bytes EncodeJPEG(const TBitmap& bitmap)
-{
-  TJPEGImage jpeg;
-  jpeg.Assign(bitmap);
-  TMemoryStream memory;
-  jpeg.SaveToStream(memory);
-  return memory.Bytes();
 }
 
 // The message of the ESWFError that action raises, "(no error)" if none.

@@ -2,6 +2,7 @@
 #include "PhotoLikePicture.h"
 #include "movie/SWFBitmaps.h"
 #include "base/SWFErrors.h"
+#include "CaseNames.h"
 #include "TestSupport.h"
 #include "base/ZLib.h"
 
@@ -57,6 +58,7 @@ Bytes Inflated(TSWFTagDefineBitsLossless& tag)
 // --- Parse -----------------------------------------------------------------
 
 struct ParseCase {
+  const char* name;
   Bytes body;
   uint8_t format;
   uint32_t tableSize;
@@ -81,9 +83,10 @@ TEST_P(ParseFormats, ReadTheFixedFieldsAndPointAtTheStream)
 }
 
 INSTANTIATE_TEST_SUITE_P(LosslessTag, ParseFormats, testing::Values(
-    ParseCase{Hex("34 12 03 05 01 FF FF FE 78 DA"), 3, 0xFE, 8},
-    ParseCase{Hex("34 12 04 05 01 FF FF FE 01 78"), 4, 0x1FE, 9},
-    ParseCase{Hex("34 12 05 05 01 FF FF 04 03 02 01"), 5, 0x01020304, 11}));
+    ParseCase{"format 3", Hex("34 12 03 05 01 FF FF FE 78 DA"), 3, 0xFE, 8},
+    ParseCase{"format 4", Hex("34 12 04 05 01 FF FF FE 01 78"), 4, 0x1FE, 9},
+    ParseCase{"format 5", Hex("34 12 05 05 01 FF FF 04 03 02 01"), 5, 0x01020304, 11}),
+    NamedBy(&ParseCase::name));
 
 // --- Drawing ---------------------------------------------------------------
 
@@ -187,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(LosslessTag, DrawFailures, testing::Values(
                 "tag 3 (tagDefineBitsLossless2): cannot read 4 bytes at offset 7: the data end at 9"},
     // 30 bytes claiming 65535 x 65535 pixels, about 12 GB to draw.
     DrawFailure{"huge size", Lossless, Header(1, 3, 0xFFFF, 0xFFFF, 0) + Compressed(Bytes(5000, 0)),
-                "tag 3 (tagDefineBitsLossless): a picture of 65535 x 65535 pixels is too large to draw"}));
+                "tag 3 (tagDefineBitsLossless): a picture of 65535 x 65535 pixels is too large to draw"}),
+    NamedBy(&DrawFailure::name));
 
 // Large enough to draw, but the stream holds far fewer bytes than claimed.
 TEST(LosslessTag, ShortStreamForALargePictureIsBadData)
@@ -317,7 +321,8 @@ INSTANTIATE_TEST_SUITE_P(LosslessReplace, ReplaceFailures, testing::Values(
     ReplaceFailure{"format 7", Header(1, 7, 3, 2, 1) + Picture, Filled(2, 2, 0), "tag DefineBitsLossless: Invalid BitFormat"},
     ReplaceFailure{"too wide", OldBody, TBitmap(65536, 1),
                    "tag 3 (tagDefineBitsLossless): a picture of 65536 x 1 pixels is too large: width and "
-                   "height are stored in 16 bits (at most 65535)"}));
+                   "height are stored in 16 bits (at most 65535)"}),
+    NamedBy(&ReplaceFailure::name));
 
 // --- Through a movie -------------------------------------------------------
 

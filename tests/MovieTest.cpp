@@ -2,6 +2,7 @@
 #include "movie/SWFDisplayList.h"
 #include "base/SWFErrors.h"
 #include "movie/SWFParser.h"
+#include "CaseNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ std::string MessageOfLoad(TSWFParser& movie, const Bytes& file)
 TEST(Movie, LoadsHeaderAndEveryRecordInFileOrder)
 {
   TSWFParser movie;
-  movie.LoadFromBytes(Movie(SampleRecords(), 8));
+  movie.LoadFromBytes(Movie(SampleRecords(), {.Version = 8}));
   EXPECT_EQ(movie.Version(), 8);
   EXPECT_EQ(movie.Width(), 550);
   EXPECT_EQ(movie.Height(), 400);
@@ -95,9 +96,11 @@ TEST(Movie, BodiesAreViewsIntoTheBlockUntilReplaced)
   TSWFParser movie;
   movie.LoadFromBlock(std::move(file));
   ASSERT_EQ(movie.Tags().size(), 7u);
-  for (const TSWfTag* tag : movie.Tags())
-    if (tag->BodyLength() > 0)
+  for (const TSWfTag* tag : movie.Tags()) {
+    if (tag->BodyLength() > 0) {
       EXPECT_TRUE(tag->Data().data() >= start && tag->Data().data() < end) << tag->Where();
+    }
+  }
 
   TSWfTag& replaced = *movie.Tags()[2];
   replaced.SetBody(Hex("01 02 03"));
@@ -111,6 +114,7 @@ TEST(Movie, BodiesAreViewsIntoTheBlockUntilReplaced)
 }
 
 struct RectCase {
+  const char* name;
   TRect rect;
   const char* bytes;
   friend void PrintTo(const RectCase& c, std::ostream* os) { *os << c.bytes; }
@@ -126,10 +130,11 @@ TEST_P(FrameRects, AreWrittenWithSixteenBitFields)
 }
 
 INSTANTIATE_TEST_SUITE_P(Movie, FrameRects, testing::Values(
-    RectCase{{0, 0, 11000, 8000}, "80 00 01 57 C0 00 00 FA 00"},
-    RectCase{{-20, -40, 20, 40}, "87 FF 60 00 A7 FE C0 01 40"},
-    RectCase{{0, 0, 0, 0}, "80 00 00 00 00 00 00 00 00"},
-    RectCase{{-32768, 0, 32767, 0}, "84 00 03 FF F8 00 00 00 00"}));
+    RectCase{"usual frame", {0, 0, 11000, 8000}, "80 00 01 57 C0 00 00 FA 00"},
+    RectCase{"negatives", {-20, -40, 20, 40}, "87 FF 60 00 A7 FE C0 01 40"},
+    RectCase{"empty", {0, 0, 0, 0}, "80 00 00 00 00 00 00 00 00"},
+    RectCase{"16-bit extremes", {-32768, 0, 32767, 0}, "84 00 03 FF F8 00 00 00 00"}),
+    NamedBy(&RectCase::name));
 
 // Values beyond 16 bits take wider fields instead of being cut.
 TEST(Movie, LargeFrameKeepsItsSizeAndFileLengthFollows)
@@ -290,7 +295,7 @@ TEST(Movie, FailedLoadLeavesTheMovieUntouched)
   movie.LoadFromBytes(Movie(SampleRecords()));
   const Bytes before = Saved(movie);
 
-  Bytes compressed = Movie(Record(0, {}), 9);
+  Bytes compressed = Movie(Record(0, {}), {.Version = 9});
   compressed[0] = 'C';
   Bytes tooShort = Hex("46 57 53 07 0E 00 00 00 80 00");
   for (const Bytes& bad : {compressed, tooShort, Hex("46 57")}) {

@@ -1,12 +1,11 @@
 #include "PictureTestSupport.h"
 #include "base/SWFErrors.h"
+#include "CaseNames.h"
 #include "movie/SWFBitmaps.h"
 #include "pictures/PictureFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -59,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(PictureFile, PictureFileNames, testing::Values(
     NameCase{"photo", "info-24.bmp", TOutcome::Empty},
     NameCase{"C:\\my.pics\\photo", "jpeg-7x5.jpg", TOutcome::Empty},
     NameCase{"x.jpg", "gif-plain.gif", TOutcome::None},
-    NameCase{"x.gif", "jpeg-7x5.jpg", TOutcome::None}));
+    NameCase{"x.gif", "jpeg-7x5.jpg", TOutcome::None}),
+    NamedBy(&NameCase::name));
 
 std::string MessageOfLoad(const std::filesystem::path& path)
 {
@@ -132,10 +132,12 @@ TEST_P(PictureFileReads, SayWhyAFileGaveNoPicture)
   EXPECT_EQ(read.Status, c.Status);
   EXPECT_EQ(static_cast<bool>(read.Error),
             c.Status == TPictureFileStatus::Unreadable || c.Status == TPictureFileStatus::Undecodable);
-  if (read.Error)
+  if (read.Error) {
     EXPECT_EQ(read.ErrorKind, c.Kind);
-  if (c.Status == TPictureFileStatus::Read)
+  }
+  if (c.Status == TPictureFileStatus::Read) {
     EXPECT_EQ(read.Picture.Width(), 7);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(PictureFile, PictureFileReads, testing::Values(
@@ -150,11 +152,7 @@ INSTANTIATE_TEST_SUITE_P(PictureFile, PictureFileReads, testing::Values(
              TSWFErrorKind::Damaged},
     ReadCase{"short.bmp", "info-24.bmp", true, TPictureFileStatus::Unreadable,
              TSWFErrorKind::Damaged}),
-    [](const auto& info) {
-      std::string name = info.param.Name;
-      std::replace(name.begin(), name.end(), '.', '_');
-      return name;
-    });
+    NamedBy(&ReadCase::Name));
 
 TEST(PictureFile, ExtensionIsTheNameAfterItsLastDelimiterIfThatIsADot)
 {

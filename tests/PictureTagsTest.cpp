@@ -5,6 +5,7 @@
 // the Haxe compiler wrote).
 #include "base/SWFErrors.h"
 #include "base/ZLib.h"
+#include "CaseNames.h"
 #include "movie/PictureTags.h"
 #include "movie/SWFBitmaps.h"
 #include "PictureTestSupport.h"
@@ -39,9 +40,10 @@ struct TKindCase {
   int Width;
   int Height;
   bool HasAlpha;
-  friend void PrintTo(const TKindCase& c, std::ostream* os)
+  std::string Name() const
   {
-    *os << "tag " << c.Index << " " << PictureTagKindName(c.Kind) << " " << PictureFormatName(c.Format);
+    return "tag " + std::to_string(Index) + " " + std::string(PictureTagKindName(Kind)) + " " +
+           std::string(PictureFormatName(Format));
   }
 };
 
@@ -98,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(PictureTags, EveryKind, testing::Values(
     TKindCase{10, K::DefineBitsLossless2, Fmt::Lossless5, 9, 6, 4, true},
     TKindCase{11, K::DefineBitsLossless2, Fmt::Lossless3, 10, 5, 3, true},
     TKindCase{12, K::DefineBitsLossless2, Fmt::Lossless4, 11, 5, 3, false},
-    TKindCase{13, K::DefineBitsJPEG2, Fmt::PNG, 12, 9, 3, false}));
+    TKindCase{13, K::DefineBitsJPEG2, Fmt::PNG, 12, 9, 3, false}),
+    NamedBy(&TKindCase::Name));
 
 TEST(PictureTags, OtherRecordsCarryNoPicture)
 {
@@ -180,7 +183,7 @@ struct TDamageCase {
   const char* File;  // in data/damaged
   int Index;
   const char* Message;
-  friend void PrintTo(const TDamageCase& c, std::ostream* os) { *os << c.File << " tag " << c.Index; }
+  std::string Name() const { return std::string(File) + " tag " + std::to_string(Index); }
 };
 
 class DamagedPicture : public testing::TestWithParam<TDamageCase> {};
@@ -210,6 +213,7 @@ INSTANTIATE_TEST_SUITE_P(PictureTags, DamagedPicture, testing::Values(
                 "JPEG error #52 (no JPEGTables record before this tag gives the encoding tables it needs)"},
     TDamageCase{"movie-jpeg2-png-cut.swf", 0, "not a readable PNG image: the data end early (at offset 41)"},
     TDamageCase{"movie-jpeg2-png-16384-header.swf", 0, "45 bytes of PNG data cannot describe 16384 x 16384 pixels"},
-    TDamageCase{"movie-jpeg2-gif-cut.swf", 0, "not a readable GIF image: Failed to read from given file (at offset 27)"}));
+    TDamageCase{"movie-jpeg2-gif-cut.swf", 0, "not a readable GIF image: Failed to read from given file (at offset 27)"}),
+    NamedBy(&TDamageCase::Name));
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "movie/SWFDisplayList.h"
 #include "base/SWFErrors.h"
+#include "CaseNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ const char* const FullDescription =
     "HasMove\r\n";
 
 struct DescriptionCase {
+  const char* name;
   const char* body;
   std::string description;
   friend void PrintTo(const DescriptionCase& c, std::ostream* os) { *os << c.body; }
@@ -55,20 +57,21 @@ TEST_P(Descriptions, ListPresentFieldsInTheirOwnOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(PlaceObject2, Descriptions, testing::Values(
-    DescriptionCase{"00 01 00", "PlaceObject2\r\n"},
+    DescriptionCase{"no fields", "00 01 00", "PlaceObject2\r\n"},
     // Neither the clip depth nor the clip actions are read.
-    DescriptionCase{"40 01 00 05 00", "PlaceObject2\r\n"},
-    DescriptionCase{"80 01 00", "PlaceObject2\r\nHasClipActions\r\n"},
-    DescriptionCase{"22 01 00 07 00 62 6F 78 00",
+    DescriptionCase{"clip depth", "40 01 00 05 00", "PlaceObject2\r\n"},
+    DescriptionCase{"clip actions", "80 01 00", "PlaceObject2\r\nHasClipActions\r\n"},
+    DescriptionCase{"character and name", "22 01 00 07 00 62 6F 78 00",
                     "PlaceObject2\r\nHasCharacter - Character ID=7\r\nHasHasName: box\r\n"},
     // Numbers are unsigned; an empty name still gets its line.
-    DescriptionCase{"22 01 00 FF FF 00",
+    DescriptionCase{"highest character and empty name", "22 01 00 FF FF 00",
                     "PlaceObject2\r\nHasCharacter - Character ID=65535\r\nHasHasName: \r\n"},
-    DescriptionCase{"31 01 00 FF FF 61 00",
+    DescriptionCase{"name, highest ratio and move", "31 01 00 FF FF 61 00",
                     "PlaceObject2\r\nHasHasName: a\r\nHasRatio: 65535\r\nHasMove\r\n"},
     // A transform without terms has no text: only the blank line follows.
-    DescriptionCase{"08 01 00 00", "PlaceObject2\r\nHasColorTransform - \r\n\r\n"},
-    DescriptionCase{FullBody, FullDescription}));
+    DescriptionCase{"transform without terms", "08 01 00 00", "PlaceObject2\r\nHasColorTransform - \r\n\r\n"},
+    DescriptionCase{"every field", FullBody, FullDescription}),
+    NamedBy(&DescriptionCase::name));
 
 TEST(PlaceObject2, ParseDecodesEveryFieldInBodyOrder)
 {

@@ -1,7 +1,8 @@
 #include "movie/SWFCompression.h"
 
+#include "AddressSpaceLimit.h"
 #include "base/SWFErrors.h"
-#include "PictureTestSupport.h"
+#include "CaseNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,8 @@ TEST_P(CompressedMovieTest, DamagedDataFailCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(ZLibAndLZMA, CompressedMovieTest,
-                         testing::Values("ffmpeg-mjpeg-cws.swf", "ffmpeg-mjpeg-zws.swf"));
+                         testing::Values("ffmpeg-mjpeg-cws.swf", "ffmpeg-mjpeg-zws.swf"),
+                         NamedBy(std::identity()));
 
 TEST(DecompressMovieTest, HugeLZMADictionaryIsRefused)
 {

@@ -1,5 +1,6 @@
 #include "base/SWFBasicTypes.h"
 #include "base/SWFErrors.h"
+#include "CaseNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@ namespace {
 
 // A sequence of bit-field reads over some bytes, and where the reader stands after.
 struct BitCase {
+  const char* name;
   const char* bytes;
   std::vector<int> widths;  // negative: GetSBits of -width
   std::vector<int64_t> values;
@@ -35,18 +37,19 @@ TEST_P(BitFields, ReadAsPackedMostSignificantBitFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, BitFields, testing::Values(
-    BitCase{"B5 3C", {3, 5, 4}, {5, 21, 3}, 2, 4, 12},
-    BitCase{"01 80", {7, 2}, {0, 3}, 2, 7, 0},
-    BitCase{"F8", {-5}, {-1}, 1, 3, 0},
-    BitCase{"80", {-5}, {-16}, 1, 3, 0},
-    BitCase{"78", {-5}, {15}, 1, 3, 0},
-    BitCase{"80", {-1}, {-1}, 1, 7, 0},
-    BitCase{"B5", {0, -0}, {0, 0}, 0, 0, 0},
-    BitCase{"B5", {3, 0, -0}, {5, 0, 0}, 1, 5, 0x15},
-    BitCase{"FF", {8}, {255}, 1, 0, 0},                 // exactly the pending bits: no new byte
-    BitCase{"12 34 56 78", {32}, {0x12345678}, 4, 0, 0},
-    BitCase{"FF FF FF FF", {-32}, {-1}, 4, 0, 0},
-    BitCase{"80 00 00 00", {-31}, {-1073741824}, 4, 1, 0}));
+    BitCase{"three fields in two bytes", "B5 3C", {3, 5, 4}, {5, 21, 3}, 2, 4, 12},
+    BitCase{"field across a byte border", "01 80", {7, 2}, {0, 3}, 2, 7, 0},
+    BitCase{"signed minus one", "F8", {-5}, {-1}, 1, 3, 0},
+    BitCase{"signed lowest", "80", {-5}, {-16}, 1, 3, 0},
+    BitCase{"signed highest", "78", {-5}, {15}, 1, 3, 0},
+    BitCase{"signed single bit", "80", {-1}, {-1}, 1, 7, 0},
+    BitCase{"zero widths before any bit", "B5", {0, -0}, {0, 0}, 0, 0, 0},
+    BitCase{"zero widths keep pending bits", "B5", {3, 0, -0}, {5, 0, 0}, 1, 5, 0x15},
+    BitCase{"exactly the pending bits take no new byte", "FF", {8}, {255}, 1, 0, 0},
+    BitCase{"unsigned 32 bits", "12 34 56 78", {32}, {0x12345678}, 4, 0, 0},
+    BitCase{"signed 32 bits", "FF FF FF FF", {-32}, {-1}, 4, 0, 0},
+    BitCase{"signed 31 bits lowest", "80 00 00 00", {-31}, {-1073741824}, 4, 1, 0}),
+    NamedBy(&BitCase::name));
 
 TEST(Reader, ByteReadsDropPendingBits)
 {
@@ -86,6 +89,7 @@ TEST(Reader, StringsEndAtNulAndKeepPendingBits)
 }
 
 struct RectCase {
+  const char* name;
   const char* bytes;
   TRect rect;
   int64_t position;
@@ -103,9 +107,10 @@ TEST_P(Rects, ReadInTwips)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, Rects, testing::Values(
-    RectCase{"58 00 32 00 00 C8 00", {0, 0, 400, 400}, 7},
-    RectCase{"35 8A 7E F8", {-20, -1, 20, 31}, 4},
-    RectCase{"00", {0, 0, 0, 0}, 1}));
+    RectCase{"11-bit fields", "58 00 32 00 00 C8 00", {0, 0, 400, 400}, 7},
+    RectCase{"6-bit fields with negatives", "35 8A 7E F8", {-20, -1, 20, 31}, 4},
+    RectCase{"0-bit fields", "00", {0, 0, 0, 0}, 1}),
+    NamedBy(&RectCase::name));
 
 TEST(Reader, RectLeavesItsFillBitsPendingAndIgnoresOlderOnes)
 {

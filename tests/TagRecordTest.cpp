@@ -1,5 +1,6 @@
 #include "base/SWFErrors.h"
 #include "movie/SWFParser.h"
+#include "CaseNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@ namespace {
 
 // A record as read (code, length fields, body size) and what it writes.
 struct HeaderCase {
+  const char* name;
   uint16_t tagCode;
   uint16_t shortLength;
   uint32_t longLength;
@@ -38,11 +40,12 @@ TEST_P(HeaderForms, KeepTheFormTheyWereReadIn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tag, HeaderForms, testing::Values(
-    HeaderCase{26, 5, 0, 5, 7, "85 06"},
-    HeaderCase{20, 63, 1000, 1000, 1006, "3F 05 E8 03 00 00"},
-    HeaderCase{20, 63, 10, 10, 16, "3F 05 0A 00 00 00"},   // long form kept for a short body
-    HeaderCase{0, 0, 0, 0, 2, "00 00"},
-    HeaderCase{1023, 62, 0, 62, 64, "FE FF"}));
+    HeaderCase{"short form", 26, 5, 0, 5, 7, "85 06"},
+    HeaderCase{"long form", 20, 63, 1000, 1000, 1006, "3F 05 E8 03 00 00"},
+    HeaderCase{"long form kept for a short body", 20, 63, 10, 10, 16, "3F 05 0A 00 00 00"},
+    HeaderCase{"empty body", 0, 0, 0, 0, 2, "00 00"},
+    HeaderCase{"highest code longest short body", 1023, 62, 0, 62, 64, "FE FF"}),
+    NamedBy(&HeaderCase::name));
 
 TEST(Tag, CopyDataTakesOnlyTheBodyAndRefusesAShortSource)
 {

@@ -1,4 +1,5 @@
 #include "base/SWFErrors.h"
+#include "CaseNames.h"
 #include "TestSupport.h"
 #include "base/ZLib.h"
 
@@ -111,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(ZLib, DamagedStreams, testing::Values(
     DamageCase{"not deflate", Changed(Sound, 0, 0x01), "data error"},
     DamageCase{"reserved block type", Hex("78 9C 07 00 00 00 00"), "data error"},
     DamageCase{"wrong Adler-32", Changed(Sound, -1, 0x80), "data error"},
-    DamageCase{"preset dictionary", Hex("78 20 00 00 00 01 03 00 00 00 00 01"), "stream error"}));
+    DamageCase{"preset dictionary", Hex("78 20 00 00 00 01 03 00 00 00 00 01"), "stream error"}),
+    NamedBy(&DamageCase::name));
 
 TEST(ZLib, ErrorTexts)
 {

@@ -220,20 +220,11 @@ void TSequentialInput::LimitTo(uint64_t end)
   FEnd = std::max(FOffset, std::min<uint64_t>(end, FBlock.size()));
 }
 
-std::span<const uint8_t> TSequentialInput::Peek(size_t count) const
+void TSequentialInput::FailPeek(size_t count) const
 {
-  if (count > Remaining())
-    throw ESWFReadError(Format("cannot read %zu bytes at offset %llu: the data end at %llu", count,
-                               static_cast<unsigned long long>(FOffset),
-                               static_cast<unsigned long long>(FEnd)));
-  return FBlock.subspan(FOffset, count);
-}
-
-std::span<const uint8_t> TSequentialInput::Take(size_t count)
-{
-  const std::span<const uint8_t> bytes = Peek(count);
-  FOffset += count;
-  return bytes;
+  throw ESWFReadError(Format("cannot read %zu bytes at offset %llu: the data end at %llu", count,
+                             static_cast<unsigned long long>(FOffset),
+                             static_cast<unsigned long long>(FEnd)));
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& fileName)

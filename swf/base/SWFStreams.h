@@ -109,10 +109,22 @@ public:
   void LimitTo(uint64_t end);
 
   // The next count bytes, views into the block; Take also moves past them.
-  std::span<const uint8_t> Peek(size_t count) const;
-  std::span<const uint8_t> Take(size_t count);
+  std::span<const uint8_t> Peek(size_t count) const
+  {
+    if (count > Remaining())
+      FailPeek(count);
+    return FBlock.subspan(FOffset, count);
+  }
+  std::span<const uint8_t> Take(size_t count)
+  {
+    const std::span<const uint8_t> bytes = Peek(count);
+    FOffset += count;
+    return bytes;
+  }
 
 private:
+  [[noreturn]] void FailPeek(size_t count) const;
+
   std::span<const uint8_t> FBlock;
   uint64_t FOffset = 0;
   uint64_t FEnd;

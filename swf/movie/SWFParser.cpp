@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <variant>
 
 namespace {
@@ -363,23 +364,23 @@ std::variant<TSWFParser::TRecordHeader, std::string> TSWFParser::TakeRecordHeade
   TRecordHeader header;
   header.TagCode = static_cast<uint16_t>(word >> 6);
   header.ShortLength = static_cast<uint16_t>(word & LongFormMark);
-  const std::string_view name = GetTagName(header.TagCode);
+  const auto named = [&](const char* format, auto... values) {
+    const std::string_view name = GetTagName(header.TagCode);
+    return Format(format, static_cast<int>(name.size()), name.data(), values...);
+  };
   if (header.ShortLength == LongFormMark) {
     if (input.Remaining() < 4)
-      return Format("the long header of %.*s is cut off", static_cast<int>(name.size()),
-                    name.data());
+      return named("the long header of %.*s is cut off");
     header.LongLength = GetLittleEndian32(input.Take(4).data());
     if (header.LongLength > INT32_MAX)
-      return Format("%.*s claims a body of %u bytes", static_cast<int>(name.size()), name.data(),
-                    header.LongLength);
+      return named("%.*s claims a body of %u bytes", header.LongLength);
   }
   const uint64_t bodyLength =
       header.ShortLength == LongFormMark ? header.LongLength : header.ShortLength;
   if (bodyLength > input.Remaining())
-    return Format("the body of %.*s (%llu bytes) is cut off after %llu bytes",
-                  static_cast<int>(name.size()), name.data(),
-                  static_cast<unsigned long long>(bodyLength),
-                  static_cast<unsigned long long>(input.Remaining()));
+    return named("the body of %.*s (%llu bytes) is cut off after %llu bytes",
+                 static_cast<unsigned long long>(bodyLength),
+                 static_cast<unsigned long long>(input.Remaining()));
   header.Body = input.Take(bodyLength);
   return header;
 }
@@ -418,18 +419,14 @@ void TSWFParser::ReservePlainTags(TSequentialInput input)
     plain += HasOwnClass(std::get<TRecordHeader>(header).TagCode) ? 0 : 1;
   }
   FTags.reserve(records);
-  FPlainTags = std::make_unique<TSWfTag[]>(plain);
-  FPlainCount = plain;
-  FPlainUsed = 0;
+  FPlainTags = std::make_unique<TPlainTags>(plain);
 }
 
 void TSWFParser::AddTag(const TRecordHeader& header)
 {
-  TSWfTag* tag = nullptr;
-  if (HasOwnClass(header.TagCode) || FPlainUsed == FPlainCount)
+  TSWfTag* tag = HasOwnClass(header.TagCode) || !FPlainTags ? nullptr : FPlainTags->Add();
+  if (!tag)
     tag = FOwnClassTags.emplace_back(CreateTag(header.TagCode)).get();
-  else
-    tag = &FPlainTags[FPlainUsed++];
   tag->TagCode = header.TagCode;
   tag->Index = static_cast<int32_t>(FTags.size());
   tag->ViewData(header.ShortLength, header.LongLength, header.Body);
@@ -441,7 +438,25 @@ void TSWFParser::ClearTags()
   FTags.clear();
   FOwnClassTags.clear();
   FPlainTags.reset();
-  FPlainCount = FPlainUsed = 0;
+}
+
+TSWFParser::TPlainTags::TPlainTags(size_t capacity)
+    : FStorage(NewByteBlock(capacity * sizeof(TSWfTag))), FCapacity(capacity)
+{
+}
+
+TSWFParser::TPlainTags::~TPlainTags()
+{
+  auto* tags = reinterpret_cast<TSWfTag*>(FStorage.get());
+  for (size_t i = 0; i < FUsed; ++i)
+    tags[i].~TSWfTag();
+}
+
+TSWfTag* TSWFParser::TPlainTags::Add()
+{
+  if (FUsed == FCapacity)
+    return nullptr;
+  return new (FStorage.get() + FUsed++ * sizeof(TSWfTag)) TSWfTag;
 }
 
 void TSWFParser::Warn(uint64_t offset, int32_t tagIndex, uint64_t ignored, std::string text)

@@ -163,11 +163,25 @@ private:
 
   std::array<uint8_t, 8> FHeader{};  // signature, version, FileLength as in the file
   TBlock FBlock;
-  // Tags of the plain class are made in one block, since a movie may have
-  // millions; the others one by one. FTags points into both.
-  std::unique_ptr<TSWfTag[]> FPlainTags;
-  size_t FPlainCount = 0;
-  size_t FPlainUsed = 0;
+  // Tags of the plain class, made one after the other in one block, since a
+  // movie may have millions.
+  class TPlainTags {
+  public:
+    explicit TPlainTags(size_t capacity);
+    ~TPlainTags();
+    TPlainTags(const TPlainTags&) = delete;
+    TPlainTags& operator=(const TPlainTags&) = delete;
+    // A new tag; nullptr when the block is full.
+    TSWfTag* Add();
+
+  private:
+    std::shared_ptr<uint8_t> FStorage;
+    size_t FCapacity;
+    size_t FUsed = 0;
+  };
+
+  // FTags points into both.
+  std::unique_ptr<TPlainTags> FPlainTags;
   std::vector<std::unique_ptr<TSWfTag>> FOwnClassTags;
   std::vector<TSWfTag*> FTags;
   std::vector<TSWFLoadWarning> FLoadWarnings;

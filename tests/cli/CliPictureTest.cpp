@@ -1,5 +1,6 @@
 // quorvin-cli export and replace.
 #include "base/SWFErrors.h"
+#include "CaseNames.h"
 #include "CliTestSupport.h"
 #include "movie/SWFBitmaps.h"
 #include "pictures/BMPReader.h"
@@ -191,6 +192,12 @@ struct TReplaceCase {
   const char* Picture;
 };
 
+std::string MovieTagAndPicture(const TReplaceCase& c)
+{
+  return std::filesystem::path(c.Movie).stem().string() + " tag " + std::to_string(c.Index) + " from " +
+         std::filesystem::path(c.Picture).filename().string();
+}
+
 class CliReplaceTest : public testing::TestWithParam<TReplaceCase> {};
 
 // The replaced tag shows the new picture; every other tag and the source
@@ -230,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(BitmapTags, CliReplaceTest,
                                          TReplaceCase{"picture-kinds.swf", 3, "colour.jpg"},
                                          TReplaceCase{"haxe-pictures.swf", 6, "pictures/gif-plain.gif"},
                                          TReplaceCase{"lossless-4colours.swf", 2, "pictures/gif-interlaced.gif"},
-                                         TReplaceCase{"ffmpeg-mjpeg.swf", 6, "pictures/core-24.bmp"}));
+                                         TReplaceCase{"ffmpeg-mjpeg.swf", 6, "pictures/core-24.bmp"}),
+                         NamedBy(MovieTagAndPicture));
 
 TEST(CliReplaceTest, OutputMayNameTheSourceItself)
 {

@@ -2,6 +2,7 @@
 #include "CliTestSupport.h"
 #include "Commands.h"
 #include "Progress.h"
+#include "CaseNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -150,13 +151,21 @@ TEST_P(CliDecompressTest, DamagedMovieLeavesAnExistingOutputAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(ZLibAndLZMA, CliDecompressTest,
-                         testing::Values("ffmpeg-mjpeg-cws.swf", "ffmpeg-mjpeg-zws.swf"));
+                         testing::Values("ffmpeg-mjpeg-cws.swf", "ffmpeg-mjpeg-zws.swf"),
+                         NamedBy(std::identity()));
 
 struct TErrorCase {
   std::vector<std::string> Arguments;
   int Status;
   std::string Message;  // part of what standard error says
 };
+
+// Named by the command and the message: some messages come from several
+// commands.
+std::string CommandAndMessage(const TErrorCase& c)
+{
+  return (c.Arguments.empty() ? "" : c.Arguments[0] + " ") + c.Message;
+}
 
 class CliErrorTest : public testing::TestWithParam<TErrorCase> {};
 
@@ -203,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{{"export", "data:lossless-4colours.swf", "--all", "out:d", "--format", "gif"}, 2,
                    "--format takes png or bmp"},
         TErrorCase{{"replace", "data:lossless-4colours.swf", "1", "data:colour.jpg"}, 2, "missing -o OUT"},
-        TErrorCase{{"decompress", "data:ffmpeg-mjpeg-cws.swf"}, 2, "missing OUT"}));
+        TErrorCase{{"decompress", "data:ffmpeg-mjpeg-cws.swf"}, 2, "missing OUT"}),
+    NamedBy(CommandAndMessage));
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, CliErrorTest,
@@ -216,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{{"decompress", "data:colour.jpg", "out:a.swf"}, 1, "Invalid SWF signature"},
         TErrorCase{{"decompress", "out:missing.swf", "out:a.swf"}, 1, "Cannot open file"},
         TErrorCase{{"decompress", "data:ffmpeg-mjpeg-cws.swf", "out:no/a.swf"}, 1,
-                   "Cannot create file"}));
+                   "Cannot create file"}),
+    NamedBy(CommandAndMessage));
 
 TEST(CliHelpTest, ProgramAndEveryCommandHaveHelp)
 {

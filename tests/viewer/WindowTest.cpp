@@ -89,7 +89,7 @@ TEST_F(Window, StartsEmptyWithTheTextPageShowing)
 
 TEST_F(Window, OpensTheMovieChosenInTheDialog)
 {
-  const QString path = WriteMovie("movie.swf", Movie(MixedTags(), 7));
+  const QString path = WriteMovie("movie.swf", Movie(MixedTags(), {.Version = 7}));
   TDialogAnswer answer(path);
   Form.BOpenSWF->click();
 

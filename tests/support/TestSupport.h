@@ -1,5 +1,6 @@
-// Helpers shared by the library tests: byte vectors from hex text, small
-// movies built in memory, and a scratch folder.
+// Helpers shared by the tests, the fuzz targets and the benchmarks: byte
+// vectors from hex text, records and movies built in memory, files and
+// scratch folders. Free of GoogleTest, so that every one of them can use it.
 #pragma once
 
 #include "movie/SWFParser.h"
@@ -19,14 +20,22 @@ Bytes Hex(std::string_view text);
 // longForm is set.
 Bytes Record(uint16_t tagCode, const Bytes& body, bool longForm = false);
 
-// A whole movie with an exact FileLength, a 16-bit RECT of 550 x 400 pixels,
-// frame rate 12 and frame count 1, and the given records.
-Bytes Movie(const Bytes& records, uint8_t version = 6);
+// The header fields a movie made by Movie may differ in.
+struct TMovieHeader {
+  uint8_t Version = 6;
+  uint8_t FrameRate = 12;  // frames a second
+  uint16_t FrameCount = 1;
+};
+
+// A whole uncompressed movie with an exact FileLength, a 16-bit RECT of
+// 550 x 400 pixels, and the given records.
+Bytes Movie(const Bytes& records, const TMovieHeader& header = {});
 
 // The bytes SaveToStream writes.
 Bytes Saved(TSWFParser& movie);
 
 Bytes ReadFile(const std::filesystem::path& path);
+// Throws std::runtime_error when the file cannot be written whole.
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 
 // A fresh folder, removed with everything in it when the object goes.
@@ -34,6 +43,8 @@ class TScratchFolder {
 public:
   TScratchFolder();
   ~TScratchFolder();
+  TScratchFolder(const TScratchFolder&) = delete;
+  TScratchFolder& operator=(const TScratchFolder&) = delete;
   const std::filesystem::path& Path() const { return FPath; }
   std::filesystem::path operator/(const std::string& name) const { return FPath / name; }
 

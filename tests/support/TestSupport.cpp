@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "base/ByteOrder.h"
+
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -23,21 +25,21 @@ Bytes Record(uint16_t tagCode, const Bytes& body, bool longForm)
 {
   Bytes record;
   const bool useLong = longForm || body.size() >= 63;
-  const uint16_t header = static_cast<uint16_t>(tagCode << 6 | (useLong ? 63 : body.size()));
-  record.push_back(static_cast<uint8_t>(header));
-  record.push_back(static_cast<uint8_t>(header >> 8));
+  AppendLittleEndian(record, static_cast<uint16_t>(tagCode << 6 | (useLong ? 63 : body.size())), 2);
   if (useLong)
-    for (int i = 0; i < 4; ++i)
-      record.push_back(static_cast<uint8_t>(body.size() >> (8 * i)));
+    AppendLittleEndian(record, static_cast<uint32_t>(body.size()), 4);
   record.insert(record.end(), body.begin(), body.end());
   return record;
 }
 
-Bytes Movie(const Bytes& records, uint8_t version)
+Bytes Movie(const Bytes& records, const TMovieHeader& header)
 {
-  Bytes movie = {'F', 'W', 'S', version, 0, 0, 0, 0};
-  const Bytes frame = Hex("80 00 01 57 C0 00 00 FA 00 00 0C 01 00");
+  Bytes movie = {'F', 'W', 'S', header.Version, 0, 0, 0, 0};
+  movie.reserve(21 + records.size());
+  const Bytes frame = Hex("80 00 01 57 C0 00 00 FA 00");
   movie.insert(movie.end(), frame.begin(), frame.end());
+  AppendLittleEndian(movie, uint32_t{header.FrameRate} << 8, 2);
+  AppendLittleEndian(movie, header.FrameCount, 2);
   movie.insert(movie.end(), records.begin(), records.end());
   for (int i = 0; i < 4; ++i)
     movie[4 + i] = static_cast<uint8_t>(movie.size() >> (8 * i));
@@ -48,7 +50,7 @@ Bytes Saved(TSWFParser& movie)
 {
   TMemoryStream stream;
   movie.SaveToStream(stream);
-  return stream.Bytes();
+  return stream.TakeBytes();
 }
 
 Bytes ReadFile(const std::filesystem::path& path)
@@ -61,6 +63,9 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes)
 {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out)
+    throw std::runtime_error("cannot write " + path.string());
 }
 
 TScratchFolder::TScratchFolder()

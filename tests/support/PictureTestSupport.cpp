@@ -1,12 +1,13 @@
 #include "PictureTestSupport.h"
 
+#include "base/ByteOrder.h"
+#include "pictures/JPEGImage.h"
+
 #include <algorithm>
 #include <fstream>
 #include <png.h>
 #include <sstream>
 #include <stdexcept>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 TBitmap ReadPPM(const std::filesystem::path& path)
@@ -23,6 +24,57 @@ TBitmap ReadPPM(const std::filesystem::path& path)
     in.read(reinterpret_cast<char*>(bitmap.ScanLine(y)), static_cast<std::streamsize>(bitmap.RowBytes()));
   if (!in)
     throw std::runtime_error("short PPM file: " + path.string());
+  return bitmap;
+}
+
+Bytes InfoBMP(int32_t width, int32_t height, uint16_t bits, uint32_t compression, const Bytes& palette,
+              const Bytes& pixels, uint32_t colorsUsed)
+{
+  Bytes file = Hex("42 4D");
+  AppendLittleEndian(file, static_cast<uint32_t>(54 + palette.size() + pixels.size()), 4);
+  AppendLittleEndian(file, 0, 4);
+  AppendLittleEndian(file, static_cast<uint32_t>(54 + palette.size()), 4);
+  AppendLittleEndian(file, 40, 4);
+  AppendLittleEndian(file, static_cast<uint32_t>(width), 4);
+  AppendLittleEndian(file, static_cast<uint32_t>(height), 4);
+  AppendLittleEndian(file, 1, 2);
+  AppendLittleEndian(file, bits, 2);
+  AppendLittleEndian(file, compression, 4);
+  AppendLittleEndian(file, static_cast<uint32_t>(pixels.size()), 4);
+  AppendLittleEndian(file, 2835, 4);
+  AppendLittleEndian(file, 2835, 4);
+  AppendLittleEndian(file, colorsUsed, 4);
+  AppendLittleEndian(file, 0, 4);
+  return file + palette + pixels;
+}
+
+TBitmap DecodeJPEG(const Bytes& stream)
+{
+  TMemoryStream memory;
+  memory.Write(stream);
+  memory.SetPosition(0);
+  TJPEGImage jpeg;
+  jpeg.LoadFromStream(memory);
+  TBitmap bitmap;
+  jpeg.AssignTo(bitmap);
+  return bitmap;
+}
+
+Bytes EncodeJPEG(const TBitmap& bitmap)
+{
+  TJPEGImage jpeg;
+  jpeg.Assign(bitmap);
+  TMemoryStream memory;
+  jpeg.SaveToStream(memory);
+  return memory.TakeBytes();
+}
+
+TBitmap SmallPicture()
+{
+  TBitmap bitmap(5, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x)
+      bitmap.SetPixel(x, y, RGBColor(static_cast<uint8_t>(x * 60), static_cast<uint8_t>(y * 120), 200));
   return bitmap;
 }
 
@@ -134,45 +186,4 @@ std::string Difference(const TBitmap& expected, const TBitmap& actual)
         return out.str();
       }
   return {};
-}
-
-namespace {
-
-size_t AddressSpaceInUse()
-{
-  std::ifstream statm("/proc/self/statm");
-  size_t pages = 0;
-  statm >> pages;
-  return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
-
-}  // namespace
-
-TAddressSpaceLimit::TAddressSpaceLimit(size_t extraBytes)
-{
-  rlimit limit{};
-  getrlimit(RLIMIT_AS, &limit);
-  FOldLimit = limit.rlim_cur;
-  limit.rlim_cur = AddressSpaceInUse() + extraBytes;
-  setrlimit(RLIMIT_AS, &limit);
-}
-
-TAddressSpaceLimit::~TAddressSpaceLimit()
-{
-  rlimit limit{};
-  getrlimit(RLIMIT_AS, &limit);
-  limit.rlim_cur = FOldLimit;
-  setrlimit(RLIMIT_AS, &limit);
-}
-
-bool TAddressSpaceLimit::Available()
-{
-#if defined(__SANITIZE_ADDRESS__)
-  return false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return false;
-#endif
-#endif
-  return true;
 }

@@ -1,15 +1,30 @@
-// Helpers for the picture-file tests: reference pixels from PPM files, and
-// a readable account of where two bitmaps differ.
+// Pictures for the tests, fuzz targets and benchmarks: reference pixels
+// from PPM files, BMP files and JPEG streams made in memory, a small picture
+// for replacing, and a readable account of where two bitmaps differ.
 #pragma once
 
 #include "pictures/AlphaBitmap.h"
 #include "pictures/Bitmap.h"
+#include "TestSupport.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 // A binary PPM (P6, maxval 255) as written by ImageMagick or python.
 TBitmap ReadPPM(const std::filesystem::path& path);
+
+// A BMP file with a 40-byte info header; palette holds 4-byte entries.
+Bytes InfoBMP(int32_t width, int32_t height, uint16_t bits, uint32_t compression, const Bytes& palette,
+              const Bytes& pixels, uint32_t colorsUsed = 0);
+
+// A JPEG stream through TJPEGImage, both ways.
+TBitmap DecodeJPEG(const Bytes& stream);
+Bytes EncodeJPEG(const TBitmap& bitmap);
+
+// Seven colours on 5 x 3 pixels: few enough that the lossless tags must give
+// them back exactly.
+TBitmap SmallPicture();
 
 // A PAM file (P7, maxval 255) of tuple type RGB or RGB_ALPHA, as the
 // fixture scripts write the pictures that tags must give: straight colours.
@@ -28,18 +43,3 @@ std::string Difference(const TBitmap& expected, const TBitmap& actual);
 // no colour to compare) and the form of their colours.
 std::string Difference(const TAlphaBitmap& expected, const TAlphaBitmap& actual);
 
-// Limits the address space of the process while it lives, so that a test can
-// show that a small file cannot make a reader allocate a large block. Not
-// usable under AddressSanitizer, which reserves terabytes up front.
-class TAddressSpaceLimit {
-public:
-  explicit TAddressSpaceLimit(size_t extraBytes);
-  ~TAddressSpaceLimit();
-  TAddressSpaceLimit(const TAddressSpaceLimit&) = delete;
-  TAddressSpaceLimit& operator=(const TAddressSpaceLimit&) = delete;
-
-  static bool Available();
-
-private:
-  unsigned long long FOldLimit = 0;
-};
