@@ -59,7 +59,8 @@ std::span<const uint8_t> JPEGTablesBefore(const TSWfTag& tag, const TSWFParser& 
 // its image data. Without tables the image data go alone, and a failure
 // says what was missing.
 template <typename Step>
-auto WithDefineBitsData(const TSWfTag& tag, const TSWFParser& movie, std::span<const uint8_t> image, Step step)
+auto WithDefineBitsData(const TSWfTag& tag, const TSWFParser& movie, std::span<const uint8_t> image,
+                        Step step)
 {
   const std::span<const uint8_t> tables = JPEGTablesBefore(tag, movie);
   if (!tables.empty()) {
@@ -123,16 +124,16 @@ TPictureHeader ReadHeader(TSWfTag& tag, const TSWFParser& movie, TPictureTagKind
   }
   case TPictureTagKind::DefineBits: {
     const TJPEGFamilyBody body = ReadJPEGFamilyBody(tag);
-    return ImageDataHeader(kind, body.CharacterID, WithDefineBitsData(tag, movie, body.Image, [&](auto data) {
-                             return ReadImageDataHeader(data, tag.Where());
-                           }));
+    const auto readHeader = [&](std::span<const uint8_t> data) { return ReadImageDataHeader(data, tag.Where()); };
+    return ImageDataHeader(kind, body.CharacterID, WithDefineBitsData(tag, movie, body.Image, readHeader));
   }
   case TPictureTagKind::DefineBitsJPEG3:
   case TPictureTagKind::DefineBitsJPEG4:
     break;
   }
   const TJPEGFamilyBody body = ReadJPEGFamilyBody(tag);
-  TPictureHeader header = ImageDataHeader(kind, body.CharacterID, ReadImageDataHeader(body.Image, tag.Where()));
+  TPictureHeader header =
+      ImageDataHeader(kind, body.CharacterID, ReadImageDataHeader(body.Image, tag.Where()));
   // PNG and GIF data carry their own alpha; JPEG data take the alpha plane.
   if (header.Format == TPictureFormat::JPEG)
     header.HasAlpha = !body.Alpha.empty();

@@ -153,8 +153,9 @@ TAlphaBitmap TSWFTagDefineBitsLossless::Decode(bool keepAlpha)
   layout.Height = BitmapHeight;
   layout.WithAlpha = withAlpha;
   // The same words as they have always read, with the class's tag name.
-  const ESWFError badData(Format("tag %s: Bad ZLibBitmapData", withAlpha ? "DefineBitsLossless2" : "DefineBitsLossless"),
-                          TSWFErrorKind::Damaged);
+  const ESWFError badData(
+      Format("tag %s: Bad ZLibBitmapData", withAlpha ? "DefineBitsLossless2" : "DefineBitsLossless"),
+      TSWFErrorKind::Damaged);
   if (BitmapFormat == ColorMappedFormat) {
     layout.TableEntries = size_t{BitmapColorTableSize} + 1;  // at most 256: a one-byte field
     const size_t required = LosslessRequiredBytes(layout);
@@ -184,10 +185,11 @@ TAlphaBitmap TSWFTagDefineBitsLossless::DecodeRows(const TLosslessLayout& layout
   const size_t rowBytes = LosslessRowBytes(layout);
   const size_t rowsAtOnce = std::max<size_t>(1, RowPieceSize / std::max<size_t>(rowBytes, 1));
   int row = 0;
-  const uint64_t total = ZInflateInPieces(stream, required, rowsAtOnce * rowBytes, [&](std::span<const uint8_t> rows) {
+  const auto drawRows = [&](std::span<const uint8_t> rows) {
     DrawLosslessRows(layout, nullptr, rows, row, picture);
     row += static_cast<int>(rows.size() / rowBytes);
-  });
+  };
+  const uint64_t total = ZInflateInPieces(stream, required, rowsAtOnce * rowBytes, drawRows);
   if (total < required)
     throw badData;
   return picture;
