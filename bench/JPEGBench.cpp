@@ -111,11 +111,13 @@ void BM_EncodeLibjpegAlone(benchmark::State& state)
 
 std::unique_ptr<TSWFTagDefineBitsJPEG2> JPEGTag(std::vector<uint8_t> jpegData)
 {
-  std::vector<uint8_t> body = {0x01, 0x00, 0xFF, 0xD9, 0xFF, 0xD8};
+  static constexpr uint8_t Head[] = {0x01, 0x00, 0xFF, 0xD9, 0xFF, 0xD8};
+  std::vector<uint8_t> body(std::begin(Head), std::end(Head));
+  body.reserve(sizeof Head + jpegData.size());
   body.insert(body.end(), jpegData.begin(), jpegData.end());
   auto tag = std::make_unique<TSWFTagDefineBitsJPEG2>();
   tag->TagCode = 21;
-  tag->SetBody(std::move(body));
+  tag->SetBody(body);
   return tag;
 }
 
