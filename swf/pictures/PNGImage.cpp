@@ -49,14 +49,23 @@ void ReadInput(png_structp png, png_bytep out, png_size_t count)
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// libpng's reader and its info, destroyed on every path: a member of its
+// own, so that they go also when the decoder's constructor fails.
+struct TPNGReadStructs {
+  png_structp Png = nullptr;
+  png_infop Info = nullptr;
+
+  TPNGReadStructs() = default;
+  ~TPNGReadStructs() { png_destroy_read_struct(&Png, &Info, nullptr); }
+  TPNGReadStructs(const TPNGReadStructs&) = delete;
+  TPNGReadStructs& operator=(const TPNGReadStructs&) = delete;
+};
+
 // A libpng reader over a block of memory that the caller keeps, with the
 // transformations that give 8-bit RGB or RGBA rows, its header read.
 class TPNGDecoder {
 public:
   TPNGDecoder(std::span<const uint8_t> bytes, const std::string& name);
-  ~TPNGDecoder() { png_destroy_read_struct(&FPng, &FInfo, nullptr); }
-  TPNGDecoder(const TPNGDecoder&) = delete;
-  TPNGDecoder& operator=(const TPNGDecoder&) = delete;
 
   const TPNGHeader& Header() const { return FHeader; }
   TAlphaBitmap Decode();
@@ -84,8 +93,9 @@ private:
 
   std::string FName;
   TPNGInput FInput;
-  png_structp FPng = nullptr;
-  png_infop FInfo = nullptr;
+  TPNGReadStructs FStructs;
+  png_structp& FPng = FStructs.Png;
+  png_infop& FInfo = FStructs.Info;
   TPNGHeader FHeader;
   int FChannels = 0;
 };
