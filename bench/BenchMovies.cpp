@@ -37,22 +37,27 @@ std::string BenchFile(const std::string& name)
   return path;
 }
 
+void WriteLargeMovie(const std::string& path)
+{
+  std::mt19937 random(42);
+  TMemoryStream records;
+  for (int i = 0; i < 1'000'000; ++i) {
+    Bytes body(random() % 120);
+    for (auto& b : body)
+      b = static_cast<uint8_t>(random());
+    records.Write(Record(static_cast<uint16_t>(random() % 50), body));
+    if (i % 200'000 == 0)
+      records.Write(Record(20, Bytes(25 << 20, static_cast<uint8_t>(i))));
+  }
+  records.Write(Record(0, {}));
+  WriteMovieFile(path, records.Bytes(), 1000);
+}
+
 const std::string& LargeMovieFile()
 {
   static const std::string path = [] {
-    std::mt19937 random(42);
-    TMemoryStream records;
-    for (int i = 0; i < 1'000'000; ++i) {
-      Bytes body(random() % 120);
-      for (auto& b : body)
-        b = static_cast<uint8_t>(random());
-      records.Write(Record(static_cast<uint16_t>(random() % 50), body));
-      if (i % 200'000 == 0)
-        records.Write(Record(20, Bytes(25 << 20, static_cast<uint8_t>(i))));
-    }
-    records.Write(Record(0, {}));
     const std::string name = BenchFile("quorvin-bench-large.swf");
-    WriteMovieFile(name, records.Bytes(), 1000);
+    WriteLargeMovie(name);
     return name;
   }();
   return path;

@@ -13,6 +13,9 @@ void WriteMovieFile(const std::string& path, const Bytes& records, uint16_t fram
 // The path of a file in the temporary folder, removed when the program ends.
 std::string BenchFile(const std::string& name);
 
-// A movie of about 200 MB, written once per process: about 1,000,000 small
-// tags and a few multi-megabyte ones. Returns its path.
+// A movie of 194 MB: 1,000,000 small tags, five of 25 MiB and the end
+// tag, 1,000,006 records in all.
+void WriteLargeMovie(const std::string& path);
+
+// The movie above, written once per process. Returns its path.
 const std::string& LargeMovieFile();

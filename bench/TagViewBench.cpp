@@ -47,6 +47,11 @@ double PeakMB()
   return 0;
 }
 
+TTagTextView& MemoBuffer(TFormQuorvin& form)
+{
+  return *form.findChild<TTagTextView*>(QStringLiteral("MemoBuffer"));
+}
+
 TFormQuorvin& Window()
 {
   static TFormQuorvin* form = [] {
@@ -62,28 +67,30 @@ TFormQuorvin& Window()
 void BM_SelectTagOf50MB(benchmark::State& state)
 {
   TFormQuorvin& form = Window();
+  TTagTextView& memo = MemoBuffer(form);
   const double before = PeakMB();
   for (auto _ : state) {
     state.PauseTiming();
-    form.MemoBuffer->clear();
-    form.MemoBuffer->viewport()->repaint();
+    memo.clear();
+    memo.viewport()->repaint();
     state.ResumeTiming();
     form.ListView1SelectItem(0, true);
-    form.MemoBuffer->viewport()->repaint();
+    memo.viewport()->repaint();
   }
   state.counters["peakGrowthMB"] = PeakMB() - before;
-  state.counters["lines"] = static_cast<double>(form.MemoBuffer->Text().LineCount());
+  state.counters["lines"] = static_cast<double>(memo.Text().LineCount());
 }
 
 void BM_ScrollTo50MBDumpEnd(benchmark::State& state)
 {
   TFormQuorvin& form = Window();
+  TTagTextView& memo = MemoBuffer(form);
   form.ListView1SelectItem(0, true);
   for (auto _ : state) {
     for (const int key : {Qt::Key_End, Qt::Key_Home}) {
       QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
-      QApplication::sendEvent(form.MemoBuffer, &press);
-      form.MemoBuffer->viewport()->repaint();
+      QApplication::sendEvent(&memo, &press);
+      memo.viewport()->repaint();
     }
   }
 }
@@ -92,11 +99,12 @@ void BM_ScrollTo50MBDumpEnd(benchmark::State& state)
 void BM_CopyAllOf50MBDump(benchmark::State& state)
 {
   TFormQuorvin& form = Window();
+  TTagTextView& memo = MemoBuffer(form);
   form.ListView1SelectItem(0, true);
   const double before = PeakMB();
   for (auto _ : state) {
-    form.MemoBuffer->selectAll();
-    form.MemoBuffer->copy();
+    memo.selectAll();
+    memo.copy();
   }
   state.counters["peakGrowthMB"] = PeakMB() - before;
 }

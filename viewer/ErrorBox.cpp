@@ -1,10 +1,12 @@
 #include "ErrorBox.h"
 
 #include "base/SWFErrors.h"
+#include "movie/SWFHeader.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cctype>
 #include <utility>
 
 namespace {
@@ -13,6 +15,21 @@ TErrorBoxRunner& Runner()
 {
   static TErrorBoxRunner runner = [](QMessageBox& box) { box.exec(); };
   return runner;
+}
+
+// The words the command-line tool uses too, as a sentence of their own.
+std::string CompressedMovieLine()
+{
+  std::string line = CompressedMovieAdvice;
+  line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+  return ErrorBoxText(line);
+}
+
+void ShowBox(const std::string& text)
+{
+  QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                  QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
+  Runner()(box);
 }
 
 } // namespace
@@ -24,17 +41,22 @@ std::string ErrorBoxText(std::string message)
   return message;
 }
 
+std::string ErrorBoxText(const std::exception& error)
+{
+  std::string text = ErrorBoxText(MessageOf(error));
+  if (KindOf(error) == TSWFErrorKind::Compressed)
+    text += '\n' + CompressedMovieLine();
+  return text;
+}
+
 void ShowException(const std::exception& error)
 {
-  ShowErrorMessage(MessageOf(error));
+  ShowBox(ErrorBoxText(error));
 }
 
 void ShowErrorMessage(const std::string& message)
 {
-  QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
-                  QString::fromStdString(ErrorBoxText(message)), QMessageBox::Ok,
-                  QApplication::activeWindow());
-  Runner()(box);
+  ShowBox(ErrorBoxText(message));
 }
 
 TErrorBoxRunner SetErrorBoxRunner(TErrorBoxRunner runner)

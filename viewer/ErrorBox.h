@@ -15,6 +15,9 @@ class QMessageBox;
 // while a text ending in a full stop, a closing bracket or a blank is shown
 // as it is.
 std::string ErrorBoxText(std::string message);
+// The text for a failure: its message as above; a compressed movie gets a
+// second line that says how to make an uncompressed copy.
+std::string ErrorBoxText(const std::exception& error);
 
 // Shows the box for a failure that no handler dealt with.
 void ShowException(const std::exception& error);

@@ -1,4 +1,5 @@
-// The file dialogs of the window: one object each for the window's life.
+// The file dialogs of the window: one object each for the window's life,
+// made when first used.
 #pragma once
 
 #include <QFileDialog>
@@ -7,9 +8,13 @@
 #include <optional>
 
 // A file dialog that, when it opens again, offers the file last chosen in it.
+// It keeps nothing between runs: it is always Qt's own dialog, never the
+// platform's, and Qt's settings, where Qt's dialog would keep its last folder
+// and history, are neither read nor written by the program (see
+// KeepNoQtSettings).
 class TFileDialog : public QFileDialog {
 public:
-  using QFileDialog::QFileDialog;
+  explicit TFileDialog(QWidget* parent = nullptr);
 
   // Runs the dialog modally: the chosen file as a full path, or nothing when
   // the user cancels.
@@ -26,3 +31,7 @@ protected:
 private:
   QString FFileName;
 };
+
+// Points Qt's settings of the user and of the system at a place where no
+// file can be, so that no part of Qt reads or writes them in this process.
+void KeepNoQtSettings();

@@ -26,10 +26,7 @@ int CompareTagNames(std::string_view name1, std::string_view name2)
   return name1.size() < name2.size() ? -1 : name1.size() > name2.size() ? 1 : 0;
 }
 
-TTagListModel::TTagListModel(TCompare compare, QObject* parent)
-    : QAbstractTableModel(parent), FCompare(std::move(compare))
-{
-}
+TTagListModel::TTagListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void TTagListModel::Fill(const std::vector<TSWfTag*>& tags)
 {
@@ -51,8 +48,12 @@ void TTagListModel::Clear()
   endResetModel();
 }
 
-void TTagListModel::Sort()
+void TTagListModel::sort(int column, Qt::SortOrder order)
 {
+  if (column < 0 || column >= ColumnCount)
+    return;
+  FSortColumn = column;
+  FSortOrder = order;
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   // Remember each row's tag by its file position, which is unique.
   const QModelIndexList before = persistentIndexList();
@@ -75,10 +76,25 @@ void TTagListModel::Sort()
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+int TTagListModel::Compare(const TSWfTag& T1, const TSWfTag& T2) const
+{
+  const auto order = [](auto a, auto b) { return a < b ? -1 : a > b ? 1 : 0; };
+  switch (FSortColumn) {
+  case ColIndex:
+    return order(T1.Index, T2.Index);
+  case ColTagName:
+    return CompareTagNames(T1.GetTagName(), T2.GetTagName());
+  case ColBufferSize:
+    return order(static_cast<uint32_t>(T1.BodyLength()), static_cast<uint32_t>(T2.BodyLength()));
+  }
+  return 0;
+}
+
 void TTagListModel::SortRows()
 {
-  std::stable_sort(FRows.begin(), FRows.end(), [this](const TRow& a, const TRow& b) {
-    const int order = FCompare(*a.Tag, *b.Tag);
+  const int direction = FSortOrder == Qt::AscendingOrder ? 1 : -1;
+  std::stable_sort(FRows.begin(), FRows.end(), [this, direction](const TRow& a, const TRow& b) {
+    const int order = Compare(*a.Tag, *b.Tag) * direction;
     return order != 0 ? order < 0 : a.Position < b.Position;
   });
 }

@@ -6,7 +6,6 @@
 #include <QAbstractTableModel>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -24,17 +23,20 @@ class TTagListModel : public QAbstractTableModel {
 public:
   enum TColumn { ColIndex, ColTagName, ColBufferSize, ColumnCount };
 
-  // Orders two tags: negative puts the first before the second.
-  using TCompare = std::function<int(const TSWfTag&, const TSWfTag&)>;
+  explicit TTagListModel(QObject* parent = nullptr);
 
-  explicit TTagListModel(TCompare compare, QObject* parent = nullptr);
-
-  // One row per tag, sorted at once with the comparison.
+  // One row per tag, sorted at once by the last sort's column and order.
   void Fill(const std::vector<TSWfTag*>& tags);
   void Clear();
-  // Orders the rows with the comparison; rows it finds equal keep file order.
-  // Selection and current row stay with their tags.
-  void Sort();
+  // Orders the rows by the column (ColIndex at first); rows it finds equal
+  // keep file order, in either order. Selection and current row stay with
+  // their tags. The column and order also hold for every later Fill.
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+  int SortColumn() const { return FSortColumn; }
+  // The order of the sort column: negative puts T1 before T2, zero when the
+  // column finds them equal. By position, by tag name (CompareTagNames), or
+  // by body length as an unsigned number.
+  int Compare(const TSWfTag& T1, const TSWfTag& T2) const;
 
   TSWfTag* Tag(int row) const;
   // The size column shows the length a tag's body had when its row was made;
@@ -57,5 +59,6 @@ private:
   void SortRows();
 
   std::vector<TRow> FRows;
-  TCompare FCompare;
+  int FSortColumn = ColIndex;
+  Qt::SortOrder FSortOrder = Qt::AscendingOrder;
 };

@@ -8,7 +8,6 @@
 #include "fQuorvin.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QTreeView>
@@ -53,11 +52,10 @@ int main(int argc, char* argv[])
 
   TFormQuorvin FormQuorvin;
   FormQuorvin.show();
-  // The open dialog hands over full paths; so does this.
-  const QString movie = QFileInfo(arguments[1]).absoluteFilePath();
-  RunHandler([&] { FormQuorvin.OpenSWFFile(movie); });
+  // As "quorvin MOVIE" opens it.
+  FormQuorvin.OpenMovieFromOutside(arguments[1]);
   if (selectedRow >= 0) {
-    QTreeView* list = FormQuorvin.ListView1;
+    auto* list = FormQuorvin.findChild<QTreeView*>(QStringLiteral("ListView1"));
     const QModelIndex row = list->model()->index(selectedRow, 0);
     if (!row.isValid()) {
       std::fprintf(stderr, "the list has no row %d\n", selectedRow);

@@ -1,34 +1,33 @@
 #include "fQuorvin.h"
 
-#include "BitmapImage.h"
 #include "ErrorBox.h"
 #include "FileDialog.h"
-#include "Glyphs.h"
+#include "HeaderPanel.h"
+#include "PicturePage.h"
 #include "PicturePreview.h"
-#include "movie/SWFBitmaps.h"
-#include "movie/SWFParser.h"
 #include "TagListModel.h"
 #include "TagTextView.h"
+#include "movie/SWFBitmaps.h"
+#include "movie/SWFParser.h"
 
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QFrame>
-#include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QItemSelectionModel>
-#include <QLabel>
-#include <QPixmap>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QSpacerItem>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QStackedWidget>
-#include <QToolButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -37,37 +36,12 @@ constexpr int BitmapsPage = 1;
 constexpr int ListWidth = 297;
 constexpr int ColumnWidths[] = {40, 150, 80};
 
-QLabel* NewCaption(const QString& text, QWidget* parent)
-{
-  auto* label = new QLabel(text, parent);
-  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return label;
-}
-
-QLabel* NewValue(const QString& text, QWidget* parent)
-{
-  auto* label = new QLabel(text, parent);
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  return label;
-}
-
-// A button that shows a glyph left of its caption and takes no keyboard
-// focus, so that a click leaves the focus where the user had it.
-QToolButton* NewSpeedButton(const QString& caption, const QIcon& glyph, QWidget* parent)
-{
-  auto* button = new QToolButton(parent);
-  button->setText(caption);
-  button->setIcon(glyph);
-  button->setIconSize(QSize(16, 16));
-  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  button->setFocusPolicy(Qt::NoFocus);
-  return button;
-}
-
-TFileDialog* NewFileDialog(QFileDialog::AcceptMode mode, const QStringList& filters,
-                           const QString& defaultSuffix, QWidget* parent)
+TFileDialog* NewFileDialog(const char* name, QFileDialog::AcceptMode mode,
+                           const QStringList& filters, const QString& defaultSuffix,
+                           QWidget* parent)
 {
   auto* dialog = new TFileDialog(parent);
+  dialog->setObjectName(QLatin1String(name));
   dialog->setAcceptMode(mode);
   dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                       : QFileDialog::AnyFile);
@@ -81,11 +55,29 @@ std::string FileNameOf(const QString& path)
   return QFile::encodeName(path).toStdString();
 }
 
+const QStringList& MovieFilter()
+{
+  static const QStringList filter = {QStringLiteral("Flash files (*.swf)")};
+  return filter;
+}
+
+// The file a drop brings: one local file, of any name, since the load tells
+// whether it is a movie.
+std::optional<QString> DroppedFile(const QMimeData& data)
+{
+  const QList<QUrl> urls = data.urls();
+  if (urls.size() != 1 || !urls.first().isLocalFile())
+    return std::nullopt;
+  return urls.first().toLocalFile();
+}
+
 } // namespace
 
 TFormQuorvin::TFormQuorvin(QWidget* parent)
     : QWidget(parent)
 {
+  setObjectName(QStringLiteral("FormQuorvin"));
+  setAcceptDrops(true);
   CreateControls();
   ConnectHandlers();
   FormCreate();
@@ -98,12 +90,12 @@ TFormQuorvin::~TFormQuorvin()
 
 // --- Building the window -----------------------------------------------------
 
+// The panel on top, the list on the left, the pages on the right.
 void TFormQuorvin::CreateControls()
 {
   setWindowTitle(QStringLiteral("Quorvin"));
 
-  CreateDialogs();
-  CreatePanel();
+  Panel1 = new THeaderPanel(this);
   CreateListView();
   CreateNotebook();
   // Wider than the stored size where the fixed font needs it, so that a full
@@ -123,102 +115,12 @@ void TFormQuorvin::CreateControls()
   form->addLayout(body, 1);
 }
 
-// The panel on top: the two file buttons, the file name and the header
-// values in a framed box, each caption right-aligned against its value.
-void TFormQuorvin::CreatePanel()
-{
-  Panel1 = new QFrame(this);
-  Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-
-  BOpenSWF = NewSpeedButton(QStringLiteral("Open SWF"), OpenGlyph(), Panel1);
-  BSaveSWF = NewSpeedButton(QStringLiteral("Save SWF"), SaveGlyph(), Panel1);
-  BOpenSWF->setShortcut(QKeySequence::Open);
-  BSaveSWF->setShortcut(QKeySequence::Save);
-  BOpenSWF->setToolTip(QStringLiteral("Open an SWF movie (%1)")
-                           .arg(BOpenSWF->shortcut().toString(QKeySequence::NativeText)));
-  BSaveSWF->setToolTip(QStringLiteral("Save the movie to an SWF file (%1)")
-                           .arg(BSaveSWF->shortcut().toString(QKeySequence::NativeText)));
-  const int buttonWidth =
-      std::max({89, BOpenSWF->sizeHint().width(), BSaveSWF->sizeHint().width()});
-  for (QToolButton* button : {BOpenSWF, BSaveSWF})
-    button->setFixedSize(buttonWidth, std::max(25, button->sizeHint().height()));
-
-  // Created before the labels, so that it lies behind them.
-  Bevel1 = new QFrame(Panel1);
-  Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-
-  Label7 = NewCaption(QStringLiteral("filename:"), Panel1);
-  LFileName = NewValue(QStringLiteral("..."), Panel1);
-  // A long path must not widen the window; it is cut off and the tooltip
-  // shows it whole.
-  LFileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  Label1 = NewCaption(QStringLiteral("Width:"), Panel1);
-  Label2 = NewCaption(QStringLiteral("Height:"), Panel1);
-  Label3 = NewCaption(QStringLiteral("Version:"), Panel1);
-  Label4 = NewCaption(QStringLiteral("FrameRate:"), Panel1);
-  Label5 = NewCaption(QStringLiteral("FrameCount:"), Panel1);
-  Label6 = NewCaption(QStringLiteral("TagCount:"), Panel1);
-  LWidth = NewValue(QStringLiteral("0"), Panel1);
-  LHeight = NewValue(QStringLiteral("0"), Panel1);
-  LVersion = NewValue(QStringLiteral("0"), Panel1);
-  LFrameRate = NewValue(QStringLiteral("0"), Panel1);
-  LFrameCount = NewValue(QStringLiteral("0"), Panel1);
-  LTagCount = NewValue(QStringLiteral("0"), Panel1);
-
-  LLoadWarnings = new QLabel(Panel1);
-  LLoadWarnings->setContentsMargins(8, 0, 0, 0);
-  QPalette warningColours = LLoadWarnings->palette();
-  warningColours.setColor(QPalette::WindowText, QColor(0x9A, 0x5B, 0x00));
-  LLoadWarnings->setPalette(warningColours);
-  LLoadWarnings->hide();
-
-  // Columns: frame margin, captions, values, captions, values, frame margin,
-  // free space. Rows: file name, frame margin, three rows of values, frame
-  // margin.
-  auto* header = new QGridLayout;
-  header->setHorizontalSpacing(4);
-  header->setVerticalSpacing(0);
-  header->setColumnMinimumWidth(0, 2);
-  header->setColumnMinimumWidth(5, 2);
-  header->setRowMinimumHeight(1, 4);
-  header->setRowMinimumHeight(5, 4);
-  // Room for values of a few digits, so that the box keeps its size for
-  // most movies.
-  const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("000000"));
-  header->setColumnMinimumWidth(2, valueWidth);
-  header->setColumnMinimumWidth(4, valueWidth);
-  header->setColumnStretch(6, 1);
-
-  header->addWidget(Bevel1, 1, 0, 5, 6);
-  header->addWidget(Label7, 0, 0, 1, 2);
-  header->addWidget(LFileName, 0, 2, 1, 5);
-  QLabel* const pairs[3][4] = {{Label1, LWidth, Label4, LFrameRate},
-                               {Label2, LHeight, Label5, LFrameCount},
-                               {Label3, LVersion, Label6, LTagCount}};
-  for (int row = 0; row < 3; ++row)
-    for (int column = 0; column < 4; ++column)
-      header->addWidget(pairs[row][column], row + 2, column + 1);
-  header->addWidget(LLoadWarnings, 2, 6, 3, 1, Qt::AlignLeft | Qt::AlignVCenter);
-
-  auto* buttons = new QVBoxLayout;
-  buttons->setSpacing(7);
-  buttons->addStretch(1);
-  buttons->addWidget(BOpenSWF);
-  buttons->addWidget(BSaveSWF);
-  buttons->addStretch(1);
-
-  auto* panel = new QHBoxLayout(Panel1);
-  panel->setContentsMargins(4, 3, 6, 5);
-  panel->setSpacing(8);
-  panel->addLayout(buttons);
-  panel->addLayout(header, 1);
-}
-
 void TFormQuorvin::CreateListView()
 {
   ListView1 = new QTreeView(this);
-  ListItems = new TTagListModel(
-      [this](const TSWfTag& T1, const TSWfTag& T2) { return ListView1Compare(T1, T2); }, this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  ListItems = new TTagListModel(this);
+  ListItems->setObjectName(QStringLiteral("ListItems"));
   ListView1->setModel(ListItems);
   ListView1->setFixedWidth(ListWidth);
   ListView1->setRootIsDecorated(false);
@@ -252,98 +154,73 @@ void TFormQuorvin::CreateListView()
 void TFormQuorvin::CreateNotebook()
 {
   Notebook1 = new QStackedWidget(this);
+  Notebook1->setObjectName(QStringLiteral("Notebook1"));
 
   BufferPg = new QWidget;
   BufferPg->setObjectName(QStringLiteral("BufferPg"));
   MemoBuffer = new TTagTextView(BufferPg);
+  MemoBuffer->setObjectName(QStringLiteral("MemoBuffer"));
   auto* bufferLayout = new QVBoxLayout(BufferPg);
   bufferLayout->setContentsMargins(0, 0, 0, 0);
   bufferLayout->addWidget(MemoBuffer);
 
-  BitmapsPg = new QWidget;
-  BitmapsPg->setObjectName(QStringLiteral("BitmapsPg"));
-  Label8 = NewCaption(QStringLiteral("Width:"), BitmapsPg);
-  LBMPWidth = NewValue(QStringLiteral("0"), BitmapsPg);
-  Label10 = NewCaption(QStringLiteral("Height:"), BitmapsPg);
-  LBMPHeight = NewValue(QStringLiteral("0"), BitmapsPg);
-  BOpenBMP = NewSpeedButton(QStringLiteral("Open BMP"), OpenGlyph(), BitmapsPg);
-  BShowHex = new QPushButton(QStringLiteral("Show Hex"), BitmapsPg);
-  const int buttonWidth =
-      std::max({97, BOpenBMP->sizeHint().width(), BShowHex->sizeHint().width()});
-  BOpenBMP->setFixedWidth(buttonWidth);
-  BShowHex->setFixedWidth(buttonWidth);
-
-  LPictureNote = new QLabel(BitmapsPg);
-  LPictureNote->setWordWrap(true);
-  LPictureNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  LPictureNote->hide();
-
-  // The picture keeps its own size; what does not fit on the page can be
-  // scrolled to.
-  ImageArea = new QScrollArea(BitmapsPg);
-  ImageArea->setFrameShape(QFrame::NoFrame);
-  ImageArea->setWidgetResizable(false);
-  ImageArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  ImageArea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  Image1 = new QLabel;
-  Image1->resize(0, 0);
-  ImageArea->setWidget(Image1);
-
-  auto* size = new QGridLayout;
-  size->setHorizontalSpacing(4);
-  size->setVerticalSpacing(2);
-  // Room for sizes of five digits, so that the buttons stay in place.
-  size->setColumnMinimumWidth(1, fontMetrics().horizontalAdvance(QStringLiteral("000000")));
-  size->addWidget(Label8, 0, 0);
-  size->addWidget(LBMPWidth, 0, 1);
-  size->addWidget(Label10, 1, 0);
-  size->addWidget(LBMPHeight, 1, 1);
-  // Room for the numbers before the buttons, given up when the page is narrow.
-  size->addItem(new QSpacerItem(150, 0, QSizePolicy::Preferred, QSizePolicy::Minimum), 0, 2);
-  size->addWidget(BOpenBMP, 0, 3);
-  size->addWidget(BShowHex, 1, 3);
-  size->setColumnStretch(4, 1);
-
-  auto* bitmapsLayout = new QVBoxLayout(BitmapsPg);
-  bitmapsLayout->setContentsMargins(12, 5, 0, 0);
-  bitmapsLayout->setSpacing(6);
-  bitmapsLayout->addLayout(size);
-  bitmapsLayout->addWidget(LPictureNote);
-  bitmapsLayout->addWidget(ImageArea, 1);
+  BitmapsPg = new TPicturePage;
 
   Notebook1->addWidget(BufferPg);
   Notebook1->addWidget(BitmapsPg);
   Notebook1->setCurrentWidget(BitmapsPg);
 }
 
-void TFormQuorvin::CreateDialogs()
+// Each dialog is made when first used and then kept, so that it offers the
+// file chosen in it last.
+TFileDialog& TFormQuorvin::OpenSWFDialog()
 {
-  const QStringList movieFilter = {QStringLiteral("Flash files (*.swf)")};
-  DlgOpenSWF = NewFileDialog(QFileDialog::AcceptOpen, movieFilter, QStringLiteral("SWF"), this);
-  DlgSaveSWF = NewFileDialog(QFileDialog::AcceptSave, movieFilter, QStringLiteral("SWF"), this);
-  DlgOpenBMP = NewFileDialog(
-      QFileDialog::AcceptOpen,
-      {QStringLiteral("All (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
-       QStringLiteral("CompuServe GIF Image (*.gif)"), QStringLiteral("GIF Image (*.gif)"),
-       QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("JPEG Image File (*.jpeg)"),
-       QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("Icons (*.ico)"),
-       QStringLiteral("Enhanced Metafiles (*.emf)"), QStringLiteral("Metafiles (*.wmf)")},
-      QString(), this);
-  AddPicturePreview(*DlgOpenBMP);
+  if (!DlgOpenSWF)
+    DlgOpenSWF = NewFileDialog("DlgOpenSWF", QFileDialog::AcceptOpen, MovieFilter(),
+                               QStringLiteral("SWF"), this);
+  return *DlgOpenSWF;
+}
+
+TFileDialog& TFormQuorvin::SaveSWFDialog()
+{
+  if (!DlgSaveSWF)
+    DlgSaveSWF = NewFileDialog("DlgSaveSWF", QFileDialog::AcceptSave, MovieFilter(),
+                               QStringLiteral("SWF"), this);
+  return *DlgSaveSWF;
+}
+
+TFileDialog& TFormQuorvin::OpenBMPDialog()
+{
+  if (!DlgOpenBMP) {
+    DlgOpenBMP = NewFileDialog(
+        "DlgOpenBMP", QFileDialog::AcceptOpen,
+        {QStringLiteral("All (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf)"),
+         QStringLiteral("CompuServe GIF Image (*.gif)"), QStringLiteral("GIF Image (*.gif)"),
+         QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("JPEG Image File (*.jpeg)"),
+         QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("Icons (*.ico)"),
+         QStringLiteral("Enhanced Metafiles (*.emf)"), QStringLiteral("Metafiles (*.wmf)")},
+        QString(), this);
+    AddPicturePreview(*DlgOpenBMP);
+  }
+  return *DlgOpenBMP;
 }
 
 // Every handler runs through RunHandler, so that its failures reach the
 // error box and never Qt's event loop.
 void TFormQuorvin::ConnectHandlers()
 {
-  connect(BOpenSWF, &QToolButton::clicked, this, [this] { RunHandler([this] { BOpenSWFClick(); }); });
-  connect(BSaveSWF, &QToolButton::clicked, this, [this] { RunHandler([this] { BSaveSWFClick(); }); });
+  connect(Panel1, &THeaderPanel::OpenSWFClicked, this,
+          [this] { RunHandler([this] { BOpenSWFClick(); }); });
+  connect(Panel1, &THeaderPanel::SaveSWFClicked, this,
+          [this] { RunHandler([this] { BSaveSWFClick(); }); });
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
           [this](int column) { RunHandler([this, column] { ListView1ColumnClick(column); }); });
   connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &TFormQuorvin::ListView1SelectionChanged);
-  connect(BShowHex, &QPushButton::clicked, this, [this] { RunHandler([this] { BShowHexClick(); }); });
-  connect(BOpenBMP, &QToolButton::clicked, this, [this] { RunHandler([this] { BOpenBMPClick(); }); });
+  connect(BitmapsPg, &TPicturePage::ShowHexClicked, this,
+          [this] { RunHandler([this] { BShowHexClick(); }); });
+  connect(BitmapsPg, &TPicturePage::OpenBMPClicked, this,
+          [this] { RunHandler([this] { BOpenBMPClick(); }); });
 }
 
 // The row that loses the selection is shown before the one that gains it, so
@@ -366,7 +243,9 @@ void TFormQuorvin::FormCreate()
 {
   Parser = std::make_unique<TSWFParser>();
   Notebook1->setCurrentIndex(BufferPage);
-  SortColumn = 0;
+  ListItems->sort(TTagListModel::ColIndex);
+  // There is nothing to save before a movie was opened.
+  Panel1->SetSaveEnabled(false);
 }
 
 void TFormQuorvin::FormDestroy()
@@ -379,34 +258,26 @@ void TFormQuorvin::FormDestroy()
 
 void TFormQuorvin::BOpenSWFClick()
 {
-  if (const auto fileName = DlgOpenSWF->Execute())
+  if (!MayDropChanges())
+    return;
+  if (const auto fileName = OpenSWFDialog().Execute())
     OpenSWFFile(*fileName);
 }
 
 void TFormQuorvin::BSaveSWFClick()
 {
-  if (const auto fileName = DlgSaveSWF->Execute())
-    Parser->SaveToFile(FileNameOf(*fileName));
+  if (!FMovieFile.isEmpty())
+    SaveSWFFile();
 }
 
 void TFormQuorvin::ListView1ColumnClick(int Column)
 {
-  SortColumn = Column;
-  ListItems->Sort();
+  ListItems->sort(Column);
 }
 
 int TFormQuorvin::ListView1Compare(const TSWfTag& T1, const TSWfTag& T2) const
 {
-  const auto order = [](auto a, auto b) { return a < b ? -1 : a > b ? 1 : 0; };
-  switch (SortColumn) {
-  case TTagListModel::ColIndex:
-    return order(T1.Index, T2.Index);
-  case TTagListModel::ColTagName:
-    return CompareTagNames(T1.GetTagName(), T2.GetTagName());
-  case TTagListModel::ColBufferSize:
-    return order(static_cast<uint32_t>(T1.BodyLength()), static_cast<uint32_t>(T2.BodyLength()));
-  }
-  return 0;
+  return ListItems->Compare(T1, T2);
 }
 
 // Selected or not, the row's tag is shown: leaving a row shows it once more,
@@ -437,33 +308,39 @@ void TFormQuorvin::BShowHexClick()
 }
 
 // The size column is rewritten for every selected row, whatever happens to
-// the picture, except when reading or encoding it failed.
+// the picture, except when reading or encoding it failed. A new picture is
+// shown at once.
 void TFormQuorvin::BOpenBMPClick()
 {
   const int row = SelectedRow();
   if (row < 0)
     return;
-  TSWfTag* Tag = ListItems->Tag(row);
-  if (auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(Tag)) {
-    if (const auto fileName = DlgOpenBMP->Execute()) {
-      const QString shownName = QFileInfo(*fileName).fileName();
-      LPictureNote->hide();
-      const std::unique_ptr<TBitmap> bitmap = LoadBitmapFromFile(FileNameOf(*fileName));
-      if (bitmap) {
-        // The memo may still show the old body; it must not outlive it.
-        MemoBuffer->ReleaseBody(Tag->Data());
-        bitmapTag->ReplaceFromBitmap(*bitmap);
-        LPictureNote->setText(
-            tr("The picture was replaced from %1. Select the row again to see it.")
-                .arg(shownName));
-      } else {
-        LPictureNote->setText(
-            tr("No picture could be read from %1; the tag is unchanged.").arg(shownName));
-      }
-      LPictureNote->show();
-    }
-  }
+  auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(ListItems->Tag(row));
+  const std::optional<QString> fileName =
+      bitmapTag ? OpenBMPDialog().Execute() : std::optional<QString>();
+  const bool replaced = fileName && ReplacePicture(*bitmapTag, *fileName);
   ListItems->RefreshBufferSize(row);
+  if (replaced) {
+    ShowBitmap(*bitmapTag);
+    BitmapsPg->ShowNote(
+        tr("The picture was replaced from %1.").arg(QFileInfo(*fileName).fileName()));
+  }
+}
+
+bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& FileName)
+{
+  BitmapsPg->HideNote();
+  const std::unique_ptr<TBitmap> bitmap = LoadBitmapFromFile(FileNameOf(FileName));
+  if (!bitmap) {
+    BitmapsPg->ShowNote(tr("No picture could be read from %1; the tag is unchanged.")
+                            .arg(QFileInfo(FileName).fileName()));
+    return false;
+  }
+  // The memo may still show the old body; it must not outlive it.
+  MemoBuffer->ReleaseBody(Tag.Data());
+  Tag.ReplaceFromBitmap(*bitmap);
+  SetModified(true);
+  return true;
 }
 
 int TFormQuorvin::SelectedRow() const
@@ -482,66 +359,118 @@ void TFormQuorvin::ShowHexBuffer(TSWfTag& Tag)
   MemoBuffer->SetText(std::move(text));
 }
 
-// Drawn into a bitmap of its own, so that a picture that cannot be drawn
-// leaves the page as it was.
 void TFormQuorvin::ShowBitmap(TSWFAbstractBitmapTag& Tag)
 {
-  TBitmap bitmap;
-  Tag.DrawToBitmap(bitmap);
-  const QImage image = ImageOf(bitmap);
-  Image1->setPixmap(QPixmap::fromImage(image));
-  Image1->resize(image.size());
-  LBMPWidth->setText(QString::number(bitmap.Width()));
-  LBMPHeight->setText(QString::number(bitmap.Height()));
-  LPictureNote->hide();
+  try {
+    TBitmap bitmap;
+    Tag.DrawToBitmap(bitmap);
+    BitmapsPg->ShowPicture(bitmap);
+  } catch (const std::exception& error) {
+    BitmapsPg->ShowFailure(tr("The picture of %1 cannot be shown: %2")
+                               .arg(QString::fromStdString(Tag.Where()),
+                                    QString::fromStdString(ErrorBoxText(error))));
+    throw;
+  }
 }
 
 // --- Opening a movie ---------------------------------------------------------
 
+// The movie is loaded aside: a file that fails to load leaves everything as
+// it was, the movie, its views and the file name shown.
 void TFormQuorvin::OpenSWFFile(const QString& FileName)
 {
+  TSWFParser movie;
+  movie.LoadFromFile(FileNameOf(FileName));
+
+  // The rows and the memo refer to the old tags: they go first.
   ListItems->Clear();
   MemoBuffer->clear();
-  Image1->clear();
-  Image1->resize(0, 0);
-  LFileName->setText(FileName);
-  LFileName->setToolTip(FileName);
-  LLoadWarnings->hide();
-  LPictureNote->hide();
-
-  Parser->LoadFromFile(FileNameOf(FileName));
-
-  ShowHeader();
-  ShowLoadWarnings();
+  BitmapsPg->ClearPicture();
+  *Parser = std::move(movie);
+  FMovieFile = FileName;
+  SetModified(false);
+  Panel1->ShowFileName(FileName);
+  Panel1->ShowHeader(*Parser);
+  Panel1->SetSaveEnabled(true);
   ListItems->Fill(Parser->Tags());
 }
 
-void TFormQuorvin::ShowHeader()
+void TFormQuorvin::OpenMovieFromOutside(const QString& FileName)
 {
-  LWidth->setText(QString::number(Parser->Width()));
-  LHeight->setText(QString::number(Parser->Height()));
-  LVersion->setText(QString::number(Parser->Version()));
-  // The integer part of the 8.8 fixed-point rate; the fraction is dropped.
-  LFrameRate->setText(QString::number(Parser->FrameRate >> 8));
-  LFrameCount->setText(QString::number(Parser->FrameCount));
-  LTagCount->setText(QString::number(Parser->Tags().size()));
+  RunHandler([this, FileName] {
+    if (MayDropChanges())
+      OpenSWFFile(QFileInfo(FileName).absoluteFilePath());
+  });
 }
 
-void TFormQuorvin::ShowLoadWarnings()
+// --- Saving and unsaved changes ----------------------------------------------
+
+bool TFormQuorvin::SaveSWFFile()
 {
-  const auto& warnings = Parser->LoadWarnings();
-  if (warnings.empty())
-    return;
-  QString details;
-  for (const TSWFLoadWarning& warning : warnings) {
-    if (!details.isEmpty())
-      details += QLatin1Char('\n');
-    details += QString::fromStdString(warning.Text);
+  const auto fileName = SaveSWFDialog().Execute();
+  if (!fileName)
+    return false;
+  Parser->SaveToFile(FileNameOf(*fileName));
+  SetModified(false);
+  return true;
+}
+
+bool TFormQuorvin::MayDropChanges()
+{
+  if (!FModified)
+    return true;
+  QMessageBox question(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                       tr("Save changes to %1?").arg(QFileInfo(FMovieFile).fileName()),
+                       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  question.setDefaultButton(QMessageBox::Save);
+  switch (question.exec()) {
+  case QMessageBox::Save:
+    return SaveSWFFile();
+  case QMessageBox::Discard:
+    return true;
+  default:
+    return false;
   }
-  LLoadWarnings->setText(warnings.size() == 1
-                             ? QStringLiteral("\u26A0 1 problem in this file")
-                             : QStringLiteral("\u26A0 %1 problems in this file")
-                                   .arg(warnings.size()));
-  LLoadWarnings->setToolTip(Qt::convertFromPlainText(details));
-  LLoadWarnings->show();
+}
+
+void TFormQuorvin::SetModified(bool modified)
+{
+  FModified = modified;
+  ShowTitle();
+}
+
+// "movie.swf* - Quorvin" while a change is unsaved.
+void TFormQuorvin::ShowTitle()
+{
+  if (FMovieFile.isEmpty())
+    return;
+  setWindowTitle(QStringLiteral("%1%2 - Quorvin")
+                     .arg(QFileInfo(FMovieFile).fileName(),
+                          FModified ? QStringLiteral("*") : QString()));
+}
+
+void TFormQuorvin::closeEvent(QCloseEvent* event)
+{
+  bool mayClose = false;
+  RunHandler([this, &mayClose] { mayClose = MayDropChanges(); });
+  event->setAccepted(mayClose);
+}
+
+// --- Drops -------------------------------------------------------------------
+
+void TFormQuorvin::dragEnterEvent(QDragEnterEvent* event)
+{
+  if (DroppedFile(*event->mimeData()))
+    event->acceptProposedAction();
+}
+
+// Opened once the drop has ended, so that the question about unsaved
+// changes does not keep the program the file came from waiting.
+void TFormQuorvin::dropEvent(QDropEvent* event)
+{
+  const std::optional<QString> fileName = DroppedFile(*event->mimeData());
+  if (!fileName)
+    return;
+  event->acceptProposedAction();
+  QTimer::singleShot(0, this, [this, fileName] { OpenMovieFromOutside(*fileName); });
 }

@@ -27,6 +27,12 @@ std::string FolderOf(const std::string& fileName)
   return slash == 0 ? "/" : fileName.substr(0, slash);
 }
 
+[[noreturn]] void FailCreate(const std::string& fileName)
+{
+  throw ESWFError(Format("Cannot create file %s", fileName.c_str()), TSWFErrorKind::InputOutput)
+      .InFile(fileName);
+}
+
 // Calls readSome(into, wanted, done) until count bytes are in or the file
 // ends; fewer bytes come back only at the end of the file.
 template <class TReadSome>
@@ -105,10 +111,14 @@ std::vector<uint8_t> TMemoryStream::TakeBytes()
 TSafeFileWriter::TSafeFileWriter(const std::string& fileName, TCommitMode mode)
     : FFileName(fileName), FMode(mode)
 {
+  // The rename of Commit would replace even a file the user may not write;
+  // such a file is refused here, as creating it anew would be.
+  if (::faccessat(AT_FDCWD, fileName.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+    FailCreate(fileName);
   std::string pattern = FolderOf(fileName) + "/.quorvin-save-XXXXXX";
   FHandle = ::mkstemp(pattern.data());
   if (FHandle < 0)
-    throw ESWFError(Format("Cannot create file %s", fileName.c_str()), TSWFErrorKind::InputOutput).InFile(fileName);
+    FailCreate(fileName);
   FTempName = pattern;
   // Keep the permissions of the file being replaced; a new file gets the
   // usual ones for the user's umask.

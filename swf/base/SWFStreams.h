@@ -52,7 +52,8 @@ enum class TCommitMode {
 // flushes and renames over it. Anything short of Commit leaves an existing
 // target untouched and removes the temporary file. Files that can be made
 // again, such as pictures exported in bulk, may skip the flush, which costs
-// more than writing them.
+// more than writing them. A target the user may not write is refused at once
+// with "Cannot create file %s".
 class TSafeFileWriter : public TStream {
 public:
   explicit TSafeFileWriter(const std::string& fileName, TCommitMode mode = TCommitMode::Durable);

@@ -1,255 +1,319 @@
 #include "pictures/ColorQuantizer.h"
 
+#include "pictures/NearestColor.h"
 #include "base/SWFErrors.h"
 
 #include <algorithm>
 #include <array>
-#include <limits>
+#include <bit>
+#include <cmath>
+#include <optional>
 
 namespace {
 
 constexpr int MaxColors = 256;
-// Depth of the tree: one level per bit of a channel.
-constexpr int ColorBits = 8;
 
-// The octree of Gervautz and Purgathofer. Every colour walks down from the
-// root, one level per bit, choosing the child by the next bit of red, green
-// and blue; a leaf sums the colours that end in it. Whenever there are more
-// than MaxColors leaves, the deepest internal node with the fewest pixels
-// folds its children into itself, so the tree never holds more than a few
-// hundred leaves and the palette keeps the colours that cover most pixels.
-class TOctree {
-public:
-  TOctree() { NewNode(0); }
+// Red, green and blue, not rounded.
+using TMean = std::array<float, 3>;
 
-  void Add(TColor color, uint32_t count);
-  // The average colour of every leaf, each colour once.
-  std::vector<TColor> Palette() const;
+TMean MeanOf(TColor color)
+{
+  return {float(RedOf(color)), float(GreenOf(color)), float(BlueOf(color))};
+}
 
-private:
-  struct TNode {
-    uint64_t Red = 0, Green = 0, Blue = 0;  // sums, in leaves only
-    uint64_t Pixels = 0;                    // pixels in this subtree
-    std::array<int32_t, 8> Children;
-    uint8_t Level = 0;
-    bool Leaf = false;
-  };
+TColor Rounded(const TMean& mean)
+{
+  uint8_t c[3];
+  for (int i = 0; i < 3; ++i)
+    c[i] = static_cast<uint8_t>(std::clamp(std::lround(mean[i]), 0L, 255L));
+  return RGBColor(c[0], c[1], c[2]);
+}
 
-  int32_t NewNode(int level);
-  void Reduce();
-
-  std::vector<TNode> FNodes;
-  std::vector<int32_t> FFreeNodes;
-  // Internal nodes by level, candidates for folding.
-  std::array<std::vector<int32_t>, ColorBits> FReducible;
-  // Nodes made at this level or below are leaves. It rises as the tree is
-  // folded, so colours added later stop where earlier ones were merged.
-  int FLeafLevel = ColorBits;
-  int FLeafCount = 0;
+// A colour the palette is fitted to, with the number of pixels it stands for:
+// an exact colour of the picture, or the mean of a small cell of them.
+struct TSample {
+  TMean Mean;
+  uint32_t Pixels;
+  TColor Rounded;  // Mean to the nearest whole values
 };
 
-int ChildIndex(TColor color, int level)
+// The distinct colours of the picture in the order they first appear, with
+// their pixel counts; none when there are more than limit. Photos stop after
+// a few hundred pixels.
+std::optional<std::vector<TSample>> DistinctColors(const TBitmap& bitmap, size_t limit)
 {
-  const int shift = ColorBits - 1 - level;
-  return ((RedOf(color) >> shift) & 1) << 2 | ((GreenOf(color) >> shift) & 1) << 1 |
-         ((BlueOf(color) >> shift) & 1);
-}
-
-int32_t TOctree::NewNode(int level)
-{
-  TNode node;
-  node.Children.fill(-1);
-  node.Level = static_cast<uint8_t>(level);
-  node.Leaf = level >= FLeafLevel;
-  int32_t index;
-  if (FFreeNodes.empty()) {
-    index = static_cast<int32_t>(FNodes.size());
-    FNodes.push_back(node);
-  } else {
-    index = FFreeNodes.back();
-    FFreeNodes.pop_back();
-    FNodes[static_cast<size_t>(index)] = node;
-  }
-  if (node.Leaf)
-    ++FLeafCount;
-  else
-    FReducible[static_cast<size_t>(level)].push_back(index);
-  return index;
-}
-
-void TOctree::Add(TColor color, uint32_t count)
-{
-  int32_t index = 0;
-  for (;;) {
-    TNode& node = FNodes[static_cast<size_t>(index)];
-    node.Pixels += count;
-    if (node.Leaf) {
-      node.Red += uint64_t{RedOf(color)} * count;
-      node.Green += uint64_t{GreenOf(color)} * count;
-      node.Blue += uint64_t{BlueOf(color)} * count;
-      break;
+  const size_t slots = std::bit_ceil(2 * limit);
+  // Fibonacci hashing: the top bits of the product depend on every bit of
+  // the colour.
+  const int shift = 32 - std::countr_zero(slots);
+  std::vector<uint32_t> keys(slots, 0);  // colour + 1; 0 marks a free slot
+  std::vector<uint32_t> where(slots);
+  std::vector<TSample> colors;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const uint8_t* p = bitmap.ScanLine(y);
+    for (const uint8_t* const end = p + bitmap.RowBytes(); p < end; p += 3) {
+      const TColor color = RGBColor(p[0], p[1], p[2]);
+      size_t slot = (color * 2654435761u) >> shift;
+      while (keys[slot] != 0 && keys[slot] != color + 1)
+        slot = (slot + 1) & (slots - 1);
+      if (keys[slot] == 0) {
+        if (colors.size() == limit)
+          return std::nullopt;
+        keys[slot] = color + 1;
+        where[slot] = static_cast<uint32_t>(colors.size());
+        colors.push_back({MeanOf(color), 0, color});
+      }
+      ++colors[where[slot]].Pixels;
     }
-    const int child = ChildIndex(color, node.Level);
-    int32_t next = node.Children[static_cast<size_t>(child)];
-    if (next < 0) {
-      const int level = node.Level + 1;
-      next = NewNode(level);  // may move the nodes: no reference survives it
-      FNodes[static_cast<size_t>(index)].Children[static_cast<size_t>(child)] = next;
-    }
-    index = next;
   }
-  while (FLeafCount > MaxColors)
-    Reduce();
+  return colors;
 }
 
-void TOctree::Reduce()
+// The pixels gathered in cells of 4 x 4 x 4 colour values, each cell as the
+// mean of its pixels: fine enough that the palette fitted to the cells fits
+// the pixels, and at most 262,144 samples however large the picture.
+std::vector<TSample> CellMeans(const TBitmap& bitmap)
 {
-  int level = ColorBits - 1;
-  while (FReducible[static_cast<size_t>(level)].empty())
-    --level;  // the root is always internal while there are two leaves
-  std::vector<int32_t>& candidates = FReducible[static_cast<size_t>(level)];
-  const auto fewest = std::min_element(candidates.begin(), candidates.end(), [&](int32_t a, int32_t b) {
-    return FNodes[static_cast<size_t>(a)].Pixels < FNodes[static_cast<size_t>(b)].Pixels;
-  });
-  const int32_t index = *fewest;
-  *fewest = candidates.back();
-  candidates.pop_back();
-
-  TNode& node = FNodes[static_cast<size_t>(index)];
-  for (int32_t& child : node.Children) {
-    if (child < 0)
+  constexpr int Shift = 2;
+  // Sums of the offsets within the cell: at most 3 per pixel, so 32 bits
+  // hold them for the largest picture a bitmap may have.
+  struct TCell {
+    uint32_t Pixels = 0;
+    std::array<uint32_t, 3> Offsets{};
+  };
+  std::vector<TCell> cells(size_t{1} << (3 * (8 - Shift)));
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const uint8_t* p = bitmap.ScanLine(y);
+    for (const uint8_t* const end = p + bitmap.RowBytes(); p < end; p += 3) {
+      TCell& cell = cells[size_t{p[0]} >> Shift << 12 | size_t{p[1]} >> Shift << 6 | size_t{p[2]} >> Shift];
+      ++cell.Pixels;
+      for (int c = 0; c < 3; ++c)
+        cell.Offsets[c] += p[c] & ((1 << Shift) - 1);
+    }
+  }
+  std::vector<TSample> samples;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const TCell& cell = cells[i];
+    if (cell.Pixels == 0)
       continue;
-    const TNode& leaf = FNodes[static_cast<size_t>(child)];
-    node.Red += leaf.Red;
-    node.Green += leaf.Green;
-    node.Blue += leaf.Blue;
-    --FLeafCount;
-    FFreeNodes.push_back(child);
-    child = -1;
+    TMean mean;
+    for (int c = 0; c < 3; ++c) {
+      const size_t base = (i >> (6 * (2 - c)) & 63) << Shift;
+      mean[c] = static_cast<float>(base + double(cell.Offsets[c]) / cell.Pixels);
+    }
+    samples.push_back({mean, cell.Pixels, Rounded(mean)});
   }
-  node.Leaf = true;
-  ++FLeafCount;
-  FLeafLevel = std::min(FLeafLevel, level);
+  return samples;
 }
 
-std::vector<TColor> TOctree::Palette() const
+// Weighted sums over a set of samples, from which the mean and the squared
+// error around it follow.
+struct TMoments {
+  double Pixels = 0;
+  std::array<double, 3> Sum{};
+  double Squares = 0;
+
+  void Add(const TSample& s)
+  {
+    Pixels += s.Pixels;
+    for (int c = 0; c < 3; ++c) {
+      Sum[c] += double(s.Mean[c]) * s.Pixels;
+      Squares += double(s.Mean[c]) * s.Mean[c] * s.Pixels;
+    }
+  }
+  void Add(const TMoments& m)
+  {
+    Pixels += m.Pixels;
+    for (int c = 0; c < 3; ++c)
+      Sum[c] += m.Sum[c];
+    Squares += m.Squares;
+  }
+  TMoments Minus(const TMoments& m) const
+  {
+    TMoments rest = *this;
+    rest.Pixels -= m.Pixels;
+    for (int c = 0; c < 3; ++c)
+      rest.Sum[c] -= m.Sum[c];
+    rest.Squares -= m.Squares;
+    return rest;
+  }
+  // Sum of squared distances to the mean.
+  double Error() const
+  {
+    if (Pixels <= 0)
+      return 0;
+    return Squares - (Sum[0] * Sum[0] + Sum[1] * Sum[1] + Sum[2] * Sum[2]) / Pixels;
+  }
+  TMean Mean() const
+  {
+    return {float(Sum[0] / Pixels), float(Sum[1] / Pixels), float(Sum[2] / Pixels)};
+  }
+};
+
+// A run of samples that will share one palette entry.
+struct TBox {
+  size_t Begin, End;
+  TMoments Moments;
+  double Error;  // 0 when it cannot be split
+};
+
+uint8_t Channel(const TSample& sample, int c)
+{
+  return static_cast<uint8_t>(sample.Rounded >> (8 * c));
+}
+
+// Cuts the box in two across one channel, where the summed error of the two
+// halves is least (the criterion of Wu's quantiser). Returns the second half,
+// or none when every sample of the box has the same rounded colour.
+std::optional<TBox> Split(std::vector<TSample>& samples, TBox& box)
+{
+  std::array<std::array<TMoments, 256>, 3> bins;
+  for (size_t i = box.Begin; i < box.End; ++i)
+    for (int c = 0; c < 3; ++c)
+      bins[c][Channel(samples[i], c)].Add(samples[i]);
+
+  double best = box.Moments.Error();
+  int bestChannel = -1, bestCut = 0;
+  TMoments bestLow;
+  for (int c = 0; c < 3; ++c) {
+    TMoments low;
+    for (int cut = 1; cut < 256; ++cut) {
+      low.Add(bins[c][cut - 1]);
+      if (low.Pixels == 0 || low.Pixels == box.Moments.Pixels)
+        continue;
+      const double error = low.Error() + box.Moments.Minus(low).Error();
+      if (error < best) {
+        best = error;
+        bestChannel = c;
+        bestCut = cut;
+        bestLow = low;
+      }
+    }
+  }
+  if (bestChannel < 0)
+    return std::nullopt;
+
+  const auto middle = std::partition(samples.begin() + box.Begin, samples.begin() + box.End,
+                                     [&](const TSample& s) { return Channel(s, bestChannel) < bestCut; });
+  const size_t at = static_cast<size_t>(middle - samples.begin());
+  TBox high{at, box.End, box.Moments.Minus(bestLow), 0};
+  box = {box.Begin, at, bestLow, 0};
+  box.Error = box.Moments.Error();
+  high.Error = high.Moments.Error();
+  return high;
+}
+
+// Splits the box with the largest error until there are MaxColors boxes or
+// none can be split; each box's mean is a first palette entry.
+std::vector<TMean> SplitIntoBoxes(std::vector<TSample>& samples)
+{
+  TBox all{0, samples.size(), {}, 0};
+  for (const TSample& s : samples)
+    all.Moments.Add(s);
+  all.Error = all.Moments.Error();
+  std::vector<TBox> boxes = {all};
+  while (boxes.size() < MaxColors) {
+    const auto largest = std::max_element(boxes.begin(), boxes.end(),
+                                          [](const TBox& a, const TBox& b) { return a.Error < b.Error; });
+    if (largest->Error <= 0)
+      break;
+    if (const std::optional<TBox> high = Split(samples, *largest))
+      boxes.push_back(*high);
+    else
+      largest->Error = 0;
+  }
+  std::vector<TMean> means;
+  for (const TBox& box : boxes)
+    means.push_back(box.Moments.Mean());
+  return means;
+}
+
+std::vector<TColor> RoundedPalette(const std::vector<TMean>& means)
 {
   std::vector<TColor> palette;
-  std::vector<int32_t> pending = {0};
-  while (!pending.empty()) {
-    const TNode& node = FNodes[static_cast<size_t>(pending.back())];
-    pending.pop_back();
-    if (!node.Leaf) {
-      for (int32_t child : node.Children)
-        if (child >= 0)
-          pending.push_back(child);
-      continue;
-    }
-    if (node.Pixels == 0)
-      continue;
-    const uint64_t half = node.Pixels / 2;
-    const TColor average = RGBColor(static_cast<uint8_t>((node.Red + half) / node.Pixels),
-                                    static_cast<uint8_t>((node.Green + half) / node.Pixels),
-                                    static_cast<uint8_t>((node.Blue + half) / node.Pixels));
-    // Two leaves may average to the same colour; the palette lists it once.
-    if (std::find(palette.begin(), palette.end(), average) == palette.end())
-      palette.push_back(average);
+  for (const auto& mean : means) {
+    const TColor color = Rounded(mean);
+    // Two means may round to the same colour; the palette lists it once.
+    if (std::find(palette.begin(), palette.end(), color) == palette.end())
+      palette.push_back(color);
   }
   return palette;
 }
 
-TOctree BuildOctree(const TBitmap& bitmap)
+// Lloyd's k-means: every sample goes to its nearest entry, every entry moves
+// to the mean of its samples. The boxes are a good start; a few passes take
+// most of what more would gain.
+constexpr int RefinePasses = 4;
+
+std::vector<TColor> Refine(const std::vector<TSample>& samples, std::vector<TMean> means)
 {
-  TOctree tree;
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    const uint8_t* p = bitmap.ScanLine(y);
-    const uint8_t* const end = p + bitmap.RowBytes();
-    while (p < end) {
-      // Runs of one colour are common and go in as one.
-      const TColor color = RGBColor(p[0], p[1], p[2]);
-      uint32_t run = 1;
-      for (p += 3; p < end && RGBColor(p[0], p[1], p[2]) == color; p += 3)
-        ++run;
-      tree.Add(color, run);
-    }
+  for (int pass = 0; pass < RefinePasses; ++pass) {
+    const std::vector<TColor> palette = RoundedPalette(means);
+    TNearestColor nearest(palette);
+    std::vector<TMoments> clusters(palette.size());
+    for (const TSample& s : samples)
+      clusters[nearest.Find(RedOf(s.Rounded), GreenOf(s.Rounded), BlueOf(s.Rounded))].Add(s);
+    // An entry that no sample chose stays where it is.
+    means.clear();
+    for (size_t i = 0; i < palette.size(); ++i)
+      means.push_back(clusters[i].Pixels > 0 ? clusters[i].Mean() : MeanOf(palette[i]));
   }
-  return tree;
+  return RoundedPalette(means);
 }
 
-// Finds the palette entry for a colour: an exact entry when there is one,
-// else the entry nearest to the centre of the colour's cell in a grid of
-// 64 x 64 x 64 cells, worked out the first time a colour falls in that cell.
-// Dithering carries the small error of the grid on to the next pixels.
-class TPaletteMap {
-public:
-  explicit TPaletteMap(const std::vector<TColor>& palette);
-  uint8_t Find(int red, int green, int blue);
-
-private:
-  static constexpr int CellBits = 6;
-  static constexpr int ExactSlots = 1024;  // a power of two, four times the palette
-
-  static size_t ExactSlot(TColor color) { return (color * 2654435761u >> 22) & (ExactSlots - 1); }
-  uint8_t Nearest(int red, int green, int blue) const;
-
-  std::vector<TColor> FPalette;
-  // Colour + 1 (0 marks a free slot) and its index, open addressing.
-  std::array<uint32_t, ExactSlots> FExactKeys{};
-  std::array<uint8_t, ExactSlots> FExactIndices{};
-  std::vector<int16_t> FCells;  // -1 until worked out
-};
-
-TPaletteMap::TPaletteMap(const std::vector<TColor>& palette)
-    : FPalette(palette), FCells(size_t{1} << (3 * CellBits), -1)
+std::vector<TColor> ChoosePalette(const TBitmap& bitmap)
 {
-  for (size_t i = 0; i < palette.size(); ++i) {
-    size_t slot = ExactSlot(palette[i]);
-    while (FExactKeys[slot] != 0)
-      slot = (slot + 1) & (ExactSlots - 1);
-    FExactKeys[slot] = palette[i] + 1;
-    FExactIndices[slot] = static_cast<uint8_t>(i);
+  // Pictures of a few thousand colours are fitted to their exact colours.
+  constexpr size_t ExactLimit = 4096;
+  std::optional<std::vector<TSample>> distinct = DistinctColors(bitmap, ExactLimit);
+  if (distinct && distinct->size() <= MaxColors) {
+    std::vector<TColor> palette;
+    for (const TSample& s : *distinct)
+      palette.push_back(s.Rounded);
+    return palette;
   }
-}
-
-uint8_t TPaletteMap::Find(int red, int green, int blue)
-{
-  const TColor color = RGBColor(static_cast<uint8_t>(red), static_cast<uint8_t>(green),
-                                static_cast<uint8_t>(blue));
-  for (size_t slot = ExactSlot(color); FExactKeys[slot] != 0; slot = (slot + 1) & (ExactSlots - 1))
-    if (FExactKeys[slot] == color + 1)
-      return FExactIndices[slot];
-
-  constexpr int drop = 8 - CellBits;
-  const size_t cell = static_cast<size_t>((red >> drop) << (2 * CellBits) | (green >> drop) << CellBits |
-                                          (blue >> drop));
-  if (FCells[cell] < 0) {
-    constexpr int centre = 1 << (drop - 1);
-    FCells[cell] = Nearest((red >> drop << drop) + centre, (green >> drop << drop) + centre,
-                           (blue >> drop << drop) + centre);
-  }
-  return static_cast<uint8_t>(FCells[cell]);
-}
-
-uint8_t TPaletteMap::Nearest(int red, int green, int blue) const
-{
-  int best = 0;
-  int bestDistance = std::numeric_limits<int>::max();
-  for (size_t i = 0; i < FPalette.size(); ++i) {
-    const int dr = red - RedOf(FPalette[i]);
-    const int dg = green - GreenOf(FPalette[i]);
-    const int db = blue - BlueOf(FPalette[i]);
-    const int distance = dr * dr + dg * dg + db * db;
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      best = static_cast<int>(i);
-    }
-  }
-  return static_cast<uint8_t>(best);
+  std::vector<TSample> samples = distinct ? std::move(*distinct) : CellMeans(bitmap);
+  std::vector<TMean> means = SplitIntoBoxes(samples);
+  return Refine(samples, std::move(means));
 }
 
 int Clamp(int value)
 {
   return std::clamp(value, 0, 255);
+}
+
+int SquaredDistance(TColor a, TColor b)
+{
+  const int dr = RedOf(a) - RedOf(b), dg = GreenOf(a) - GreenOf(b), db = BlueOf(a) - BlueOf(b);
+  return dr * dr + dg * dg + db * db;
+}
+
+// For each entry, the squared distance to the nearest other entry: the
+// largest error that dithering between it and its neighbours needs.
+std::vector<int> SquaredSpacing(const std::vector<TColor>& palette)
+{
+  std::vector<int> spacing(palette.size(), INT32_MAX);
+  for (size_t i = 0; i < palette.size(); ++i)
+    for (size_t j = 0; j < palette.size(); ++j)
+      if (i != j)
+        spacing[i] = std::min(spacing[i], SquaredDistance(palette[i], palette[j]));
+  return spacing;
+}
+
+// The error passed on from a pixel is clamped to the distance between the
+// entry it got and that entry's nearest neighbour. A larger error means the
+// pixel's colour lies where the palette has nothing near, such as a small
+// detail of a rare colour: carried on in full, it would scatter pixels of the
+// wrong hue around the detail, which look worse than the detail's own error.
+// Gradients dither in full, however far apart their entries are.
+void ClampError(int (&error)[3], int squaredLimit)
+{
+  const int square = error[0] * error[0] + error[1] * error[1] + error[2] * error[2];
+  if (square <= squaredLimit)
+    return;
+  const float shrink = std::sqrt(static_cast<float>(squaredLimit) / static_cast<float>(square));
+  for (int& c : error)
+    c = static_cast<int>(static_cast<float>(c) * shrink);
 }
 
 // Floyd–Steinberg error diffusion, row by row in alternating directions.
@@ -258,7 +322,8 @@ int Clamp(int value)
 void Dither(const TBitmap& bitmap, TIndexedImage& image)
 {
   const int width = bitmap.Width();
-  TPaletteMap map(image.Palette);
+  TNearestColor nearest(image.Palette);
+  const std::vector<int> spacing = SquaredSpacing(image.Palette);
   std::vector<int> current(static_cast<size_t>(width + 2) * 3);
   std::vector<int> next(current.size());
 
@@ -274,17 +339,17 @@ void Dither(const TBitmap& bitmap, TIndexedImage& image)
       const int wanted[3] = {Clamp(pixel[0] + ((error[0] + 8) >> 4)),
                              Clamp(pixel[1] + ((error[1] + 8) >> 4)),
                              Clamp(pixel[2] + ((error[2] + 8) >> 4))};
-      const uint8_t index = map.Find(wanted[0], wanted[1], wanted[2]);
+      const uint8_t index = nearest.Find(wanted[0], wanted[1], wanted[2]);
       out[x] = index;
       const TColor chosen = image.Palette[index];
-      const int got[3] = {RedOf(chosen), GreenOf(chosen), BlueOf(chosen)};
+      int e[3] = {wanted[0] - RedOf(chosen), wanted[1] - GreenOf(chosen), wanted[2] - BlueOf(chosen)};
+      ClampError(e, spacing[index]);
       const int ahead = 3 * step;
       for (int c = 0; c < 3; ++c) {
-        const int e = wanted[c] - got[c];
-        error[ahead + c] += 7 * e;
-        below[-ahead + c] += 3 * e;
-        below[c] += 5 * e;
-        below[ahead + c] += e;
+        error[ahead + c] += 7 * e[c];
+        below[-ahead + c] += 3 * e[c];
+        below[c] += 5 * e[c];
+        below[ahead + c] += e[c];
       }
     }
     current.swap(next);
@@ -300,7 +365,7 @@ TIndexedImage QuantizeToPalette(const TBitmap& bitmap)
   TIndexedImage image;
   image.Width = bitmap.Width();
   image.Height = bitmap.Height();
-  image.Palette = BuildOctree(bitmap).Palette();
+  image.Palette = ChoosePalette(bitmap);
   image.Indices.resize(static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height));
   Dither(bitmap, image);
   return image;

@@ -1,5 +1,7 @@
-// Colour reduction to at most 256 colours: an octree quantiser chooses the
-// palette, Floyd–Steinberg error diffusion maps every pixel to it.
+// Colour reduction to at most 256 colours: the palette is chosen by splitting
+// the picture's colours where the squared error falls most and refined by a
+// few passes of k-means; Floyd–Steinberg error diffusion maps every pixel to
+// it.
 #pragma once
 
 #include "pictures/Bitmap.h"

@@ -33,13 +33,17 @@ TEST(ErrorBox, AddsAFullStopOnlyAfterCharactersThatSortAfterIt)
 TEST(ErrorBox, EveryFailureOfAHandlerEndsInOneCriticalBox)
 {
   TErrorBoxCatcher errors;
-  RunHandler([] { throw ESWFError("Invalid SWF signature"); });
+  RunHandler([] { throw ESWFError("Invalid SWF signature", TSWFErrorKind::NotAMovie); });
+  RunHandler([] { throw ESWFError("Invalid SWF signature", TSWFErrorKind::Compressed); });
   RunHandler([] { throw std::bad_alloc(); });
   RunHandler([] { throw 42; });
   RunHandler([] {});
 
   EXPECT_EQ(errors.Texts(),
-            QStringList({"Invalid SWF signature.", "Out of memory.", "Unknown error."}));
+            QStringList({"Invalid SWF signature.",
+                         "Invalid SWF signature.\nThe movie is compressed: 'quorvin-cli "
+                         "decompress' makes an uncompressed copy.",
+                         "Out of memory.", "Unknown error."}));
   for (const auto& shown : errors.Shown) {
     EXPECT_EQ(shown.Title, QGuiApplication::applicationDisplayName());
     EXPECT_EQ(shown.Icon, QMessageBox::Critical);

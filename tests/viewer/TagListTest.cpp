@@ -25,6 +25,14 @@ private:
   QtMessageHandler FPrevious;
 };
 
+std::vector<int32_t> Positions(const TTagListModel& model)
+{
+  std::vector<int32_t> positions;
+  for (int row = 0; row < model.rowCount(); ++row)
+    positions.push_back(model.Tag(row)->Index);
+  return positions;
+}
+
 int Sign(int value)
 {
   return (value > 0) - (value < 0);
@@ -61,10 +69,7 @@ TEST(TagListModel, KeepsQtsRulesAndTheSelectionThroughASort)
   TSWFParser movie;
   movie.LoadFromBytes(Movie(Record(9, Hex("FF FF FF")) + Record(1, {}) + Record(12, Hex("00 01")) +
                             Record(0, {})));
-  bool bySize = false;
-  TTagListModel model([&bySize](const TSWfTag& a, const TSWfTag& b) {
-    return bySize ? a.BodyLength() - b.BodyLength() : a.Index - b.Index;
-  });
+  TTagListModel model;
   TQtWarnings warnings;
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
   QItemSelectionModel selection(&model);
@@ -74,14 +79,16 @@ TEST(TagListModel, KeepsQtsRulesAndTheSelectionThroughASort)
   selection.setCurrentIndex(model.index(0, 1),
                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 
-  bySize = true;
-  model.Sort();
-  // Sizes 3, 0, 2, 0: the two empty bodies keep their file order.
-  const int order[] = {1, 3, 2, 0};
-  for (int row = 0; row < 4; ++row)
-    EXPECT_EQ(model.Tag(row)->Index, order[row]);
+  model.sort(TTagListModel::ColBufferSize);
+  // Sizes 3, 0, 2, 0: the two empty bodies keep their file order, in either
+  // order.
+  EXPECT_EQ(Positions(model), std::vector<int32_t>({1, 3, 2, 0}));
   EXPECT_EQ(selection.currentIndex().row(), 3);
   EXPECT_EQ(selection.selectedRows().value(0).row(), 3);
+  model.sort(TTagListModel::ColBufferSize, Qt::DescendingOrder);
+  EXPECT_EQ(Positions(model), std::vector<int32_t>({0, 2, 1, 3}));
+  EXPECT_EQ(selection.currentIndex().row(), 0);
+  model.sort(TTagListModel::ColBufferSize);
 
   movie.Tags()[0]->SetBody(Bytes(70, 0));
   EXPECT_EQ(model.data(model.index(3, TTagListModel::ColBufferSize)).toString(), "3");

@@ -1,9 +1,12 @@
 // The tag list at work: selecting rows, the text and picture pages, and
 // replacing a picture, driven as a user would.
+#include "CaseNames.h"
 #include "FileDialog.h"
+#include "PictureBox.h"
 #include "PicturePreview.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFParser.h"
+#include "pictures/PictureFiles.h"
 #include "TagListModel.h"
 #include "TagTextView.h"
 #include "TestSupport.h"
@@ -15,12 +18,19 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <tuple>
 
 namespace {
 
@@ -62,38 +72,50 @@ protected:
     Form.OpenSWFFile(PathOf(Folder / "views.swf"));
   }
 
+  template <class TControl>
+  TControl* Find(const char* name) const
+  {
+    return FindControl<TControl>(Form, name);
+  }
+  TTagListModel* ListItems() const { return Find<TTagListModel>("ListItems"); }
+  QTreeView* ListView1() const { return Find<QTreeView>("ListView1"); }
+  TPictureBox* Image1() const { return Find<TPictureBox>("Image1"); }
+
   void ClickRow(int row)
   {
-    const QRect rect = Form.ListView1->visualRect(Form.ListItems->index(row, 1));
-    QTest::mouseClick(Form.ListView1->viewport(), Qt::LeftButton, {}, rect.center());
+    const QRect rect = ListView1()->visualRect(ListItems()->index(row, 1));
+    QTest::mouseClick(ListView1()->viewport(), Qt::LeftButton, {}, rect.center());
   }
 
   void ClickBelowTheRows()
   {
     const QRect last =
-        Form.ListView1->visualRect(Form.ListItems->index(Form.ListItems->rowCount() - 1, 1));
-    QTest::mouseClick(Form.ListView1->viewport(), Qt::LeftButton, {},
+        ListView1()->visualRect(ListItems()->index(ListItems()->rowCount() - 1, 1));
+    QTest::mouseClick(ListView1()->viewport(), Qt::LeftButton, {},
                       QPoint(last.center().x(), last.bottom() + 40));
   }
 
-  QWidget* Page() const { return Form.Notebook1->currentWidget(); }
-  QString Memo() const { return Form.MemoBuffer->toPlainText(); }
-  QStringList PictureSize() const { return {Form.LBMPWidth->text(), Form.LBMPHeight->text()}; }
+  QWidget* Page() const { return Find<QStackedWidget>("Notebook1")->currentWidget(); }
+  QString Memo() const { return Find<TTagTextView>("MemoBuffer")->toPlainText(); }
+  QStringList PictureSize() const
+  {
+    return {Find<QLabel>("LBMPWidth")->text(), Find<QLabel>("LBMPHeight")->text()};
+  }
   QString SizeColumn(int row) const
   {
-    return Form.ListItems->data(Form.ListItems->index(row, TTagListModel::ColBufferSize)).toString();
+    return ListItems()->data(ListItems()->index(row, TTagListModel::ColBufferSize)).toString();
   }
   QStringList AllRows() const
   {
     QStringList rows;
-    for (int row = 0; row < Form.ListItems->rowCount(); ++row)
+    for (int row = 0; row < ListItems()->rowCount(); ++row)
       for (int column = 0; column < TTagListModel::ColumnCount; ++column)
-        rows.append(Form.ListItems->data(Form.ListItems->index(row, column)).toString());
+        rows.append(ListItems()->data(ListItems()->index(row, column)).toString());
     return rows;
   }
   Bytes BodyOf(int row) const
   {
-    const auto data = Form.ListItems->Tag(row)->Data();
+    const auto data = ListItems()->Tag(row)->Data();
     return Bytes(data.begin(), data.end());
   }
 
@@ -105,37 +127,37 @@ protected:
 TEST_F(TagViews, RowsShowAsTextOrPictureByTheirClass)
 {
   ClickRow(Plain);
-  EXPECT_EQ(Page(), Form.BufferPg);
+  EXPECT_EQ(Page(), Find<QWidget>("BufferPg"));
   EXPECT_EQ(Memo(), ". 0              10 20 30 ");
 
   ClickRow(Picture);
-  EXPECT_EQ(Page(), Form.BitmapsPg);
+  EXPECT_EQ(Page(), Find<QWidget>("BitmapsPg"));
   EXPECT_EQ(PictureSize(), QStringList({"2", "2"}));
-  const QImage picture = Form.Image1->pixmap().toImage();
+  const QImage picture = Image1()->Picture();
   ASSERT_EQ(picture.size(), QSize(2, 2));
-  EXPECT_EQ(Form.Image1->size(), QSize(2, 2));
+  EXPECT_EQ(Image1()->size(), QSize(2, 2));
   EXPECT_EQ(picture.pixelColor(0, 0), QColor(255, 0, 0));
   EXPECT_EQ(picture.pixelColor(1, 0), QColor(0, 0, 255));
   EXPECT_EQ(picture.pixelColor(0, 1), QColor(0, 0, 255));
 
   // "Show Hex" dumps the body alone: picture tags have no description.
-  Form.BShowHex->click();
-  EXPECT_EQ(Page(), Form.BufferPg);
-  EXPECT_EQ(Form.MemoBuffer->Text().DescriptionLineCount(), 0);
-  EXPECT_EQ(Form.MemoBuffer->Text().Body().size(), BodyOf(Picture).size());
+  Find<QPushButton>("BShowHex")->click();
+  EXPECT_EQ(Page(), Find<QWidget>("BufferPg"));
+  EXPECT_EQ(Find<TTagTextView>("MemoBuffer")->Text().DescriptionLineCount(), 0);
+  EXPECT_EQ(Find<TTagTextView>("MemoBuffer")->Text().Body().size(), BodyOf(Picture).size());
 
   // A click into the empty part of the list deselects the row and so shows
   // it once more: its picture again.
   ClickBelowTheRows();
-  EXPECT_EQ(Form.ListView1->selectionModel()->selectedRows().size(), 0);
-  EXPECT_EQ(Page(), Form.BitmapsPg);
+  EXPECT_EQ(ListView1()->selectionModel()->selectedRows().size(), 0);
+  EXPECT_EQ(Page(), Find<QWidget>("BitmapsPg"));
 
   // With no row selected "Show Hex" does nothing.
-  Form.BShowHex->click();
-  EXPECT_EQ(Page(), Form.BitmapsPg);
+  Find<QPushButton>("BShowHex")->click();
+  EXPECT_EQ(Page(), Find<QWidget>("BitmapsPg"));
 
   ClickRow(Place);
-  EXPECT_EQ(Page(), Form.BufferPg);
+  EXPECT_EQ(Page(), Find<QWidget>("BufferPg"));
   EXPECT_EQ(Memo(), "PlaceObject2\n"
                     "HasCharacter - Character ID=7\n"
                     "HasMove\n"
@@ -150,28 +172,43 @@ TEST_F(TagViews, LeavingARowShowsItOnceMoreBeforeTheNext)
   ClickRow(DamagedPicture);
   ASSERT_EQ(Errors.Shown.size(), 1u);
   EXPECT_EQ(Errors.Texts()[0], "tag DefineBitsLossless: Bad ZLibBitmapData.");
-  QTest::keyClick(Form.ListView1, Qt::Key_Down);
+  QTest::keyClick(ListView1(), Qt::Key_Down);
   EXPECT_EQ(Errors.Texts(), QStringList(2, "tag DefineBitsLossless: Bad ZLibBitmapData."));
-  EXPECT_EQ(Page(), Form.BufferPg);
+  EXPECT_EQ(Page(), Find<QWidget>("BufferPg"));
   EXPECT_TRUE(Memo().startsWith("PlaceObject2\n"));
 }
 
-TEST_F(TagViews, AFailedViewKeepsWhatThePageShowed)
+// The box tells, and the page itself says which tag failed and why instead of
+// showing an empty picture or the one of another tag.
+TEST_F(TagViews, APictureThatCannotBeDrawnSaysSoOnThePage)
 {
   ClickRow(Picture);
   ClickRow(DamagedPicture);
   EXPECT_EQ(Errors.Texts(), QStringList({"tag DefineBitsLossless: Bad ZLibBitmapData."}));
-  EXPECT_EQ(Page(), Form.BitmapsPg);
-  EXPECT_EQ(PictureSize(), QStringList({"2", "2"}));
-  EXPECT_EQ(Form.Image1->pixmap().size(), QSize(2, 2));
+  EXPECT_EQ(Page(), Find<QWidget>("BitmapsPg"));
+  EXPECT_EQ(PictureSize(), QStringList({"\u2013", "\u2013"}));
+  EXPECT_TRUE(Image1()->Picture().isNull());
+  EXPECT_EQ(Image1()->size(), QSize(0, 0));
+  auto* note = Find<QLabel>("LPictureNote");
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text(), "The picture of tag 2 (tagDefineBitsLossless) cannot be shown: "
+                          "tag DefineBitsLossless: Bad ZLibBitmapData.");
 
-  ClickRow(Plain);  // shows the damaged picture once more on the way
-  Errors.Shown.clear();
+  ClickRow(Picture);
+  EXPECT_EQ(PictureSize(), QStringList({"2", "2"}));
+  EXPECT_EQ(Image1()->Picture().size(), QSize(2, 2));
+  EXPECT_FALSE(note->isVisible());
+}
+
+TEST_F(TagViews, ATagThatCannotBeDescribedKeepsWhatTheTextPageShowed)
+{
+  ClickRow(Plain);
   const QString plain = Memo();
   ClickRow(DamagedPlace);
   ASSERT_EQ(Errors.Shown.size(), 1u);
-  EXPECT_TRUE(Errors.Texts()[0].contains("tag 4 (tagPlaceObject2)")) << Errors.Texts()[0].toStdString();
-  EXPECT_EQ(Page(), Form.BufferPg);
+  EXPECT_TRUE(Errors.Texts()[0].contains("tag 4 (tagPlaceObject2)"))
+      << Errors.Texts()[0].toStdString();
+  EXPECT_EQ(Page(), Find<QWidget>("BufferPg"));
   EXPECT_EQ(Memo(), plain);
 }
 
@@ -179,41 +216,43 @@ TEST_F(TagViews, OpenBMPWithoutASelectedRowOpensNoDialog)
 {
   const QStringList before = AllRows();
   TDialogAnswer answer(PathOf(TestData("colour.jpg")));
-  Form.BOpenBMP->click();
+  Find<QToolButton>("BOpenBMP")->click();
   QApplication::processEvents();
   EXPECT_EQ(answer.Dialog, nullptr);
   EXPECT_EQ(AllRows(), before);
 }
 
 // The list sorted by size: the replaced row keeps its place and only its size
-// changes; the picture shown stays until the row is shown again.
-TEST_F(TagViews, ReplacingAPictureChangesOnlyTheSizeColumn)
+// changes; the page shows the new picture at once.
+TEST_F(TagViews, ReplacingAPictureShowsItAndChangesOnlyTheSizeColumn)
 {
   Form.ListView1ColumnClick(TTagListModel::ColBufferSize);
   int row = 0;
-  while (Form.ListItems->Tag(row)->Index != Picture)
+  while (ListItems()->Tag(row)->Index != Picture)
     ++row;
   ClickRow(row);
-  const qint64 shown = Form.Image1->pixmap().cacheKey();
   QStringList expected = AllRows();
+  EXPECT_EQ(Form.windowTitle(), "views.swf - Quorvin");
 
   TDialogAnswer answer(PathOf(TestData("colour.jpg")));
-  Form.BOpenBMP->click();
+  Find<QToolButton>("BOpenBMP")->click();
 
-  EXPECT_EQ(answer.Dialog, Form.DlgOpenBMP);
+  EXPECT_EQ(answer.Dialog, Find<QFileDialog>("DlgOpenBMP"));
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
-  const QString newSize = QString::number(Form.ListItems->Tag(row)->BodyLength());
+  const QString newSize = QString::number(ListItems()->Tag(row)->BodyLength());
   EXPECT_NE(SizeColumn(row), expected[row * 3 + 2]);
   expected[row * 3 + 2] = newSize;
   EXPECT_EQ(AllRows(), expected);
-  EXPECT_EQ(Form.Image1->pixmap().cacheKey(), shown);
-  EXPECT_EQ(PictureSize(), QStringList({"2", "2"}));
-  EXPECT_TRUE(Form.LPictureNote->isVisible());
+  EXPECT_EQ(PictureSize(), QStringList({"32", "32"}));
+  EXPECT_EQ(Image1()->Picture().size(), QSize(32, 32));
+  EXPECT_EQ(Find<QLabel>("LPictureNote")->text(), "The picture was replaced from colour.jpg.");
+  EXPECT_TRUE(Find<QLabel>("LPictureNote")->isVisible());
+  EXPECT_EQ(Form.windowTitle(), "views.swf* - Quorvin");
 
   ClickRow(row + 1);
   ClickRow(row);
   EXPECT_EQ(PictureSize(), QStringList({"32", "32"}));
-  EXPECT_FALSE(Form.LPictureNote->isVisible());
+  EXPECT_FALSE(Find<QLabel>("LPictureNote")->isVisible());
 }
 
 // The memo may still hold the dump of a picture's body when the picture is
@@ -221,17 +260,17 @@ TEST_F(TagViews, ReplacingAPictureChangesOnlyTheSizeColumn)
 TEST_F(TagViews, MemoKeepsTheDumpOfAReplacedBody)
 {
   ClickRow(Picture);
-  Form.BShowHex->click();
+  Find<QPushButton>("BShowHex")->click();
   const QString dump = Memo();
   ClickBelowTheRows();
   ClickRow(Picture);
   TDialogAnswer answer(PathOf(TestData("colour.jpg")));
-  Form.BOpenBMP->click();
+  Find<QToolButton>("BOpenBMP")->click();
   ASSERT_NE(BodyOf(Picture), LosslessBody());
 
   ClickRow(DamagedPlace);
   EXPECT_EQ(Errors.Shown.size(), 1u);
-  EXPECT_EQ(Page(), Form.BufferPg);
+  EXPECT_EQ(Page(), Find<QWidget>("BufferPg"));
   EXPECT_EQ(Memo(), dump);
 }
 
@@ -264,23 +303,29 @@ TEST_F(TagViews, OpenBMPFailuresLeaveTheTagAndRewriteTheSizeOnlyWhenNothingRaise
     SCOPED_TRACE(c.name);
     ClickRow(c.row);
     Errors.Shown.clear();  // what showing the rows said
-    TSWfTag& tag = *Form.ListItems->Tag(c.row);
-    Form.MemoBuffer->ReleaseBody(tag.Data());  // as the window does before a body changes
+    TSWfTag& tag = *ListItems()->Tag(c.row);
+    // As the window does before a body changes.
+    Find<TTagTextView>("MemoBuffer")->ReleaseBody(tag.Data());
     tag.SetBody(BodyOf(c.row) + Hex("00"));
     const Bytes body = BodyOf(c.row);
     const QString oldSize = SizeColumn(c.row);
+    const QImage oldPicture = Image1()->Picture();
+    const QStringList oldPictureSize = PictureSize();
 
     const std::string file = c.file;
     TDialogAnswer answer(file.empty()                 ? QString()
                          : file == "colour.jpg" ? PathOf(TestData(file))
                                                 : PathOf(Folder / file));
-    Form.BOpenBMP->click();
+    Find<QToolButton>("BOpenBMP")->click();
     QApplication::processEvents();
 
     EXPECT_EQ(answer.Dialog != nullptr, c.dialogOpens);
     EXPECT_EQ(BodyOf(c.row), body);
     EXPECT_EQ(SizeColumn(c.row), c.sizeRewritten ? QString::number(body.size()) : oldSize);
-    EXPECT_EQ(Form.LPictureNote->isVisible(), c.noteShown);
+    EXPECT_EQ(Find<QLabel>("LPictureNote")->isVisible(), c.noteShown);
+    EXPECT_EQ(Image1()->Picture(), oldPicture);
+    EXPECT_EQ(PictureSize(), oldPictureSize);
+    EXPECT_EQ(Form.windowTitle(), "views.swf - Quorvin");
     if (!c.error) {
       EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
     } else {
@@ -294,16 +339,15 @@ TEST_F(TagViews, OpenBMPFailuresLeaveTheTagAndRewriteTheSizeOnlyWhenNothingRaise
 
 TEST_F(TagViews, PictureDialogOffersThePictureFilesAndWantsAnExistingOne)
 {
-  const QStringList filters = Form.DlgOpenBMP->nameFilters();
+  ClickRow(Picture);
+  TDialogAnswer answer(PathOf(Folder / "missing.jpg"));
+  Find<QToolButton>("BOpenBMP")->click();
+  EXPECT_TRUE(answer.StayedOpen);
+  const QStringList filters = Find<QFileDialog>("DlgOpenBMP")->nameFilters();
   ASSERT_EQ(filters.size(), 9);
   EXPECT_EQ(filters[0], "All (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf)");
   EXPECT_EQ(filters[4], "JPEG Image File (*.jpeg)");
-
-  ClickRow(Picture);
-  TDialogAnswer answer(PathOf(Folder / "missing.jpg"));
-  Form.BOpenBMP->click();
-  EXPECT_TRUE(answer.StayedOpen);
-  EXPECT_EQ(Form.DlgOpenBMP->selectedNameFilter(), filters[0]);
+  EXPECT_EQ(Find<QFileDialog>("DlgOpenBMP")->selectedNameFilter(), filters[0]);
   EXPECT_EQ(BodyOf(Picture), LosslessBody());
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
 }
@@ -348,21 +392,21 @@ TEST_F(TagViews, AReplacedPictureIsSavedAndComesBack)
 {
   Form.OpenSWFFile(PathOf(TestData("lossless.swf")));
   ClickRow(1);
-  ASSERT_EQ(Form.ListItems->Tag(1)->GetTagName(), "tagDefineBitsLossless");
+  ASSERT_EQ(ListItems()->Tag(1)->GetTagName(), "tagDefineBitsLossless");
   EXPECT_EQ(PictureSize(), QStringList({"160", "120"}));
 
   TDialogAnswer picture(PathOf(TestData("colour.jpg")));
-  Form.BOpenBMP->click();
+  Find<QToolButton>("BOpenBMP")->click();
   const QString path = PathOf(Folder / "replaced.swf");
   TDialogAnswer save(path);
-  Form.BSaveSWF->click();
+  Find<QToolButton>("BSaveSWF")->click();
   ASSERT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
 
   Form.OpenSWFFile(path);
   ClickRow(1);
   EXPECT_EQ(PictureSize(), QStringList({"32", "32"}));
-  EXPECT_EQ(Form.Image1->pixmap().size(), QSize(32, 32));
-  EXPECT_EQ(Form.ListItems->rowCount(), 6);
+  EXPECT_EQ(Image1()->Picture().size(), QSize(32, 32));
+  EXPECT_EQ(ListItems()->rowCount(), 6);
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
 }
 
@@ -372,8 +416,179 @@ TEST_F(TagViews, OpenLeavesNoViewOfTheOldTags)
 {
   ClickRow(Plain);
   Form.OpenSWFFile(PathOf(TestData("lossless.swf")));
-  EXPECT_EQ(Form.MemoBuffer->Text().LineCount(), 0);
-  EXPECT_TRUE(Form.Image1->pixmap().isNull());
+  EXPECT_EQ(Find<TTagTextView>("MemoBuffer")->Text().LineCount(), 0);
+  EXPECT_TRUE(Image1()->Picture().isNull());
 }
+
+// Tiny pictures are looked at pixel by pixel: whole-number zooms keep each
+// pixel a square of one colour.
+TEST_F(TagViews, PictureZoomsByKeysWheelAndButtons)
+{
+  ClickRow(Picture);  // 2 x 2: red, blue / blue, red
+  TPictureBox* image = Image1();
+  auto* zoom = Find<QLabel>("LZoom");
+  EXPECT_EQ(image->size(), QSize(2, 2));
+  EXPECT_EQ(zoom->text(), "100 %");
+
+  const auto key = [this](Qt::Key key) {
+    QTest::keyClick(ListView1(), key, Qt::ControlModifier);
+  };
+  key(Qt::Key_Plus);
+  key(Qt::Key_Equal);
+  EXPECT_EQ(image->size(), QSize(6, 6));
+  EXPECT_EQ(zoom->text(), "300 %");
+  const QImage drawn = image->grab().toImage();
+  for (const auto& [x, y, colour] : {std::tuple{2, 2, Qt::red}, {3, 2, Qt::blue}, {2, 3, Qt::blue},
+                                     {3, 3, Qt::red}, {5, 5, Qt::red}})
+    EXPECT_EQ(drawn.pixelColor(x, y), QColor(colour)) << x << ", " << y;
+
+  key(Qt::Key_Minus);
+  EXPECT_EQ(image->size(), QSize(4, 4));
+  key(Qt::Key_0);
+  EXPECT_EQ(image->size(), QSize(2, 2));
+  key(Qt::Key_Minus);
+  EXPECT_EQ(zoom->text(), "50 %");
+  EXPECT_EQ(image->size(), QSize(1, 1));
+
+  // Ctrl with the wheel; the wheel alone scrolls.
+  QWidget* area = Find<QScrollArea>("ImageArea")->viewport();
+  const auto wheel = [area](int notches, Qt::KeyboardModifiers modifiers, QPointF at = {1, 1}) {
+    QWheelEvent event(at, area->mapToGlobal(at), {}, QPoint(0, notches * 120), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &event);
+  };
+  wheel(3, Qt::ControlModifier);
+  EXPECT_EQ(image->size(), QSize(6, 6));
+  wheel(3, {});
+  EXPECT_EQ(image->size(), QSize(6, 6));
+
+  // Fit: the largest whole number at which the picture is wholly in sight.
+  auto* fit = Find<QToolButton>("BZoomFit");
+  fit->click();
+  EXPECT_TRUE(fit->isChecked());
+  const QSize room = Find<QScrollArea>("ImageArea")->maximumViewportSize();
+  const int fitted = std::min({16, room.width() / 2, room.height() / 2});
+  EXPECT_EQ(image->size(), QSize(2 * fitted, 2 * fitted));
+
+  // A picture larger than the page is made smaller, and the zoom holds for
+  // the next picture.
+  SaveBitmapToFile(TBitmap(1600, 1200), (Folder / "large.bmp").string(), TCommitMode::Atomic);
+  TDialogAnswer large(PathOf(Folder / "large.bmp"));
+  Find<QToolButton>("BOpenBMP")->click();
+  ASSERT_EQ(PictureSize(), QStringList({"1600", "1200"}));
+  EXPECT_LE(image->width(), room.width());
+  EXPECT_LE(image->height(), room.height());
+  EXPECT_TRUE(image->width() >= room.width() - 1 || image->height() >= room.height() - 1)
+      << image->width() << " x " << image->height() << " in " << room.width() << " x "
+      << room.height();
+  Find<QToolButton>("BZoomActual")->click();
+  EXPECT_FALSE(fit->isChecked());
+  EXPECT_EQ(image->size(), QSize(1600, 1200));
+  EXPECT_EQ(zoom->text(), "100 %");
+
+  // The point of the picture under the mouse stays under it.
+  QScrollArea* scrolled = Find<QScrollArea>("ImageArea");
+  scrolled->horizontalScrollBar()->setValue(300);
+  scrolled->verticalScrollBar()->setValue(200);
+  wheel(1, Qt::ControlModifier, QPointF(100, 50));
+  EXPECT_EQ(image->size(), QSize(3200, 2400));
+  EXPECT_EQ(scrolled->horizontalScrollBar()->value(), 2 * 400 - 100);
+  EXPECT_EQ(scrolled->verticalScrollBar()->value(), 2 * 250 - 50);
+  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+}
+
+// What the question about unsaved changes does with each of its answers,
+// before another movie is opened and before the window closes.
+enum class TLeaving { OpenDialog, OpenFromOutside, Close };
+
+struct TUnsavedCase {
+  const char* Name;
+  TLeaving Leaving;
+  QMessageBox::StandardButton Answer;
+  bool SaveDialogCancelled;
+  bool Left;  // the movie, or the window, was left
+  bool Saved;
+};
+
+void PrintTo(const TUnsavedCase& c, std::ostream* out)
+{
+  *out << c.Name;
+}
+
+class UnsavedChanges : public TagViews, public testing::WithParamInterface<TUnsavedCase> {};
+
+TEST_P(UnsavedChanges, AreSavedDroppedOrKeptAsTheUserAnswers)
+{
+  const TUnsavedCase& c = GetParam();
+  ClickRow(Picture);
+  {
+    TDialogAnswer picture(PathOf(TestData("colour.jpg")));
+    Find<QToolButton>("BOpenBMP")->click();
+  }
+  ASSERT_EQ(Form.windowTitle(), "views.swf* - Quorvin");
+  const Bytes replaced = BodyOf(Picture);
+  WriteFile(Folder / "lossless.swf", ReadFile(TestData("lossless.swf")));
+  const QString other = PathOf(Folder / "lossless.swf");
+  const std::filesystem::path saved = Folder / "saved.swf";
+
+  TQuestionAnswer question(c.Answer);
+  TDialogAnswer save(c.SaveDialogCancelled ? QString() : PathOf(saved),
+                     QStringLiteral("DlgSaveSWF"));
+  TDialogAnswer open(other, QStringLiteral("DlgOpenSWF"));
+  bool left = false;
+  switch (c.Leaving) {
+  case TLeaving::OpenDialog:
+    Find<QToolButton>("BOpenSWF")->click();
+    left = Find<QLabel>("LFileName")->text() == other;
+    break;
+  case TLeaving::OpenFromOutside:
+    Form.OpenMovieFromOutside(other);
+    left = Find<QLabel>("LFileName")->text() == other;
+    break;
+  case TLeaving::Close:
+    left = Form.close();
+    break;
+  }
+
+  EXPECT_EQ(question.Question, "Save changes to views.swf?");
+  EXPECT_EQ(question.Buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  EXPECT_EQ(save.Dialog != nullptr, c.Answer == QMessageBox::Save);
+  EXPECT_EQ(left, c.Left);
+  EXPECT_EQ(Form.isVisible(), c.Leaving != TLeaving::Close || !c.Left);
+  ASSERT_EQ(std::filesystem::exists(saved), c.Saved);
+  if (c.Saved) {
+    TSWFParser movie;
+    movie.LoadFromFile(saved.string());
+    const auto body = movie.Tags()[Picture]->Data();
+    EXPECT_EQ(Bytes(body.begin(), body.end()), replaced);
+  }
+  if (!c.Left) {
+    EXPECT_EQ(Form.windowTitle(), "views.swf* - Quorvin");
+    EXPECT_EQ(BodyOf(Picture), replaced);
+  } else if (c.Leaving != TLeaving::Close) {
+    EXPECT_EQ(Form.windowTitle(), "lossless.swf - Quorvin");
+  }
+  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+}
+
+constexpr auto Save = QMessageBox::Save;
+constexpr auto Discard = QMessageBox::Discard;
+constexpr auto Cancel = QMessageBox::Cancel;
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, UnsavedChanges,
+    testing::Values(
+        TUnsavedCase{"OpenSave", TLeaving::OpenDialog, Save, false, true, true},
+        TUnsavedCase{"OpenDiscard", TLeaving::OpenDialog, Discard, false, true, false},
+        TUnsavedCase{"OpenCancel", TLeaving::OpenDialog, Cancel, false, false, false},
+        TUnsavedCase{"OpenFromOutsideSave", TLeaving::OpenFromOutside, Save, false, true, true},
+        TUnsavedCase{"OpenFromOutsideCancel", TLeaving::OpenFromOutside, Cancel, false, false,
+                     false},
+        TUnsavedCase{"CloseSave", TLeaving::Close, Save, false, true, true},
+        TUnsavedCase{"CloseDiscard", TLeaving::Close, Discard, false, true, false},
+        TUnsavedCase{"CloseCancel", TLeaving::Close, Cancel, false, false, false},
+        TUnsavedCase{"CloseSaveButTheDialogIsCancelled", TLeaving::Close, Save, true, false,
+                     false}),
+    NamedBy(&TUnsavedCase::Name));
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "ErrorBox.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,10 @@ int main(int argc, char* argv[])
   // Also when the tests are listed, before any test environment is set.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The user's own settings stay out of reach of the tests, and the tests
+  // see what the window would write there.
+  const QTemporaryDir settings;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
   QApplication application(argc, argv);
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvin"));
   // A box that no test expects would wait for a click forever.

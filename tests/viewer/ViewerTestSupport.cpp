@@ -4,32 +4,14 @@
 #include <QApplication>
 #include <QLineEdit>
 
-TDialogAnswer::TDialogAnswer(QString fileName)
+TDialogAnswer::TDialogAnswer(QString fileName, QString dialogName)
 {
-  FTimer.setSingleShot(true);
-  FTimer.callOnTimeout([this, fileName] {
+  FTimer.callOnTimeout([this, fileName, dialogName] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog)
+    if (!dialog || (!dialogName.isEmpty() && dialog->objectName() != dialogName))
       return;
-    Dialog = dialog;
-    Offered = dialog->selectedFiles().value(0);
-    if (fileName.isEmpty()) {
-      dialog->reject();
-      return;
-    }
-    // Typed into the name box, as a user would; selectFile leaves the box
-    // alone while it has the focus.
-    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-      edit->setText(fileName);
-    else
-      dialog->selectFile(fileName);
-    FPromptTimer.setSingleShot(true);
-    FPromptTimer.start(0);
-    static_cast<QDialog*>(dialog)->accept();  // as the Open or Save button does
-    if (dialog->isVisible()) {
-      StayedOpen = true;
-      dialog->reject();
-    }
+    FTimer.stop();
+    Answer(*dialog, fileName);
   });
   // A question the dialog asks before it closes is answered with Yes.
   FPromptTimer.callOnTimeout([this] {
@@ -41,6 +23,43 @@ TDialogAnswer::TDialogAnswer(QString fileName)
       yes->click();
     else
       box->accept();
+  });
+  FTimer.start(0);
+}
+
+void TDialogAnswer::Answer(QFileDialog& dialog, const QString& fileName)
+{
+  Dialog = &dialog;
+  Offered = dialog.selectedFiles().value(0);
+  if (fileName.isEmpty()) {
+    dialog.reject();
+    return;
+  }
+  // Typed into the name box, as a user would; selectFile leaves the box
+  // alone while it has the focus.
+  if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    edit->setText(fileName);
+  else
+    dialog.selectFile(fileName);
+  FPromptTimer.setSingleShot(true);
+  FPromptTimer.start(0);
+  static_cast<QDialog&>(dialog).accept();  // as the Open or Save button does
+  if (dialog.isVisible()) {
+    StayedOpen = true;
+    dialog.reject();
+  }
+}
+
+TQuestionAnswer::TQuestionAnswer(QMessageBox::StandardButton button)
+{
+  FTimer.callOnTimeout([this, button] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box)
+      return;
+    FTimer.stop();
+    Question = box->text();
+    Buttons = box->standardButtons();
+    box->button(button)->click();
   });
   FTimer.start(0);
 }

@@ -1,17 +1,28 @@
 #include "FileDialog.h"
-#include "movie/SWFParser.h"
+#include "PlainFilePermissions.h"
 #include "TagListModel.h"
 #include "TagTextView.h"
 #include "TestSupport.h"
 #include "ViewerTestSupport.h"
 #include "fQuorvin.h"
+#include "movie/SWFParser.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -26,25 +37,51 @@ class Window : public testing::Test {
 protected:
   void SetUp() override { Form.show(); }
 
+  template <class TControl>
+  TControl* Find(const char* name) const
+  {
+    return FindControl<TControl>(Form, name);
+  }
+  TTagListModel* ListItems() const { return Find<TTagListModel>("ListItems"); }
+  QTreeView* ListView1() const { return Find<QTreeView>("ListView1"); }
+
   // The six header values: width, height, version, frame rate, frame count,
   // tag count.
   QStringList Header() const
   {
-    return {Form.LWidth->text(),     Form.LHeight->text(),     Form.LVersion->text(),
-            Form.LFrameRate->text(), Form.LFrameCount->text(), Form.LTagCount->text()};
+    QStringList values;
+    for (const char* name :
+         {"LWidth", "LHeight", "LVersion", "LFrameRate", "LFrameCount", "LTagCount"})
+      values.append(Find<QLabel>(name)->text());
+    return values;
+  }
+
+  QString Memo() const { return Find<TTagTextView>("MemoBuffer")->toPlainText(); }
+
+  // Everything the window shows of a movie.
+  QStringList Shown() const
+  {
+    QStringList shown = Header();
+    shown << Find<QLabel>("LFileName")->text() << Form.windowTitle() << Memo()
+          << Find<QStackedWidget>("Notebook1")->currentWidget()->objectName();
+    for (int column = 0; column < TTagListModel::ColumnCount; ++column)
+      shown << Column(column);
+    const QModelIndexList selected = ListView1()->selectionModel()->selectedRows();
+    shown << QString::number(selected.isEmpty() ? -1 : selected.first().row());
+    return shown;
   }
 
   QStringList Column(int column) const
   {
     QStringList texts;
-    for (int row = 0; row < Form.ListItems->rowCount(); ++row)
-      texts.append(Form.ListItems->data(Form.ListItems->index(row, column)).toString());
+    for (int row = 0; row < ListItems()->rowCount(); ++row)
+      texts.append(ListItems()->data(ListItems()->index(row, column)).toString());
     return texts;
   }
 
   void ClickHeader(int column)
   {
-    QHeaderView* header = Form.ListView1->header();
+    QHeaderView* header = ListView1()->header();
     const QPoint where(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                        header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, where);
@@ -72,42 +109,42 @@ TEST_F(Window, StartsEmptyWithTheTextPageShowing)
 {
   EXPECT_EQ(Form.windowTitle(), "Quorvin");
   EXPECT_EQ(Header(), QStringList({"0", "0", "0", "0", "0", "0"}));
-  EXPECT_EQ(Form.LFileName->text(), "...");
-  EXPECT_EQ(Form.ListItems->rowCount(), 0);
-  QHeaderView* header = Form.ListView1->header();
+  EXPECT_EQ(Find<QLabel>("LFileName")->text(), "...");
+  EXPECT_EQ(ListItems()->rowCount(), 0);
+  QHeaderView* header = ListView1()->header();
   const char* captions[] = {"#", "TagName", "Buffer size"};
   const int widths[] = {40, 150, 80};
   for (int column = 0; column < 3; ++column) {
-    EXPECT_EQ(Form.ListItems->headerData(column, Qt::Horizontal).toString(), captions[column]);
+    EXPECT_EQ(ListItems()->headerData(column, Qt::Horizontal).toString(), captions[column]);
     EXPECT_EQ(header->sectionSize(column), widths[column]);
   }
-  EXPECT_EQ(Form.ListView1->width(), 297);
-  EXPECT_EQ(Form.Notebook1->currentWidget(), Form.BufferPg);
-  EXPECT_TRUE(Form.MemoBuffer->toPlainText().isEmpty());
-  EXPECT_FALSE(Form.LLoadWarnings->isVisible());
+  EXPECT_EQ(ListView1()->width(), 297);
+  EXPECT_EQ(Find<QStackedWidget>("Notebook1")->currentWidget(), Find<QWidget>("BufferPg"));
+  EXPECT_TRUE(Find<TTagTextView>("MemoBuffer")->toPlainText().isEmpty());
+  EXPECT_FALSE(Find<QLabel>("LLoadWarnings")->isVisible());
 }
 
 TEST_F(Window, OpensTheMovieChosenInTheDialog)
 {
   const QString path = WriteMovie("movie.swf", Movie(MixedTags(), {.Version = 7}));
   TDialogAnswer answer(path);
-  Form.BOpenSWF->click();
+  Find<QToolButton>("BOpenSWF")->click();
 
-  EXPECT_EQ(answer.Dialog, Form.DlgOpenSWF);
+  EXPECT_EQ(answer.Dialog, Find<QFileDialog>("DlgOpenSWF"));
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
-  EXPECT_EQ(Form.LFileName->text(), path);
+  EXPECT_EQ(Find<QLabel>("LFileName")->text(), path);
   EXPECT_EQ(Header(), QStringList({"550", "400", "7", "12", "1", "5"}));
   EXPECT_EQ(Column(0), QStringList({"0", "1", "2", "3", "4"}));
   EXPECT_EQ(Column(1), QStringList({"tagDefineBitsJPEG2", "unknown tag (?)", "tagDefineBits",
                                     "tagDefineBitsLossless", "tagEnd"}));
   EXPECT_EQ(Column(2), QStringList({"5", "1", "3", "3", "0"}));
-  EXPECT_FALSE(Form.LLoadWarnings->isVisible());
+  EXPECT_FALSE(Find<QLabel>("LLoadWarnings")->isVisible());
 
   // The dialog offers the file chosen last; cancelling changes nothing.
   TDialogAnswer cancel("");
-  Form.BOpenSWF->click();
+  Find<QToolButton>("BOpenSWF")->click();
   EXPECT_EQ(cancel.Offered, path);
-  EXPECT_EQ(Form.ListItems->rowCount(), 5);
+  EXPECT_EQ(ListItems()->rowCount(), 5);
 }
 
 TEST_F(Window, ShowsTheHeaderAsPlainIntegers)
@@ -136,40 +173,45 @@ TEST_F(Window, ShowsTheHeaderAsPlainIntegers)
 
     Form.OpenSWFFile(QString::fromStdString(path));
     EXPECT_EQ(Header(), c.header);
-    EXPECT_EQ(Form.ListItems->rowCount(), c.withTags ? 3 : 0);
+    EXPECT_EQ(ListItems()->rowCount(), c.withTags ? 3 : 0);
   }
 }
 
-TEST_F(Window, FailedOpenShowsTheMessageAndEmptiesTheViews)
+// Loading is all or nothing, and so is the window: a file that fails to open
+// leaves every label, row and page of the movie shown, and Save then writes
+// that movie.
+TEST_F(Window, FailedOpenKeepsShowingTheMovieThatIsLoaded)
 {
-  const QString good = WriteMovie("good.swf", Movie(MixedTags()));
+  const Bytes original = Movie(MixedTags());
+  const QString good = WriteMovie("good.swf", original);
   const QString compressed = WriteMovie("compressed.swf", Hex("43 57 53 06 15 00 00 00 78 9C"));
   Form.OpenSWFFile(good);
-  Form.MemoBuffer->SetText(TTagText("a tag shown before", {}));
-  QPixmap picture(4, 4);
-  picture.fill(Qt::red);
-  Form.Image1->setPixmap(picture);
+  ClickHeader(TTagListModel::ColTagName);
+  ListView1()->setCurrentIndex(ListItems()->index(0, 0));  // tagDefineBits, a text row
+  const QStringList shown = Shown();
+  ASSERT_TRUE(Memo().endsWith("01 00 00 "));
 
   TDialogAnswer answer(compressed);
-  Form.BOpenSWF->click();
-
-  EXPECT_EQ(Errors.Texts(), QStringList({"Invalid SWF signature."}));
-  EXPECT_EQ(Form.ListItems->rowCount(), 0);
-  EXPECT_TRUE(Form.MemoBuffer->toPlainText().isEmpty());
-  EXPECT_TRUE(Form.Image1->pixmap().isNull());
-  EXPECT_EQ(Form.LFileName->text(), compressed);
-  EXPECT_EQ(Header(), QStringList({"550", "400", "6", "12", "1", "5"}));
+  Find<QToolButton>("BOpenSWF")->click();
+  EXPECT_EQ(Errors.Texts(), QStringList({"Invalid SWF signature.\nThe movie is compressed: "
+                                         "'quorvin-cli decompress' makes an uncompressed copy."}));
+  EXPECT_EQ(Shown(), shown);
 
   // A file gone between choosing and opening fails the same way.
   const QString missing = PathOf(Folder / "missing.swf");
   RunHandler([&] { Form.OpenSWFFile(missing); });
   EXPECT_EQ(Errors.Texts().value(1), "Cannot open file " + missing + ".");
+  EXPECT_EQ(Shown(), shown);
+
+  TDialogAnswer save(PathOf(Folder / "saved.swf"));
+  Find<QToolButton>("BSaveSWF")->click();
+  EXPECT_EQ(ReadFile(Folder / "saved.swf"), original);
 
   // The window goes on working.
   TDialogAnswer again(good);
-  Form.BOpenSWF->click();
+  Find<QToolButton>("BOpenSWF")->click();
   EXPECT_EQ(Errors.Shown.size(), 2u);
-  EXPECT_EQ(Form.ListItems->rowCount(), 5);
+  EXPECT_EQ(ListItems()->rowCount(), 5);
 }
 
 TEST_F(Window, TellsWithoutABoxWhenTheFileIsDamaged)
@@ -179,34 +221,60 @@ TEST_F(Window, TellsWithoutABoxWhenTheFileIsDamaged)
   Form.OpenSWFFile(WriteMovie("cut.swf", movie));
 
   EXPECT_TRUE(Errors.Shown.empty());
-  EXPECT_TRUE(Form.LLoadWarnings->isVisible());
-  EXPECT_TRUE(Form.LLoadWarnings->toolTip().contains("FileLength"));
-  EXPECT_EQ(Form.ListItems->rowCount(), 3);
+  EXPECT_TRUE(Find<QLabel>("LLoadWarnings")->isVisible());
+  EXPECT_TRUE(Find<QLabel>("LLoadWarnings")->toolTip().contains("FileLength"));
+  EXPECT_EQ(ListItems()->rowCount(), 3);
 
   Form.OpenSWFFile(WriteMovie("sound.swf", Movie(MixedTags())));
-  EXPECT_FALSE(Form.LLoadWarnings->isVisible());
+  EXPECT_FALSE(Find<QLabel>("LLoadWarnings")->isVisible());
+}
+
+// Saving the empty movie of the start would write a file without a
+// signature, over a file the user picked.
+TEST_F(Window, SaveIsUnavailableUntilAMovieIsOpen)
+{
+  QApplication::setActiveWindow(&Form);
+  auto* save = Find<QToolButton>("BSaveSWF");
+  {
+    TDialogAnswer answer(PathOf(Folder / "empty.swf"));
+    QTest::keyClick(&Form, Qt::Key_S, Qt::ControlModifier);
+    Form.BSaveSWFClick();
+    RunHandler([&] { Form.OpenSWFFile(WriteMovie("bad.swf", Hex("00 00 00 00"))); });
+    Form.BSaveSWFClick();
+    // A button's shortcut clicks it a moment later.
+    QTest::qWait(300);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(answer.Dialog, nullptr);
+  }
+  EXPECT_FALSE(std::filesystem::exists(Folder / "empty.swf"));
+  EXPECT_EQ(Errors.Texts(), QStringList({"Invalid SWF signature."}));
+
+  const Bytes original = Movie(MixedTags());
+  Form.OpenSWFFile(WriteMovie("movie.swf", original));
+  EXPECT_TRUE(save->isEnabled());
+  TDialogAnswer answer(PathOf(Folder / "copy.swf"));
+  QTest::keyClick(&Form, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.Dialog != nullptr; }));
+  EXPECT_EQ(answer.Dialog->objectName(), "DlgSaveSWF");
+  EXPECT_EQ(ReadFile(Folder / "copy.swf"), original);
 }
 
 TEST_F(Window, SavesThroughTheDialog)
 {
-  // Before any open: the empty movie, and the name typed gets ".SWF".
-  TDialogAnswer answer(PathOf(Folder / "empty"));
-  Form.BSaveSWF->click();
-  EXPECT_EQ(answer.Dialog, Form.DlgSaveSWF);
-  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
-  EXPECT_EQ(ReadFile(Folder / "empty.SWF").size(), 21u);
-
   const Bytes original = Movie(MixedTags());
   Form.OpenSWFFile(WriteMovie("movie.swf", original));
-  TDialogAnswer copy(PathOf(Folder / "copy.swf"));
-  Form.BSaveSWF->click();
-  EXPECT_TRUE(copy.Question.isEmpty());
-  EXPECT_EQ(ReadFile(Folder / "copy.swf"), original);
+
+  // The name typed gets ".SWF".
+  TDialogAnswer answer(PathOf(Folder / "typed"));
+  Find<QToolButton>("BSaveSWF")->click();
+  EXPECT_EQ(answer.Dialog, Find<QFileDialog>("DlgSaveSWF"));
+  EXPECT_TRUE(answer.Question.isEmpty());
+  EXPECT_EQ(ReadFile(Folder / "typed.SWF"), original);
 
   // Replacing a file is confirmed first.
   WriteFile(Folder / "copy.swf", Hex("00"));
   TDialogAnswer replace(PathOf(Folder / "copy.swf"));
-  Form.BSaveSWF->click();
+  Find<QToolButton>("BSaveSWF")->click();
   EXPECT_TRUE(replace.Question.contains("already exists")) << replace.Question.toStdString();
   EXPECT_EQ(ReadFile(Folder / "copy.swf"), original);
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
@@ -214,18 +282,147 @@ TEST_F(Window, SavesThroughTheDialog)
 
 TEST_F(Window, SavingWhereNoFileCanBeMadeShowsTheMessage)
 {
+  Form.OpenSWFFile(WriteMovie("movie.swf", Movie(MixedTags())));
+
   // The save dialog refuses a folder that does not exist and stays open.
   TDialogAnswer nowhere(PathOf(Folder / "no such folder" / "movie.swf"));
-  Form.BSaveSWF->click();
+  Find<QToolButton>("BSaveSWF")->click();
   EXPECT_TRUE(nowhere.Question.contains("does not exist")) << nowhere.Question.toStdString();
   EXPECT_TRUE(nowhere.StayedOpen);
   EXPECT_TRUE(Errors.Shown.empty());
 
   // A folder that takes no files.
   TDialogAnswer answer("/proc/quorvin-test.swf");
-  Form.BSaveSWF->click();
+  Find<QToolButton>("BSaveSWF")->click();
   EXPECT_FALSE(answer.StayedOpen);
   EXPECT_EQ(Errors.Texts(), QStringList({"Cannot create file /proc/quorvin-test.swf."}));
+}
+
+// As a plain create-and-truncate would, the save leaves a movie the user may
+// not write as it is: same file, same bytes, same mode.
+TEST_F(Window, SavingOverAReadOnlyMovieIsRefused)
+{
+  const Bytes original = Movie(MixedTags());
+  const QString path = WriteMovie("movie.swf", original);
+  Form.OpenSWFFile(path);
+  ASSERT_EQ(::chmod(QFile::encodeName(path), 0444), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(path), &before), 0);
+
+  TPlainFilePermissions plain;
+  TDialogAnswer answer(path);
+  Find<QToolButton>("BSaveSWF")->click();
+  EXPECT_TRUE(answer.Question.contains("already exists")) << answer.Question.toStdString();
+  EXPECT_EQ(Errors.Texts(), QStringList({"Cannot create file " + path + "."}));
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(path), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(ReadFile(Folder / "movie.swf"), original);
+}
+
+// "quorvin FILE" at start, and a file dropped on the window.
+TEST_F(Window, OpensAMovieNamedFromOutside)
+{
+  const QString path = WriteMovie("movie.swf", Movie(MixedTags()));
+  const QString folder = QDir::currentPath();
+  QDir::setCurrent(PathOf(Folder.Path()));
+  Form.OpenMovieFromOutside(QStringLiteral("movie.swf"));
+  QDir::setCurrent(folder);
+
+  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+  EXPECT_EQ(Find<QLabel>("LFileName")->text(), path);
+  EXPECT_EQ(Column(1).size(), 5);
+  EXPECT_EQ(Form.windowTitle(), "movie.swf - Quorvin");
+  EXPECT_TRUE(Find<QToolButton>("BSaveSWF")->isEnabled());
+}
+
+TEST_F(Window, ABadMovieNamedFromOutsideShowsTheErrorInTheStartState)
+{
+  const QString notAMovie = WriteMovie("picture.swf", Hex("89 50 4E 47 0D 0A 1A 0A"));
+  const QString missing = PathOf(Folder / "missing.swf");
+  const QStringList start = Shown();
+  Form.OpenMovieFromOutside(notAMovie);
+  Form.OpenMovieFromOutside(missing);
+
+  EXPECT_EQ(Errors.Texts(),
+            QStringList({"Invalid SWF signature.", "Cannot open file " + missing + "."}));
+  EXPECT_TRUE(Form.isVisible());
+  EXPECT_EQ(Shown(), start);
+  EXPECT_EQ(Form.windowTitle(), "Quorvin");
+  EXPECT_FALSE(Find<QToolButton>("BSaveSWF")->isEnabled());
+}
+
+TEST_F(Window, OpensAFileDroppedOnIt)
+{
+  const QString path = WriteMovie("dropped.swf", Movie(MixedTags()));
+  QWidget* list = ListView1()->viewport();
+  const auto drop = [list](const QList<QUrl>& urls) {
+    QMimeData files;
+    files.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, {});
+    enter.setAccepted(false);
+    QApplication::sendEvent(list, &enter);
+    if (!enter.isAccepted())
+      return false;
+    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, {});
+    dropped.setAccepted(false);
+    QApplication::sendEvent(list, &dropped);
+    QApplication::processEvents();
+    return dropped.isAccepted();
+  };
+
+  // Several files at once, or what is no local file, are not taken.
+  EXPECT_FALSE(drop({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)}));
+  EXPECT_FALSE(drop({QUrl(QStringLiteral("https://example.com/movie.swf"))}));
+  EXPECT_EQ(Column(1).size(), 0);
+
+  EXPECT_TRUE(drop({QUrl::fromLocalFile(path)}));
+  EXPECT_EQ(Find<QLabel>("LFileName")->text(), path);
+  EXPECT_EQ(Column(1).size(), 5);
+  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+}
+
+// Qt's own file dialog would keep its last folder and history in the user's
+// Qt settings, read them when it is made and write them when it goes.
+TEST(FileDialogs, KeepNothingBetweenRuns)
+{
+  // The tests' own, made for them at start.
+  const std::filesystem::path settings = qEnvironmentVariable("XDG_CONFIG_HOME").toStdString();
+  ASSERT_FALSE(settings.empty());
+  const std::string planted = "[FileDialog]\nlastVisited=file:///quorvin-test-nowhere\n";
+  WriteFile(settings / "QtProject.conf", Bytes(planted.begin(), planted.end()));
+  const auto listing = [&settings] {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(settings)) {
+      const Bytes bytes = entry.is_regular_file() ? ReadFile(entry.path()) : Bytes{};
+      files.emplace_back(entry.path().string(), std::string(bytes.begin(), bytes.end()));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const auto before = listing();
+
+  {
+    TErrorBoxCatcher errors;
+    TFormQuorvin form;
+    form.show();
+    EXPECT_TRUE(form.findChildren<QFileDialog*>().isEmpty());  // made when first used
+    TDialogAnswer open("");
+    form.BOpenSWFClick();
+    form.OpenSWFFile(PathOf(TestData("lossless.swf")));
+    auto* list = FindControl<QTreeView>(form, "ListView1");
+    list->setCurrentIndex(list->model()->index(1, 0));  // a picture
+    TDialogAnswer picture("");
+    form.BOpenBMPClick();
+    TDialogAnswer save("");
+    form.BSaveSWFClick();
+    for (const TDialogAnswer* answer : {&open, &picture, &save})
+      EXPECT_NE(answer->Dialog, nullptr);
+    EXPECT_EQ(form.findChildren<QFileDialog*>().size(), 3);
+    EXPECT_TRUE(errors.Shown.empty()) << errors.Texts().join('\n').toStdString();
+  }
+  EXPECT_EQ(listing(), before);
 }
 
 TEST_F(Window, HeaderClicksSortTheListAndLaterOpensKeepTheOrder)
@@ -233,21 +430,22 @@ TEST_F(Window, HeaderClicksSortTheListAndLaterOpensKeepTheOrder)
   const QString path = WriteMovie("movie.swf", Movie(MixedTags()));
   Form.OpenSWFFile(path);
   // The selection stays with its tag through every sort.
-  Form.ListView1->setCurrentIndex(Form.ListItems->index(2, 0));
+  ListView1()->setCurrentIndex(ListItems()->index(2, 0));
 
   ClickHeader(TTagListModel::ColTagName);
   EXPECT_EQ(Column(1), QStringList({"tagDefineBits", "tagDefineBitsJPEG2", "tagDefineBitsLossless",
                                     "tagEnd", "unknown tag (?)"}));
-  EXPECT_EQ(Form.ListView1->currentIndex().row(), 0);
+  EXPECT_EQ(ListView1()->currentIndex().row(), 0);
+  EXPECT_LT(Form.ListView1Compare(*ListItems()->Tag(0), *ListItems()->Tag(1)), 0);
 
   // Equal sizes keep file order.
   ClickHeader(TTagListModel::ColBufferSize);
   EXPECT_EQ(Column(0), QStringList({"4", "1", "2", "3", "0"}));
-  EXPECT_EQ(Form.ListView1->currentIndex().row(), 2);
+  EXPECT_EQ(ListView1()->currentIndex().row(), 2);
 
   ClickHeader(TTagListModel::ColIndex);
   EXPECT_EQ(Column(0), QStringList({"0", "1", "2", "3", "4"}));
-  EXPECT_FALSE(Form.ListView1->header()->isSortIndicatorShown());
+  EXPECT_FALSE(ListView1()->header()->isSortIndicatorShown());
 
   ClickHeader(TTagListModel::ColTagName);
   ClickHeader(TTagListModel::ColTagName);  // a second click sorts the same way
