@@ -37,14 +37,18 @@ const std::vector<TCommand>& Commands()
        "(pixels), Version, FrameRate (whole frames a second), FrameCount and\n"
        "TagCount. Then one 'Warning: ...' line for each thing the loader found\n"
        "wrong with the file, such as a FileLength that does not match the file\n"
-       "or a cut-off last record.\n",
+       "or a cut-off last record. Then one 'Picture: ...' line for each picture\n"
+       "tag: its index, character id, kind, format, width x height and ', alpha'\n"
+       "when it has an alpha channel; or why its header cannot be read.\n",
        {}, RunInfo},
       {"tags", {{"tags FILE [--json]", "one line per tag"}},
        "Prints one line per tag, its fields separated by tabs: index (from 0),\n"
        "tag code, tag name, body length in bytes, header form (short or long).\n"
        "\n"
        "  --json   print a JSON array of objects with the fields index, code,\n"
-       "           name, length and header instead\n",
+       "           name, length and header instead; picture tags also get\n"
+       "           \"picture\": {kind, format, character, width, height, alpha},\n"
+       "           or {kind, problem} when the header cannot be read\n",
        {{"--json", false}}, RunTags},
       {"describe", {{"describe FILE INDEX", "a tag's description and hex dump"}},
        "Prints tag INDEX as the viewer's text page shows it: the tag's\n"
@@ -52,13 +56,16 @@ const std::vector<TCommand>& Commands()
        "characters (full stops for control bytes, code page 437 glyphs from\n"
        "0x7F on), then the bytes in hex.\n",
        {}, RunDescribe},
-      {"export", {{"export FILE INDEX OUT", "a bitmap tag's picture as PNG or BMP"},
-                  {"export FILE --all DIR [--format png|bmp]", "every bitmap tag's picture"}},
-       "Draws bitmap tag INDEX (DefineBitsLossless, DefineBitsLossless2 or\n"
-       "DefineBitsJPEG2) and writes the picture to OUT, as PNG or BMP by OUT's\n"
-       "extension.\n"
+      {"export", {{"export FILE INDEX OUT", "a picture tag's picture as PNG or BMP"},
+                  {"export FILE --all DIR [--format png|bmp]", "every picture tag's picture"}},
+       "Draws picture tag INDEX (DefineBits with the movie's JPEGTables,\n"
+       "DefineBitsJPEG2, DefineBitsJPEG3, DefineBitsJPEG4, DefineBitsLossless or\n"
+       "DefineBitsLossless2) and writes the picture to OUT, as PNG or BMP by\n"
+       "OUT's extension. A PNG keeps the picture's alpha channel, if it has one,\n"
+       "as RGBA with straight (not premultiplied) colours; a BMP is 24-bit, the\n"
+       "picture over black, as the viewer shows it.\n"
        "\n"
-       "  --all DIR       write every bitmap tag's picture into DIR (made if\n"
+       "  --all DIR       write every picture tag's picture into DIR (made if\n"
        "                  missing), named by index and character id, as in\n"
        "                  tag0012-char0005.png; tags that fail are reported and\n"
        "                  the others written all the same\n"

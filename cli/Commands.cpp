@@ -144,6 +144,7 @@ int RunInfo(const TCommandLine& line, TCliContext& context)
       << "TagCount: " << movie.Tags().size() << '\n';
   for (const TSWFLoadWarning& warning : movie.LoadWarnings())
     out << "Warning: " << warning.Text << '\n';
+  PrintPictureLines(movie, out);
   return 0;
 }
 
@@ -164,7 +165,8 @@ int RunTags(const TCommandLine& line, TCliContext& context)
   for (const auto& tag : movie.Tags()) {
     out << separator << "  {\"index\": " << tag->Index << ", \"code\": " << tag->TagCode
         << ", \"name\": " << JsonString(tag->GetTagName()) << ", \"length\": "
-        << BodyLengthText(*tag) << ", \"header\": \"" << HeaderForm(*tag) << "\"}";
+        << BodyLengthText(*tag) << ", \"header\": \"" << HeaderForm(*tag) << '"'
+        << PictureJson(*tag, movie) << '}';
     separator = ",\n";
   }
   out << (movie.Tags().empty() ? "]\n" : "\n]\n");

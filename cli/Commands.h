@@ -34,6 +34,13 @@ std::string AboutTag(const TSWfTag& tag, const std::exception& error);
 // The error again, with its kind, as one about the file or the tag.
 ESWFError FileFailure(const std::string& fileName, const std::exception& error);
 ESWFError TagFailure(const TSWfTag& tag, const std::exception& error);
+// One "Picture: ..." line per picture tag: where, character id, kind,
+// format, size and whether it has alpha, or why its header cannot be read.
+void PrintPictureLines(const TSWFParser& movie, std::ostream& out);
+// For a picture tag, the JSON member ', "picture": {...}' with its kind,
+// format, character id, size and alpha, or its kind and the problem; for
+// any other tag nothing.
+std::string PictureJson(TSWfTag& tag, const TSWFParser& movie);
 // A JSON string literal, quotes included. Control characters, quotes and
 // backslashes are escaped; other bytes pass as they are (tag names are ASCII).
 std::string JsonString(std::string_view text);
