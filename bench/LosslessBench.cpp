@@ -1,6 +1,6 @@
-// Colour reduction, drawing and re-encoding of lossless bitmap tags, with
-// the references they are judged against: ImageMagick reducing the same
-// picture, and zlib alone inflating the same stream.
+// Colour reduction, drawing (formats 3 and 5) and re-encoding of lossless
+// bitmap tags, with the references they are judged against: ImageMagick
+// reducing the same picture, and zlib alone inflating the same stream.
 #include "base/ZLib.h"
 #include "movie/SWFBitmaps.h"
 #include "PhotoLikePicture.h"
@@ -54,6 +54,37 @@ TSWFTagDefineBitsLossless& Tag4096()
   return *tag;
 }
 
+// A 4096 x 4096 format 5 DefineBitsLossless2 tag of a photo with an alpha
+// ramp, premultiplied as movies store it, made once.
+TSWFTagDefineBitsLossless2& Format5Tag4096()
+{
+  static const auto tag = [] {
+    constexpr int Side = 4096;
+    const TBitmap photo = PhotoLikePicture(Side, Side);
+    std::vector<uint8_t> pixels(size_t{Side} * Side * 4);
+    uint8_t* out = pixels.data();
+    for (int y = 0; y < Side; ++y) {
+      const uint8_t* in = photo.ScanLine(y);
+      for (int x = 0; x < Side; ++x, in += 3, out += 4) {
+        const auto alpha = static_cast<uint8_t>((x + y) / 32);
+        out[0] = alpha;
+        for (int i = 0; i < 3; ++i)
+          out[1 + i] = Premultiply(in[i], alpha);
+      }
+    }
+    TMemoryStream body;
+    body.WriteWord(1);
+    body.WriteByte(5);
+    body.WriteWord(Side);
+    body.WriteWord(Side);
+    body.Write(ZCompress(pixels));
+    auto made = std::make_unique<TSWFTagDefineBitsLossless2>();
+    made->SetDataFromStream(body);
+    return made;
+  }();
+  return *tag;
+}
+
 size_t RequiredSize(TSWFTagDefineBitsLossless& tag)
 {
   tag.Parse();
@@ -93,9 +124,9 @@ void BM_ImageMagickReadOnly(benchmark::State& state)
     }
 }
 
-void BM_DrawLossless4096(benchmark::State& state)
+// The window's drawing: the stored colours.
+void Draw(benchmark::State& state, TSWFTagDefineBitsLossless& tag)
 {
-  TSWFTagDefineBitsLossless& tag = Tag4096();
   for (auto _ : state) {
     TBitmap bitmap;
     tag.DrawToBitmap(bitmap);
@@ -104,20 +135,51 @@ void BM_DrawLossless4096(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * 4096 * 4096);
 }
 
-// zlib's own one-shot inflate of the same stream into a buffer of the size
-// the picture needs.
-void BM_ZLibUncompress4096(benchmark::State& state)
+void BM_DrawLossless4096(benchmark::State& state)
 {
-  TSWFTagDefineBitsLossless& tag = Tag4096();
-  const size_t required = RequiredSize(tag);
+  Draw(state, Tag4096());
+}
+
+// zlib's own one-shot inflate of a stream into a buffer of the given size,
+// once per iteration.
+void Uncompress(benchmark::State& state, std::span<const uint8_t> stream, size_t size)
+{
   for (auto _ : state) {
-    std::vector<uint8_t> out(required);
-    uLongf size = out.size();
-    if (uncompress(out.data(), &size, tag.ZLibBitmapData.data(), tag.ZLibBitmapData.size()) != Z_OK)
+    std::vector<uint8_t> out(size);
+    uLongf outSize = out.size();
+    if (uncompress(out.data(), &outSize, stream.data(), stream.size()) != Z_OK)
       state.SkipWithError("uncompress failed");
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * 4096 * 4096);
+}
+
+// The same stream as BM_DrawLossless4096, into the size the picture needs.
+void BM_ZLibUncompress4096(benchmark::State& state)
+{
+  TSWFTagDefineBitsLossless& tag = Tag4096();
+  Uncompress(state, tag.ZLibBitmapData, RequiredSize(tag));
+}
+
+void BM_DrawLossless5_4096(benchmark::State& state)
+{
+  Draw(state, Format5Tag4096());
+}
+
+// The same with its alpha plane, as export draws it.
+void BM_DrawLossless5WithAlpha4096(benchmark::State& state)
+{
+  TSWFTagDefineBitsLossless2& tag = Format5Tag4096();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(tag.DrawWithAlpha());
+  state.SetItemsProcessed(state.iterations() * 4096 * 4096);
+}
+
+// The format 5 stream, which starts right after the height, into the 64 MB
+// its pixels take.
+void BM_ZLibUncompressFormat5_4096(benchmark::State& state)
+{
+  Uncompress(state, Format5Tag4096().Data().subspan(7), size_t{4096} * 4096 * 4);
 }
 
 void BM_ReplaceLossless2048(benchmark::State& state)
@@ -154,6 +216,9 @@ BENCHMARK(BM_ImageMagickColors256)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_ImageMagickReadOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_DrawLossless4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZLibUncompress4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawLossless5_4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawLossless5WithAlpha4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZLibUncompressFormat5_4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceLossless2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuantizeToPalette2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressPixelBlock2048)->Unit(benchmark::kMillisecond);

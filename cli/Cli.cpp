@@ -40,7 +40,10 @@ const std::vector<TCommand>& Commands()
        "29.96875 for the bytes F8 1D (the window shows its whole part). Then one\n"
        "'Warning: ...' line for each thing the loader found wrong with the file,\n"
        "such as a FileLength that does not match the data, a cut-off last record\n"
-       "or compressed data that are damaged.\n"
+       "or compressed data that are damaged. Then one 'Picture: ...' line for\n"
+       "each picture tag: its index, character id, kind, format, width x height\n"
+       "and ', alpha' when it has an alpha channel; or why its header cannot be\n"
+       "read.\n"
        "\n"
        "  --json   print one JSON object instead: path, size, compression, header\n"
        "           (signature, version, fileLength, width, height, frameRate,\n"
@@ -54,7 +57,9 @@ const std::vector<TCommand>& Commands()
        "  --json   print a JSON array of objects with the fields index, code,\n"
        "           name, type, length and header instead; type is the name that\n"
        "           the published SWF format gives the code (null where it gives\n"
-       "           none), name the window's\n",
+       "           none), name the window's; picture tags also get\n"
+       "           \"picture\": {kind, format, character, width, height, alpha},\n"
+       "           or {kind, problem} when the header cannot be read\n",
        {{"--json", false}}, RunTags},
       {"describe", {{"describe FILE INDEX", "a tag's description and hex dump"}},
        "Prints tag INDEX as the viewer's text page shows it: the tag's\n"
@@ -62,13 +67,16 @@ const std::vector<TCommand>& Commands()
        "characters (full stops for control bytes, code page 437 glyphs from\n"
        "0x7F on), then the bytes in hex.\n",
        {}, RunDescribe},
-      {"export", {{"export FILE INDEX OUT", "a bitmap tag's picture as PNG or BMP"},
-                  {"export FILE --all DIR [--format png|bmp]", "every bitmap tag's picture"}},
-       "Draws bitmap tag INDEX (DefineBitsLossless, DefineBitsLossless2 or\n"
-       "DefineBitsJPEG2) and writes the picture to OUT, as PNG or BMP by OUT's\n"
-       "extension.\n"
+      {"export", {{"export FILE INDEX OUT", "a picture tag's picture as PNG or BMP"},
+                  {"export FILE --all DIR [--format png|bmp]", "every picture tag's picture"}},
+       "Draws picture tag INDEX (DefineBits with the movie's JPEGTables,\n"
+       "DefineBitsJPEG2, DefineBitsJPEG3, DefineBitsJPEG4, DefineBitsLossless or\n"
+       "DefineBitsLossless2) and writes the picture to OUT, as PNG or BMP by\n"
+       "OUT's extension. A PNG keeps the picture's alpha channel, if it has one,\n"
+       "as RGBA with straight (not premultiplied) colours; a BMP is 24-bit, the\n"
+       "picture over black, as the viewer shows it.\n"
        "\n"
-       "  --all DIR       write every bitmap tag's picture into DIR (made if\n"
+       "  --all DIR       write every picture tag's picture into DIR (made if\n"
        "                  missing), named by index and character id, as in\n"
        "                  tag0012-char0005.png; tags that fail are reported and\n"
        "                  the others written all the same\n"
@@ -100,8 +108,8 @@ const std::vector<TCommand>& Commands()
        "size, compression, header and warnings as 'info --json' gives them, then\n"
        "tags (how many of each code: code, name, type, count) and pictures (for\n"
        "each picture tag: index, code, name, type, characterId, kind, format,\n"
-       "width, height, draws, and error when it does not draw). A movie that\n"
-       "cannot be read gives an object with path, size, error and errorKind\n"
+       "width, height, alpha, draws, and error when it does not draw). A movie\n"
+       "that cannot be read gives an object with path, size, error and errorKind\n"
        "instead, and the scan goes on. Each worker holds one movie at a time.\n"
        "The exit status is 0 once every movie has its line, also those that\n"
        "could not be read. In a terminal a progress line shows on standard error.\n"

@@ -154,6 +154,7 @@ int RunInfo(const TCommandLine& line, TCliContext& context)
       << "FileLength: " << movie.FileLength() << '\n';
   for (const TSWFLoadWarning& warning : movie.LoadWarnings())
     out << "Warning: " << warning.Text << '\n';
+  PrintPictureLines(movie, out);
   return 0;
 }
 
@@ -175,7 +176,8 @@ int RunTags(const TCommandLine& line, TCliContext& context)
     out << separator << "  {\"index\": " << tag->Index << ", \"code\": " << tag->TagCode
         << ", \"name\": " << JsonString(tag->GetTagName())
         << ", \"type\": " << PublishedTagJson(tag->TagCode) << ", \"length\": "
-        << BodyLengthText(*tag) << ", \"header\": \"" << HeaderForm(*tag) << "\"}";
+        << BodyLengthText(*tag) << ", \"header\": \"" << HeaderForm(*tag) << '"'
+        << PictureJson(*tag, movie) << '}';
     separator = ",\n";
   }
   out << (movie.Tags().empty() ? "]\n" : "\n]\n");

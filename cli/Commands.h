@@ -39,6 +39,13 @@ ESWFError TagFailure(const TSWfTag& tag, const std::exception& error);
 // The tag's name in the published SWF format as a JSON string; null for a
 // code that the format does not define.
 std::string PublishedTagJson(uint16_t tagCode);
+// One "Picture: ..." line per picture tag: where, character id, kind,
+// format, size and whether it has alpha, or why its header cannot be read.
+void PrintPictureLines(const TSWFParser& movie, std::ostream& out);
+// For a picture tag, the JSON member ', "picture": {...}' with its kind,
+// format, character id, size and alpha, or its kind and the problem; for
+// any other tag nothing.
+std::string PictureJson(TSWfTag& tag, const TSWFParser& movie);
 // A JSON string literal, quotes included. Control characters, quotes and
 // backslashes are escaped; other bytes pass as they are (tag names are ASCII).
 std::string JsonString(std::string_view text);

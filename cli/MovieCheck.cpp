@@ -47,7 +47,7 @@ public:
     for (const TSWFLoadWarning& warning : FMovie.LoadWarnings())
       Add(std::string(WarningKindName(warning.Kind)), warning.TagIndex, warning.Text);
     CheckEnd();
-    for (const TPictureFacts& picture : SurveyPictures(FMovie))
+    for (const TPictureSurvey& picture : SurveyPictures(FMovie))
       if (!picture.Draws) {
         const std::string place = FMovie.Tags()[static_cast<size_t>(picture.Index)]->Where();
         Add("picture", picture.Index, place + " does not draw: " + WithoutPlace(picture.Error, place));

@@ -1,7 +1,9 @@
-// export and replace: the picture of a bitmap tag out to a file, and in from one.
+// export and replace: the picture of a picture tag out to a file, and in
+// from one; what the picture tags of a movie hold, for info and tags.
 #include "Commands.h"
 
 #include "base/SWFErrors.h"
+#include "movie/PictureTags.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFCompression.h"
 #include "pictures/PictureFiles.h"
@@ -17,30 +19,31 @@ namespace {
 // They are still never seen half-written.
 constexpr TCommitMode ExportCommit = TCommitMode::Atomic;
 
-TSWFAbstractBitmapTag& BitmapTagAt(const TSWFParser& movie, size_t index)
+TSWfTag& PictureTagAt(const TSWFParser& movie, size_t index)
 {
   TSWfTag& tag = TagAt(movie, index);
+  if (!PictureTagKindOf(tag))
+    throw ESWFError(Format("%s holds no picture: only DefineBits, DefineBitsJPEG2, DefineBitsJPEG3, "
+                           "DefineBitsJPEG4, DefineBitsLossless and DefineBitsLossless2 tags do",
+                           tag.Where().c_str()));
+  return tag;
+}
+
+TSWFAbstractBitmapTag& ReplaceableTagAt(const TSWFParser& movie, size_t index)
+{
+  TSWfTag& tag = PictureTagAt(movie, index);
   auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(&tag);
   if (!bitmapTag)
-    throw ESWFError(Format("%s holds no picture: only DefineBitsLossless, DefineBitsLossless2 and "
-                           "DefineBitsJPEG2 tags do", tag.Where().c_str()));
+    throw ESWFError(Format("%s: its picture cannot be replaced: only DefineBitsLossless, "
+                           "DefineBitsLossless2 and DefineBitsJPEG2 pictures can",
+                           tag.Where().c_str()));
   return *bitmapTag;
 }
 
-// Valid once the tag has parsed its body, as drawing does.
-uint16_t CharacterIdOf(const TSWFAbstractBitmapTag& tag)
-{
-  if (const auto* lossless = dynamic_cast<const TSWFTagDefineBitsLossless*>(&tag))
-    return lossless->CharacterID;
-  if (const auto* jpeg = dynamic_cast<const TSWFTagDefineBitsJPEG2*>(&tag))
-    return jpeg->CharacterID;
-  return 0;
-}
-
 // "tag0012-char0005.png": sorts by position, and says which character it is.
-std::string ExportName(const TSWFAbstractBitmapTag& tag, TPictureFileFormat format)
+std::string ExportName(const TSWfTag& tag, uint16_t characterId, TPictureFileFormat format)
 {
-  return Format("tag%04d-char%04u.%s", tag.Index, unsigned{CharacterIdOf(tag)},
+  return Format("tag%04d-char%04u.%s", tag.Index, unsigned{characterId},
                 format == TPictureFileFormat::BMP ? "bmp" : "png");
 }
 
@@ -74,11 +77,9 @@ int ExportOne(const TCommandLine& line)
     throw EUsageError(Format("OUT must end in .png or .bmp: '%s'", outName.c_str()));
   const size_t index = ParseTagIndex(line.Positionals()[1]);
   const TSWFParser movie = LoadMovie(line.Positionals()[0]);
-  TSWFAbstractBitmapTag& tag = BitmapTagAt(movie, index);
+  TSWfTag& tag = PictureTagAt(movie, index);
   try {
-    TBitmap picture;
-    tag.DrawToBitmap(picture);
-    SaveBitmapToFile(picture, outName, ExportCommit);
+    SavePictureToFile(DrawPicture(tag, movie), outName, ExportCommit);
   } catch (const std::exception& error) {
     throw TagFailure(tag, error);
   }
@@ -94,19 +95,19 @@ int ExportAll(const TCommandLine& line, TCliContext& context)
   const TSWFParser movie = LoadMovie(line.Positionals()[0]);
   CreateFolder(folder.string());
 
-  std::vector<TSWFAbstractBitmapTag*> pictures;
+  std::vector<TSWfTag*> pictures;
   for (const auto& tag : movie.Tags())
-    if (auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(tag))
-      pictures.push_back(bitmapTag);
+    if (PictureTagKindOf(*tag))
+      pictures.push_back(tag);
 
   TProgress progress(context.Err, context.ErrIsTerminal, "exporting pictures", pictures.size());
   size_t failed = 0;
-  TBitmap picture;
   for (size_t i = 0; i < pictures.size(); ++i) {
-    TSWFAbstractBitmapTag& tag = *pictures[i];
+    TSWfTag& tag = *pictures[i];
     try {
-      tag.DrawToBitmap(picture);
-      SaveBitmapToFile(picture, (folder / ExportName(tag, format)).string(), ExportCommit);
+      const uint16_t characterId = ReadPictureHeader(tag, movie).CharacterID;
+      const std::string name = (folder / ExportName(tag, characterId, format)).string();
+      SavePictureToFile(DrawPicture(tag, movie), name, ExportCommit);
     } catch (const std::exception& error) {
       progress.Note("quorvin-cli: " + AboutTag(tag, error));
       ++failed;
@@ -163,7 +164,7 @@ int RunReplace(const TCommandLine& line, TCliContext&)
     throw EUsageError("missing -o OUT: the movie is written only where -o says");
   const size_t index = ParseTagIndex(line.Positionals()[1]);
   TSWFParser movie = LoadMovie(line.Positionals()[0]);
-  TSWFAbstractBitmapTag& tag = BitmapTagAt(movie, index);
+  TSWFAbstractBitmapTag& tag = ReplaceableTagAt(movie, index);
   const TBitmap picture = LoadReplacement(line.Positionals()[2]);
   try {
     tag.ReplaceFromBitmap(picture);
@@ -173,4 +174,60 @@ int RunReplace(const TCommandLine& line, TCliContext&)
   SaveMovieToFile(movie, *outName,
                   line.Has("--uncompressed") ? TSWFCompression::None : movie.Compression());
   return 0;
+}
+
+namespace {
+
+// The header facts of a picture tag, or why they cannot be read.
+struct TPictureFacts {
+  TPictureTagKind Kind;
+  std::optional<TPictureHeader> Header;
+  std::string Problem;
+};
+
+std::optional<TPictureFacts> PictureFactsOf(TSWfTag& tag, const TSWFParser& movie)
+{
+  const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
+  if (!kind)
+    return std::nullopt;
+  TPictureFacts facts{*kind, std::nullopt, {}};
+  try {
+    facts.Header = ReadPictureHeader(tag, movie);
+  } catch (const std::exception& error) {
+    facts.Problem = AboutTag(tag, error);
+  }
+  return facts;
+}
+
+} // namespace
+
+void PrintPictureLines(const TSWFParser& movie, std::ostream& out)
+{
+  for (const auto& tag : movie.Tags()) {
+    const std::optional<TPictureFacts> facts = PictureFactsOf(*tag, movie);
+    if (!facts)
+      continue;
+    if (!facts->Header) {
+      out << "Picture: " << facts->Problem << '\n';
+      continue;
+    }
+    const TPictureHeader& header = *facts->Header;
+    out << "Picture: tag " << tag->Index << ", character " << header.CharacterID << ", "
+        << PictureTagKindName(header.Kind) << ", " << PictureFormatName(header.Format) << ", "
+        << header.Width << " x " << header.Height << (header.HasAlpha ? ", alpha" : "") << '\n';
+  }
+}
+
+std::string PictureJson(TSWfTag& tag, const TSWFParser& movie)
+{
+  const std::optional<TPictureFacts> facts = PictureFactsOf(tag, movie);
+  if (!facts)
+    return {};
+  std::string json = ", \"picture\": {\"kind\": " + JsonString(PictureTagKindName(facts->Kind));
+  if (!facts->Header)
+    return json + ", \"problem\": " + JsonString(facts->Problem) + "}";
+  const TPictureHeader& header = *facts->Header;
+  return json + ", \"format\": " + JsonString(PictureFormatName(header.Format)) +
+         Format(", \"character\": %u, \"width\": %d, \"height\": %d, \"alpha\": %s}",
+                unsigned{header.CharacterID}, header.Width, header.Height, header.HasAlpha ? "true" : "false");
 }

@@ -1,5 +1,5 @@
-// What scan and check tell about the picture tags of a movie: one small
-// function over the bitmap tags, until the library says all of it itself.
+// What scan and check tell about the picture tags of a movie, every kind
+// the library draws.
 #pragma once
 
 #include "movie/SWFParser.h"
@@ -8,23 +8,24 @@
 #include <string>
 #include <vector>
 
-struct TPictureFacts {
+struct TPictureSurvey {
   int32_t Index = 0;
   uint16_t TagCode = 0;
   uint16_t CharacterId = 0;
-  std::string Kind;    // "lossless" or "jpeg"
-  std::string Format;  // "colormapped", "rgb15", "rgb24", "argb32"; "jpeg", "png", "gif"
-  int Width = -1;      // pixels; -1 where the tag does not say
+  std::string Kind;    // "DefineBitsJPEG3", ...
+  std::string Format;  // "lossless3", "lossless4", "lossless5", "jpeg", "png", "gif"; empty if unknown
+  int Width = -1;      // pixels; -1 where the header cannot be read
   int Height = -1;
+  bool Alpha = false;
   bool Draws = false;
   std::string Error;   // why it does not draw
 };
 
 // Every picture tag of the movie in file order, each drawn to see whether
 // it draws.
-std::vector<TPictureFacts> SurveyPictures(const TSWFParser& movie);
+std::vector<TPictureSurvey> SurveyPictures(const TSWFParser& movie);
 
-// The facts as one JSON object: index, code, name, type, characterId,
-// kind, format, width, height (null where unknown), draws and, for a
+// The survey as one JSON object: index, code, name, type, characterId,
+// kind, format, width, height (null where unknown), alpha, draws and, for a
 // picture that does not draw, error.
-std::string PictureJson(const TPictureFacts& facts);
+std::string PictureSurveyJson(const TPictureSurvey& picture);

@@ -133,8 +133,8 @@ std::string TagCountsJson(const TSWFParser& movie)
 std::string PicturesJson(const TSWFParser& movie)
 {
   std::vector<std::string> items;
-  for (const TPictureFacts& picture : SurveyPictures(movie))
-    items.push_back(PictureJson(picture));
+  for (const TPictureSurvey& picture : SurveyPictures(movie))
+    items.push_back(PictureSurveyJson(picture));
   return JsonArray(items);
 }
 

@@ -1,7 +1,11 @@
-// Loads arbitrary bytes as a movie and draws every picture tag, then gives it
-// a new picture and draws it again. A body we wrote ourselves must draw, at
-// the size of the picture it was made from.
+// Loads arbitrary bytes as a movie and reads the header of every picture tag
+// and draws its picture, which must be of the header's size and have alpha
+// as the header says; the window's drawing must be that picture over black.
+// Then every tag that the window can give a new picture gets one and is
+// drawn again: a body we wrote ourselves must draw, at the size of the
+// picture it was made from.
 #include "FuzzSupport.h"
+#include "movie/PictureTags.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFParser.h"
 #include "PictureTestSupport.h"
@@ -11,6 +15,23 @@
 #include <span>
 
 namespace {
+
+void DrawWithAlpha(TSWfTag& tag, const TSWFParser& movie)
+{
+  TPictureHeader header;
+  const bool headerRead = Attempt([&] { header = ReadPictureHeader(tag, movie); });
+  TAlphaBitmap picture;
+  if (!Attempt([&] { picture = DrawPicture(tag, movie); }))
+    return;
+  if (headerRead && (picture.Width() != header.Width || picture.Height() != header.Height))
+    Broken("a picture draws at another size than its header says");
+  if (headerRead && picture.HasAlpha() != header.HasAlpha)
+    Broken("a picture's alpha is not as its header says");
+  auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(&tag);
+  TBitmap drawn;
+  if (bitmapTag && Attempt([&] { bitmapTag->DrawToBitmap(drawn); }) && drawn != OverBlack(picture))
+    Broken("the window draws another picture than the picture over black");
+}
 
 void DrawAndReplace(TSWFAbstractBitmapTag& tag, const TBitmap& picture)
 {
@@ -35,6 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   TSWFParser movie;
   if (!Attempt([&] { movie.LoadFromBytes(std::span(data, size)); }))
     return 0;
+  for (const auto& tag : movie.Tags())
+    if (PictureTagKindOf(*tag))
+      DrawWithAlpha(*tag, movie);
   for (const auto& tag : movie.Tags())
     if (auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(tag))
       DrawAndReplace(*bitmapTag, picture);

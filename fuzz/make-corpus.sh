@@ -18,6 +18,8 @@ python3 - "$data" <<'PY'
 import os, struct, sys, zlib
 
 data = sys.argv[1]
+sys.path.insert(0, data)
+from swf_fixtures import split_jpeg
 
 def record(code, body, long_form=False):
     if len(body) < 63 and not long_form:
@@ -61,40 +63,36 @@ save(["movie_load_fuzz", "movie_describe_fuzz"], "placeobject2.swf",
      movie(place + [record(1, b"")]))
 
 # Lossless pictures: 5 x 3 colour-mapped, with three and four bytes per
-# colour-table entry; formats 4 and 5, which are read but not drawn.
+# colour-table entry; formats 4 (15-bit) and 5 (32-bit), whose zlib stream
+# follows the height.
 def lossless(code, fmt, entry_size):
+    if fmt == 4:
+        rows = b"".join(struct.pack(">5H", *[(x * 7 + y) * 997 % 32768 for x in range(5)]) + b"\0\0"
+                        for y in range(3))
+        return record(code, struct.pack("<HBHH", 10 + code, fmt, 5, 3) + zlib.compress(rows, 9), True)
+    if fmt == 5:
+        rows = bytes((x * 53 + y * 7) % 256 for y in range(3) for x in range(20))
+        return record(code, struct.pack("<HBHH", 10 + code, fmt, 5, 3) + zlib.compress(rows, 9), True)
     table = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255)]
-    entries = b"".join(bytes(c) + (b"\xff" if entry_size == 4 else b"") for c in table)
+    entries = b"".join(bytes(c) + (b"\x80" if entry_size == 4 else b"") for c in table)
     rows = b"".join(bytes([(x + y) % 4 for x in range(5)]) + b"\0\0\0" for y in range(3))
-    size_field = {3: b"\x03", 4: b"\x03\x00", 5: b"\x03\x00\x00\x00"}[fmt]
-    body = struct.pack("<HBHH", 10 + code, fmt, 5, 3) + size_field + zlib.compress(entries + rows, 9)
+    body = struct.pack("<HBHH", 10 + code, fmt, 5, 3) + b"\x03" + zlib.compress(entries + rows, 9)
     return record(code, body, long_form=True)
 
 save(["movie_load_fuzz", "movie_draw_fuzz"], "lossless.swf",
      movie([lossless(20, 3, 3), lossless(36, 3, 4)]))
 save(["movie_draw_fuzz"], "lossless-formats.swf",
-     movie([lossless(20, 4, 3), lossless(36, 5, 4)]))
+     movie([lossless(20, 4, 3), lossless(36, 4, 4), lossless(20, 5, 3), lossless(36, 5, 4)]))
 
 # DefineBitsJPEG2 in the forms movies hold: behind FF D9 FF D8, as a plain
 # stream, and as a stream of tables followed by one of image data.
-def segments(jpeg):
-    """Splits a JPEG file into its segments before the scan, and the rest."""
-    pos, found = 2, []
-    while jpeg[pos + 1] != 0xDA:
-        length = struct.unpack(">H", jpeg[pos + 2:pos + 4])[0]
-        found.append(jpeg[pos:pos + 2 + length])
-        pos += 2 + length
-    return found, jpeg[pos:]
-
 def jpeg2(ident, jpeg_data):
     return record(21, struct.pack("<H", ident) + jpeg_data, long_form=True)
 
 gray = read("gray.jpg")
 colour = read("colour.jpg")
-found, scan = segments(colour)
-tables = [s for s in found if s[1] in (0xDB, 0xC4)]
-image = [s for s in found if s[1] not in (0xDB, 0xC4)]
-split = b"\xff\xd8" + b"".join(tables) + b"\xff\xd9" + b"\xff\xd8" + b"".join(image) + scan
+tables, image = split_jpeg(colour)
+split = tables + image
 save(["movie_draw_fuzz"], "jpeg2.swf",
      movie([jpeg2(1, b"\xff\xd9\xff\xd8" + gray), jpeg2(2, colour), jpeg2(3, split)]))
 save(["movie_draw_fuzz"], "jpeg2-progressive.swf", movie([jpeg2(4, read("colour-prog.jpg"))]))
@@ -109,4 +107,4 @@ PY
 
 cp $data/ffmpeg-flv.swf corpus/movie_load_fuzz/
 cp $data/ffmpeg-flv.swf corpus/movie_describe_fuzz/
-cp $data/ffmpeg-mjpeg.swf corpus/movie_draw_fuzz/
+cp $data/ffmpeg-mjpeg.swf $data/picture-kinds.swf $data/haxe-pictures.swf corpus/movie_draw_fuzz/

@@ -1,12 +1,14 @@
 // Every file in data/damaged goes through the reader its name calls for:
-// movie-*.swf through the movie loader, then every tag is described, drawn,
-// given a new picture and drawn again; bmp-*, gif-* and jpeg-* through their
+// movie-*.swf through the movie loader, then every tag is described, every
+// picture tag's header read and its picture drawn, and every tag that the
+// window shows as a picture drawn, given a new picture and drawn again; bmp-*, gif-* and jpeg-* through their
 // picture readers. The files are inputs that once made a reader fail badly,
 // and hand-made ones that show a class of damage. Each must load or fail
 // with a message for the user: no other exception, no crash, and under the
 // sanitizers no memory fault.
 #include "base/SWFErrors.h"
 #include "CaseNames.h"
+#include "movie/PictureTags.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFParser.h"
 #include "pictures/BMPReader.h"
@@ -53,6 +55,10 @@ std::string FaultsOfMovie(const std::string& fileName)
         faults += tag->Where() + ", " + step + ": " + fault + "\n";
     };
     note("describing", FaultOf([&] { tag->GetDescription(); }));
+    if (PictureTagKindOf(*tag)) {
+      note("reading the picture header", FaultOf([&] { ReadPictureHeader(*tag, movie); }));
+      note("drawing the picture", FaultOf([&] { DrawPicture(*tag, movie); }));
+    }
     auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(tag);
     if (!bitmapTag)
       continue;

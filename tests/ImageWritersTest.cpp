@@ -79,6 +79,36 @@ TEST(PNGWriterTest, LargePictureSpreadsOverSeveralIDATChunks)
   EXPECT_EQ(Difference(picture, ReadPNG(png)), "");
 }
 
+TAlphaBitmap WithAlpha(const TBitmap& colors, TAlphaForm form)
+{
+  TAlphaBitmap picture(colors);
+  std::vector<uint8_t> alpha(static_cast<size_t>(colors.Width()) * colors.Height());
+  for (size_t i = 0; i < alpha.size(); ++i)
+    alpha[i] = static_cast<uint8_t>(i * 37 % 256);
+  picture.SetAlpha(alpha, form);
+  return picture;
+}
+
+// Straight RGBA in, the same out; premultiplied colours are straightened
+// on the way to a file, and a picture without alpha stays RGB.
+TEST(PNGWriterTest, PicturesWithAlphaGiveBackEveryPixelAndAlpha)
+{
+  TScratchFolder folder;
+  const TBitmap photo = PhotoLikePicture(67, 45);
+  const TAlphaBitmap straight = WithAlpha(photo, TAlphaForm::Straight);
+  SavePictureToFile(straight, (folder / "straight.png").string());
+  EXPECT_EQ(Difference(straight, ReadPNGWithLibpng(folder / "straight.png")), "");
+
+  const TAlphaBitmap premultiplied = WithAlpha(photo, TAlphaForm::Premultiplied);
+  SavePictureToFile(premultiplied, (folder / "premultiplied.png").string());
+  EXPECT_EQ(Difference(Straightened(premultiplied), ReadPNGWithLibpng(folder / "premultiplied.png")), "");
+  TMemoryStream stream;
+  EXPECT_THROW(WritePNG(premultiplied, stream), ESWFError);
+
+  SavePictureToFile(TAlphaBitmap(photo), (folder / "opaque.png").string());
+  EXPECT_EQ(Difference(TAlphaBitmap(photo), ReadPNGWithLibpng(folder / "opaque.png")), "");
+}
+
 // Row filters turn a gradient into runs of equal bytes: about 1 KB, where
 // the unfiltered rows take over 180 KB.
 TEST(PNGWriterTest, RowFiltersMakeGradientsSmall)

@@ -172,10 +172,10 @@ INSTANTIATE_TEST_SUITE_P(LosslessTag, DrawFailures, testing::Values(
                 "tag DefineBitsLossless: Bad ZLibBitmapData"},
     DrawFailure{"one byte short (alpha)", Lossless2, Header(1, 3, 3, 2, 1) + Picture,  // 4-byte entries need 16
                 "tag DefineBitsLossless2: Bad ZLibBitmapData"},
-    DrawFailure{"format 4", Lossless, Header(1, 4, 3, 2, 1) + Picture,
-                "TSWFTagDefineBitsLossless: Bitmap format not implemented yet"},
-    DrawFailure{"format 5", Lossless2, Header(1, 5, 3, 2, 1) + Picture,
-                "TSWFTagDefineBitsLossless: Bitmap format not implemented yet"},
+    // Formats 4 and 5 are drawn by the published layout, which has no
+    // colour-table size: here its bytes stand where the stream begins.
+    DrawFailure{"format 4 with a colour-table size", Lossless, Header(1, 4, 3, 2, 1) + Picture, "data error"},
+    DrawFailure{"format 5 with a colour-table size", Lossless2, Header(1, 5, 3, 2, 1) + Picture, "data error"},
     DrawFailure{"format 7", Lossless2, Header(1, 7, 3, 2, 1) + Picture,
                 "tag DefineBitsLossless: Invalid BitFormat"},
     DrawFailure{"wrong Adler-32", Lossless, Header(1, 3, 3, 2, 1) + Changed(Picture), "data error"},

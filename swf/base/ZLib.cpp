@@ -5,8 +5,8 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -65,43 +65,58 @@ const char* ZLibErrorText(int code)
   }
 }
 
-TInflated ZDecompress(std::span<const uint8_t> stream, size_t limit)
+uint64_t MaxInflatedSize(size_t streamSize)
 {
-  TInflated result;
-  const uint64_t possible = stream.size() * MaxInflateRatio;
-  result.Bytes.resize(static_cast<size_t>(std::min<uint64_t>(limit, possible)));
+  return streamSize * MaxInflateRatio;
+}
 
+uint64_t ZInflateInPieces(std::span<const uint8_t> stream, size_t limit, size_t pieceSize,
+                          const std::function<void(std::span<const uint8_t>)>& take)
+{
+  // Never larger than the stream can fill. Past the limit it is scratch.
+  std::vector<uint8_t> piece(static_cast<size_t>(
+      std::max<uint64_t>(1, std::min<uint64_t>(std::max(pieceSize, ScratchSize), MaxInflatedSize(stream.size())))));
   TZInflateStream inflater;
   z_stream& zs = inflater.Stream();
   const uint8_t* const inputEnd = stream.data() + stream.size();
   zs.next_in = const_cast<Bytef*>(stream.data());
-  std::array<uint8_t, ScratchSize> scratch;
-  uint64_t kept = 0;
+  uint64_t total = 0;
+  size_t filled = 0;  // of the piece
 
   for (;;) {
     Refill(zs.next_in, zs.avail_in, inputEnd);
-    if (kept < result.Bytes.size()) {
-      zs.next_out = result.Bytes.data() + kept;
-      zs.avail_out = static_cast<uInt>(std::min<uint64_t>(result.Bytes.size() - kept, UINT_MAX));
-    } else {
-      zs.next_out = scratch.data();
-      zs.avail_out = scratch.size();
-    }
-    const uInt room = zs.avail_out;
+    // Past the limit the piece is scratch: bytes are counted, not handed on.
+    const bool handingOn = total - filled < limit;
+    const size_t room = static_cast<size_t>(
+        handingOn ? std::min<uint64_t>({pieceSize, piece.size(), limit - (total - filled)}) : piece.size());
+    zs.next_out = piece.data() + filled;
+    zs.avail_out = static_cast<uInt>(room - filled);
     const int code = inflate(&zs, Z_NO_FLUSH);
-    const uInt produced = room - zs.avail_out;
-    result.TotalSize += produced;
-    if (kept < result.Bytes.size())
-      kept += produced;
+    const size_t produced = room - filled - zs.avail_out;
+    total += produced;
+    filled += produced;
+    if (filled == room || code == Z_STREAM_END) {
+      if (handingOn && filled > 0)
+        take(std::span<const uint8_t>(piece.data(), filled));
+      filled = 0;
+    }
     if (code == Z_STREAM_END)
-      break;
+      return total;
     // A stream that needs a preset dictionary cannot be inflated on its own.
     if (code == Z_NEED_DICT)
       Fail<EZDecompressionError>(Z_STREAM_ERROR);
     if (code != Z_OK)
       Fail<EZDecompressionError>(code);
   }
-  result.Bytes.resize(static_cast<size_t>(kept));
+}
+
+TInflated ZDecompress(std::span<const uint8_t> stream, size_t limit)
+{
+  TInflated result;
+  result.Bytes.reserve(static_cast<size_t>(std::min<uint64_t>(limit, MaxInflatedSize(stream.size()))));
+  result.TotalSize = ZInflateInPieces(stream, limit, ScratchSize, [&](std::span<const uint8_t> piece) {
+    result.Bytes.insert(result.Bytes.end(), piece.begin(), piece.end());
+  });
   return result;
 }
 

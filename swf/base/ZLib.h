@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -27,6 +28,17 @@ struct TInflated {
 // stream that ends early (or has no bytes at all), "stream error" for a
 // stream that asks for a preset dictionary.
 TInflated ZDecompress(std::span<const uint8_t> stream, size_t limit);
+
+// The same, handing the first `limit` bytes of the output to take, in order,
+// in pieces of pieceSize bytes (only the last may be shorter), so that the
+// caller can use them while they are in the cache. Returns the number of
+// bytes the stream inflates to. A failure may come after some pieces.
+uint64_t ZInflateInPieces(std::span<const uint8_t> stream, size_t limit, size_t pieceSize,
+                          const std::function<void(std::span<const uint8_t>)>& take);
+
+// The most that a zlib stream of this size can inflate to: deflate codes at
+// best 258 repeated bytes in two bits.
+uint64_t MaxInflatedSize(size_t streamSize);
 
 // Deflates the data into one zlib stream at level 9 (window 15 bits, memory
 // level 8, default strategy). Failures raise EZCompressionError.

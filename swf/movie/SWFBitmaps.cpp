@@ -2,7 +2,9 @@
 
 #include "base/SWFErrors.h"
 #include "base/ZLib.h"
+#include "movie/ImageData.h"
 #include "movie/JPEGBody.h"
+#include "movie/LosslessPixels.h"
 #include "pictures/ColorQuantizer.h"
 #include "pictures/JPEGImage.h"
 #include "pictures/PictureFiles.h"
@@ -17,6 +19,10 @@
 namespace {
 
 constexpr uint8_t ColorMappedFormat = 3;
+// Where formats 4 and 5 keep their zlib stream: right after the height.
+constexpr size_t PublishedStreamOffset = 7;
+// How many bytes of rows are drawn at once: they stay in the cache.
+constexpr size_t RowPieceSize = 128 * 1024;
 constexpr int RGBEntrySize = 3;
 constexpr int RGBAEntrySize = 4;
 constexpr int MaxSide = std::numeric_limits<uint16_t>::max();
@@ -104,7 +110,7 @@ void TSWFTagDefineBitsLossless::Parse()
 
 void TSWFTagDefineBitsLossless::DrawToBitmap(TBitmap& bitmap)
 {
-  Draw(bitmap, RGBEntrySize, "DefineBitsLossless");
+  bitmap = Decode(false).TakeColors();
 }
 
 void TSWFTagDefineBitsLossless::ReplaceFromBitmap(const TBitmap& bitmap)
@@ -112,9 +118,14 @@ void TSWFTagDefineBitsLossless::ReplaceFromBitmap(const TBitmap& bitmap)
   Replace(bitmap, RGBEntrySize);
 }
 
+TAlphaBitmap TSWFTagDefineBitsLossless::DrawWithAlpha()
+{
+  return Decode(true);
+}
+
 void TSWFTagDefineBitsLossless2::DrawToBitmap(TBitmap& bitmap)
 {
-  Draw(bitmap, RGBAEntrySize, "DefineBitsLossless2");
+  bitmap = Decode(false).TakeColors();
 }
 
 void TSWFTagDefineBitsLossless2::ReplaceFromBitmap(const TBitmap& bitmap)
@@ -122,13 +133,12 @@ void TSWFTagDefineBitsLossless2::ReplaceFromBitmap(const TBitmap& bitmap)
   Replace(bitmap, RGBAEntrySize);
 }
 
-void TSWFTagDefineBitsLossless::Draw(TBitmap& bitmap, int entrySize, const char* tagName)
+// Formats 4 and 5 are read by the published layout: their zlib stream
+// starts right after the height, where Parse reads a colour-table size.
+TAlphaBitmap TSWFTagDefineBitsLossless::Decode(bool keepAlpha)
 {
   Parse();
-  if (BitmapFormat != ColorMappedFormat)
-    // Kept word for word, class name included, for both classes.
-    throw ESWFError("TSWFTagDefineBitsLossless: Bitmap format not implemented yet",
-                    TSWFErrorKind::Unsupported);
+  const bool withAlpha = dynamic_cast<const TSWFTagDefineBitsLossless2*>(this) != nullptr;
   const size_t width = BitmapWidth;
   const size_t height = BitmapHeight;
   // Refused before anything is inflated: a few bytes must not be able to
@@ -137,26 +147,52 @@ void TSWFTagDefineBitsLossless::Draw(TBitmap& bitmap, int entrySize, const char*
     throw TagError(Format("a picture of %zu x %zu pixels is too large to draw", width, height),
                    TSWFErrorKind::TooLarge);
 
-  const size_t rowBytes = PaddedWidth(width);
-  const size_t entries = size_t{BitmapColorTableSize} + 1;  // at most 256: a one-byte field
-  const size_t tableBytes = entries * static_cast<size_t>(entrySize);
-  const size_t required = tableBytes + height * rowBytes;
-  const TInflated data = ZDecompress(ZLibBitmapData, required);
-  if (data.Bytes.size() < required)
-    throw ESWFError(Format("tag %s: Bad ZLibBitmapData", tagName), TSWFErrorKind::Damaged);
-
-  // Indices beyond the table draw black: every byte value has an entry.
-  std::array<std::array<uint8_t, 3>, 256> colors{};
-  for (size_t i = 0; i < entries; ++i)
-    std::copy_n(data.Bytes.data() + i * static_cast<size_t>(entrySize), 3, colors[i].begin());
-
-  bitmap.SetSize(static_cast<int>(width), static_cast<int>(height));
-  for (size_t y = 0; y < height; ++y) {
-    const uint8_t* index = data.Bytes.data() + tableBytes + y * rowBytes;
-    uint8_t* out = bitmap.ScanLine(static_cast<int>(y));
-    for (size_t x = 0; x < width; ++x, out += 3)
-      std::copy_n(colors[index[x]].begin(), 3, out);
+  TLosslessLayout layout;
+  layout.Format = BitmapFormat;
+  layout.Width = BitmapWidth;
+  layout.Height = BitmapHeight;
+  layout.WithAlpha = withAlpha;
+  // The same words as they have always read, with the class's tag name.
+  const ESWFError badData(
+      Format("tag %s: Bad ZLibBitmapData", withAlpha ? "DefineBitsLossless2" : "DefineBitsLossless"),
+      TSWFErrorKind::Damaged);
+  if (BitmapFormat == ColorMappedFormat) {
+    layout.TableEntries = size_t{BitmapColorTableSize} + 1;  // at most 256: a one-byte field
+    const size_t required = LosslessRequiredBytes(layout);
+    const TInflated data = ZDecompress(ZLibBitmapData, required);
+    if (data.Bytes.size() < required)
+      throw badData;
+    TAlphaBitmap picture = NewLosslessPicture(layout, keepAlpha);
+    const size_t tableBytes = LosslessTableBytes(layout);
+    DrawLosslessRows(layout, data.Bytes.data(), std::span(data.Bytes).subspan(tableBytes), 0, picture);
+    return picture;
   }
+  return DecodeRows(layout, keepAlpha, badData);
+}
+
+// Pixel rows of formats 4 and 5 are drawn as they are inflated, some rows
+// at a time, while they are in the cache.
+TAlphaBitmap TSWFTagDefineBitsLossless::DecodeRows(const TLosslessLayout& layout, bool keepAlpha,
+                                                   const ESWFError& badData)
+{
+  const std::span<const uint8_t> stream = Data().subspan(PublishedStreamOffset);
+  const size_t required = LosslessRequiredBytes(layout);
+  // No stream of this size can fill the picture: known before the picture
+  // is sized, so that a few bytes cannot make us allocate what they claim.
+  if (required > MaxInflatedSize(stream.size()))
+    throw badData;
+  TAlphaBitmap picture = NewLosslessPicture(layout, keepAlpha);
+  const size_t rowBytes = LosslessRowBytes(layout);
+  const size_t rowsAtOnce = std::max<size_t>(1, RowPieceSize / std::max<size_t>(rowBytes, 1));
+  int row = 0;
+  const auto drawRows = [&](std::span<const uint8_t> rows) {
+    DrawLosslessRows(layout, nullptr, rows, row, picture);
+    row += static_cast<int>(rows.size() / rowBytes);
+  };
+  const uint64_t total = ZInflateInPieces(stream, required, rowsAtOnce * rowBytes, drawRows);
+  if (total < required)
+    throw badData;
+  return picture;
 }
 
 void TSWFTagDefineBitsLossless::Replace(const TBitmap& bitmap, int entrySize)
@@ -184,14 +220,6 @@ void TSWFTagDefineBitsLossless::Replace(const TBitmap& bitmap, int entrySize)
 
 // --- DefineBitsJPEG2 -------------------------------------------------------
 
-namespace {
-
-// Both kept word for word, odd spelling and all, as users have always read them.
-constexpr const char* NoJPEGStartMessage = "Invalid BitmapJPEGEncoding table";
-constexpr const char* NoJPEGImageMessage = "No JPeg image available";
-
-} // namespace
-
 ptrdiff_t FindBytePair(std::span<const uint8_t> block, uint8_t first, uint8_t second)
 {
   const uint8_t pair[2] = {first, second};
@@ -211,7 +239,9 @@ void TSWFTagDefineBitsJPEG2::Parse()
     throw ESWFError(NoJPEGStartMessage, TSWFErrorKind::Damaged);
   const uint16_t id = reader.ReadWord();
   const std::span<const uint8_t> jpegData = reader.ReadBytes(reader.Remaining());
-  const ptrdiff_t offset = FindBytePair(jpegData, 0xFF, 0xD8);
+  // PNG and GIF data have no start marker to look for: they are the image.
+  const ptrdiff_t offset =
+      FormatOfImageData(jpegData) == TImageDataFormat::JPEG ? FindBytePair(jpegData, 0xFF, 0xD8) : 0;
   if (offset < 0)
     throw ESWFError(NoJPEGStartMessage, TSWFErrorKind::Damaged);
 
@@ -224,15 +254,21 @@ void TSWFTagDefineBitsJPEG2::Parse()
 
 void TSWFTagDefineBitsJPEG2::DrawToBitmap(TBitmap& bitmap)
 {
+  bitmap = OverBlack(DrawWithAlpha());
+}
+
+TAlphaBitmap TSWFTagDefineBitsJPEG2::DrawWithAlpha()
+{
   Parse();
   if (ImageSize <= 0)
     throw ESWFError(NoJPEGImageMessage, TSWFErrorKind::Damaged);
-  TMemoryStream stream;
-  stream.Write(WellFormedJPEGStream(ImageData));
-  stream.SetPosition(0);
+  if (FormatOfImageData(JPEGData) != TImageDataFormat::JPEG)
+    return NamingTheTag(*this, [&] { return DecodeImageData(JPEGData, Where()); });
   TJPEGImage jpeg;
-  jpeg.LoadFromStream(stream);
-  jpeg.AssignTo(bitmap);
+  jpeg.LoadFromBytes(WellFormedJPEGStream(ImageData));
+  TBitmap colors;
+  jpeg.AssignTo(colors);
+  return TAlphaBitmap(std::move(colors));
 }
 
 void TSWFTagDefineBitsJPEG2::ReplaceFromBitmap(const TBitmap& bitmap)

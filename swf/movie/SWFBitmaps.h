@@ -2,8 +2,10 @@
 // body replacement.
 #pragma once
 
+#include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
 #include "movie/SWFParser.h"
+#include "pictures/AlphaBitmap.h"
 #include "pictures/Bitmap.h"
 
 #include <cstddef>
@@ -11,6 +13,8 @@
 #include <memory>
 #include <span>
 #include <string>
+
+struct TLosslessLayout;
 
 // Base of DefineBitsLossless, DefineBitsLossless2 and DefineBitsJPEG2. The
 // viewer tells picture tags from all others by this class alone.
@@ -26,43 +30,54 @@ public:
   void SetDataFromStream(const TMemoryStream& stream) { SetBody(stream.Bytes()); }
 };
 
-// DefineBitsLossless (code 20): a colour-mapped picture whose colour table
-// (red, green, blue entries) and index rows are one zlib stream. Body:
-// CharacterID (2), BitmapFormat (1), BitmapWidth (2), BitmapHeight (2), the
-// colour-table size minus one (1, 2 or 4 bytes for formats 3, 4, 5), the
-// zlib stream. Index rows are padded to a multiple of 4 bytes.
+// DefineBitsLossless (code 20): a picture whose pixels are one zlib stream.
+// Body: CharacterID (2), BitmapFormat (1), BitmapWidth (2), BitmapHeight
+// (2), then by format: 3, colour-mapped: the colour-table size minus one (1),
+// and a stream of the colour table (red, green, blue entries) and index rows;
+// 4 (15-bit colours) and 5 (32-bit: an unused byte, red, green, blue): the
+// stream of the pixel rows. Rows are padded to a multiple of 4 bytes.
 class TSWFTagDefineBitsLossless : public TSWFAbstractBitmapTag {
 public:
   static constexpr uint16_t Code = 20;
   TSWFTagDefineBitsLossless() { TagCode = Code; }
 
   uint16_t CharacterID = 0;
-  uint8_t BitmapFormat = 0;  // 3 is drawn; 4 and 5 are read but not drawn
+  uint8_t BitmapFormat = 0;  // 3, 4 or 5
   uint16_t BitmapWidth = 0;
   uint16_t BitmapHeight = 0;
-  uint32_t BitmapColorTableSize = 0;  // entries minus one, as stored
-  // The zlib stream, a view into the body: valid until the body changes.
+  // Entries minus one, as stored. Parse reads it for formats 4 and 5 too,
+  // with 2 and 4 bytes, as the first bytes of their stream: it is not used
+  // for drawing them.
+  uint32_t BitmapColorTableSize = 0;
+  // The bytes after the colour-table size, a view into the body: valid
+  // until the body changes. The zlib stream of format 3.
   std::span<const uint8_t> ZLibBitmapData;
   int32_t ZLibBitmapDataSize = 0;
 
   // Decodes the fixed fields; raises on a format other than 3, 4 and 5 and
   // on a body too short for them.
   void Parse() override;
+  // The stored colours: the picture over black where it is translucent.
   void DrawToBitmap(TBitmap& bitmap) override;
   // Reduces the picture to at most 256 colours and stores it colour-mapped.
   // A body of format 4 or 5 is rewritten as format 3, the only colour-mapped
   // layout other readers know.
   void ReplaceFromBitmap(const TBitmap& bitmap) override;
 
+  // The picture with its alpha plane in DefineBitsLossless2 (formats 3 and
+  // 5; colours premultiplied, as stored), opaque otherwise.
+  TAlphaBitmap DrawWithAlpha();
+
 protected:
-  // entrySize: bytes per colour-table entry; tagName: for the message about
-  // short data.
-  void Draw(TBitmap& bitmap, int entrySize, const char* tagName);
+  TAlphaBitmap Decode(bool keepAlpha);
+  TAlphaBitmap DecodeRows(const TLosslessLayout& layout, bool keepAlpha, const ESWFError& badData);
+  // entrySize: bytes per colour-table entry.
   void Replace(const TBitmap& bitmap, int entrySize);
 };
 
-// DefineBitsLossless2 (code 36): the same with red, green, blue, alpha
-// colour-table entries. Alpha is not drawn and written as 255.
+// DefineBitsLossless2 (code 36): the same with alpha: colour-table entries
+// of red, green, blue, alpha, and format 5 pixels whose first byte is alpha.
+// Colours are premultiplied. A new picture is written with alpha 255.
 class TSWFTagDefineBitsLossless2 : public TSWFTagDefineBitsLossless {
 public:
   static constexpr uint16_t Code = 36;
@@ -77,8 +92,9 @@ public:
 ptrdiff_t FindBytePair(std::span<const uint8_t> block, uint8_t first, uint8_t second);
 
 // DefineBitsJPEG2 (tag code 21): a picture whose body carries its own JPEG
-// data, encoding tables included. Every operation parses the current body
-// first; the views stay valid until the body is replaced.
+// data, encoding tables included, or, since SWF 8, PNG or GIF data. Every
+// operation parses the current body first; the views stay valid until the
+// body is replaced.
 class TSWFTagDefineBitsJPEG2 : public TSWFAbstractBitmapTag {
 public:
   static constexpr uint16_t Code = 21;
@@ -86,14 +102,18 @@ public:
 
   uint16_t CharacterID = 0;
   std::span<const uint8_t> JPEGData;   // the body after the character id
-  int32_t ImageOffset = 0;             // in JPEGData, just past its first FF D8
+  // In JPEGData: just past its first FF D8; 0 for PNG and GIF data.
+  int32_t ImageOffset = 0;
   std::span<const uint8_t> ImageData;  // JPEGData from ImageOffset on
   int32_t ImageSize = 0;
 
   void Parse() override;
+  // PNG and GIF pictures with alpha are drawn over black.
   void DrawToBitmap(TBitmap& bitmap) override;
   // Writes the character id, FF D9 FF D8 and the bitmap as one JPEG stream.
   void ReplaceFromBitmap(const TBitmap& bitmap) override;
+  // The picture, with straight alpha where PNG or GIF data have it.
+  TAlphaBitmap DrawWithAlpha();
 };
 
 // Reads a picture file into a new bitmap, by the file name's extension:

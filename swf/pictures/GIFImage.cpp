@@ -65,7 +65,11 @@ std::vector<int> RowsOfStoredLines(int height, bool interlaced)
 // not read, so damage after the first frame does not matter.
 class TGIFDecoder {
 public:
-  TGIFDecoder(TGIFImage& image, std::span<const uint8_t> bytes) : FImage(image), FInput{bytes} {}
+  // withPixels false stops after the first frame's descriptor.
+  TGIFDecoder(TGIFImage& image, std::span<const uint8_t> bytes, bool withPixels = true)
+      : FImage(image), FInput{bytes}, FWithPixels(withPixels)
+  {
+  }
   void Run();
 
 private:
@@ -82,6 +86,7 @@ private:
   TGIFImage& FImage;
   TGIFInput FInput;
   std::unique_ptr<GifFileType, TGIFCloser> FGif;
+  bool FWithPixels;
   // From the graphic control extension that precedes the frame.
   int FTransparentIndex = -1;
 };
@@ -163,7 +168,7 @@ void TGIFDecoder::ReadFrame()
       frame.Colors[i] = ColorOf(colors->Colors[i]);
   }
 
-  if (frame.Width > 0) {
+  if (FWithPixels && frame.Width > 0) {
     // Grown line by line, so that memory follows the data actually there.
     std::vector<GifPixelType> line(frame.Width);
     for (int row = 0; row < frame.Height; ++row) {
@@ -190,8 +195,15 @@ void TGIFImage::LoadFromBytes(std::span<const uint8_t> bytes, const std::string&
 
 void TGIFImage::AssignTo(TBitmap& bitmap) const
 {
+  TAlphaBitmap picture;
+  AssignTo(picture);
+  bitmap = picture.TakeColors();
+}
+
+void TGIFImage::AssignTo(TAlphaBitmap& picture) const
+{
   if (!FFrame) {
-    bitmap.SetSize(0, 0);
+    picture = TAlphaBitmap();
     return;
   }
   const TFrame& frame = *FFrame;
@@ -204,9 +216,12 @@ void TGIFImage::AssignTo(TBitmap& bitmap) const
     throw ESWFError(Format("%s: a file of %llu bytes cannot describe a screen of %d x %d pixels",
                            FName.c_str(), static_cast<unsigned long long>(FFileSize), FWidth, FHeight),
                     TSWFErrorKind::Damaged).InFile(FName);
-  bitmap.SetSize(FWidth, FHeight);
+  const bool withAlpha = frame.TransparentIndex >= 0;
+  // Drawn aside, so that a failure leaves the picture as it was.
+  TAlphaBitmap drawn;
+  drawn.SetSize(FWidth, FHeight, withAlpha, TAlphaForm::Straight);
   for (int y = 0; y < FHeight; ++y) {
-    uint8_t* row = bitmap.ScanLine(y);
+    uint8_t* row = drawn.ScanLine(y);
     for (int x = 0; x < FWidth; ++x)
       PutColor(row + 3 * x, FBackground);
   }
@@ -218,11 +233,28 @@ void TGIFImage::AssignTo(TBitmap& bitmap) const
     if (y >= FHeight)
       continue;
     const uint8_t* indices = frame.Lines.data() + static_cast<size_t>(line) * frame.Width;
-    uint8_t* target = bitmap.ScanLine(y);
+    uint8_t* target = drawn.ScanLine(y);
+    uint8_t* alpha = withAlpha ? drawn.AlphaLine(y) : nullptr;
     for (int x = frame.Left; x < right; ++x) {
       const int index = indices[x - frame.Left];
-      if (index != frame.TransparentIndex)
-        PutColor(target + 3 * x, frame.Colors[index]);
+      if (index == frame.TransparentIndex)
+        continue;
+      PutColor(target + 3 * x, frame.Colors[index]);
+      if (alpha)
+        alpha[x] = 255;
     }
   }
+  picture = std::move(drawn);
+}
+
+TGIFHeader ReadGIFHeader(std::span<const uint8_t> bytes, const std::string& name)
+{
+  TGIFImage image;
+  image.FName = name;
+  image.FFileSize = bytes.size();
+  TGIFDecoder(image, bytes, false).Run();
+  // Without a frame there is no picture, as AssignTo draws it.
+  if (!image.FFrame)
+    return {};
+  return {image.FWidth, image.FHeight, image.FFrame->TransparentIndex >= 0};
 }

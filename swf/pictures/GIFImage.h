@@ -2,6 +2,7 @@
 // screen.
 #pragma once
 
+#include "pictures/AlphaBitmap.h"
 #include "pictures/Bitmap.h"
 
 #include <array>
@@ -32,6 +33,10 @@ public:
   // size makes plausible (PlausiblePixels), or a frame that has no colour
   // table at all, raises.
   void AssignTo(TBitmap& bitmap) const;
+  // The same with an alpha plane when the first frame has a transparent
+  // colour: its pixels and the screen around the frame are then
+  // transparent, everything else opaque. Colours are straight.
+  void AssignTo(TAlphaBitmap& picture) const;
 
 private:
   struct TFrame {
@@ -55,4 +60,15 @@ private:
   std::optional<TFrame> FFrame;
 
   friend class TGIFDecoder;
+  friend struct TGIFHeader ReadGIFHeader(std::span<const uint8_t> bytes, const std::string& name);
 };
+
+struct TGIFHeader {
+  int Width = 0;  // of the logical screen; 0 x 0 for an image without frames
+  int Height = 0;
+  bool HasTransparency = false;  // the first frame has a transparent colour
+};
+
+// Reads the logical screen and the records up to the first frame's
+// descriptor, without decoding any pixel. Data that are no GIF raise.
+TGIFHeader ReadGIFHeader(std::span<const uint8_t> bytes, const std::string& name);

@@ -26,7 +26,6 @@ constexpr uint8_t PNGSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}
 constexpr int PNGLevel = 2;
 constexpr int PNGStrategy = Z_DEFAULT_STRATEGY;
 constexpr size_t IDATSize = 1 << 16;
-constexpr int BytesPerPixel = 3;
 
 enum TFilter : uint8_t { None, Sub, Up, Average, Paeth, FilterCount };
 
@@ -66,7 +65,7 @@ uint32_t Cost(uint8_t value)
 
 // Filters one row and returns the sum of its costs. The first pixel has no
 // left neighbour; the loop over the rest has no branch, so that it vectorises.
-template <TFilter Filter>
+template <TFilter Filter, size_t BytesPerPixel>
 uint64_t FilterRow(const uint8_t* row, const uint8_t* previous, size_t size, uint8_t* out)
 {
   uint64_t cost = 0;
@@ -84,8 +83,10 @@ uint64_t FilterRow(const uint8_t* row, const uint8_t* previous, size_t size, uin
 }
 
 using TRowFilter = uint64_t (*)(const uint8_t*, const uint8_t*, size_t, uint8_t*);
-constexpr TRowFilter RowFilters[FilterCount] = {FilterRow<None>, FilterRow<Sub>, FilterRow<Up>,
-                                                FilterRow<Average>, FilterRow<Paeth>};
+template <size_t BytesPerPixel>
+constexpr TRowFilter RowFilters[FilterCount] = {
+    FilterRow<None, BytesPerPixel>, FilterRow<Sub, BytesPerPixel>, FilterRow<Up, BytesPerPixel>,
+    FilterRow<Average, BytesPerPixel>, FilterRow<Paeth, BytesPerPixel>};
 
 // Writes chunks: length, type, data, CRC of type and data.
 void WriteChunk(TStream& out, const char type[4], const uint8_t* data, size_t size)
@@ -196,40 +197,78 @@ void WriteBMP(const TBitmap& bitmap, TStream& out)
   }
 }
 
-void WritePNG(const TBitmap& bitmap, TStream& out)
-{
-  RequireWritablePicture(bitmap, "PNG");
-  out.Write(PNGSignature, sizeof PNGSignature);
+namespace {
 
+// Writes a PNG of 8-bit samples: colour type 2 (RGB, 3 bytes per pixel) or 6
+// (RGBA, 4). rowOf(y) gives row y; the row it gave before must stay valid,
+// since the filters look at it.
+template <size_t BytesPerPixel, typename RowOf>
+void WritePNGRows(TStream& out, int width, int height, RowOf rowOf)
+{
+  out.Write(PNGSignature, sizeof PNGSignature);
   uint8_t header[13] = {};
-  PutBigEndian32(header, static_cast<uint32_t>(bitmap.Width()));
-  PutBigEndian32(header + 4, static_cast<uint32_t>(bitmap.Height()));
-  header[8] = 8;  // bits per sample
-  header[9] = 2;  // colour type: RGB
+  PutBigEndian32(header, static_cast<uint32_t>(width));
+  PutBigEndian32(header + 4, static_cast<uint32_t>(height));
+  header[8] = 8;                           // bits per sample
+  header[9] = BytesPerPixel == 4 ? 6 : 2;  // colour type: RGBA or RGB
   WriteChunk(out, "IHDR", header, sizeof header);
 
-  const size_t rowBytes = bitmap.RowBytes();
+  const size_t rowBytes = static_cast<size_t>(width) * BytesPerPixel;
   const std::vector<uint8_t> blankRow(rowBytes, 0);
   std::array<std::vector<uint8_t>, FilterCount> candidates;
   for (auto& candidate : candidates)
     candidate.resize(1 + rowBytes);
 
   TIDATWriter idat(out);
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    const uint8_t* row = bitmap.ScanLine(y);
-    const uint8_t* previous = y > 0 ? bitmap.ScanLine(y - 1) : blankRow.data();
+  const uint8_t* previous = blankRow.data();
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = rowOf(y);
     size_t best = 0;
     uint64_t bestCost = UINT64_MAX;
     for (uint8_t filter = None; filter < FilterCount; ++filter) {
       candidates[filter][0] = filter;
-      const uint64_t cost = RowFilters[filter](row, previous, rowBytes, candidates[filter].data() + 1);
+      const uint64_t cost =
+          RowFilters<BytesPerPixel>[filter](row, previous, rowBytes, candidates[filter].data() + 1);
       if (cost < bestCost) {
         best = filter;
         bestCost = cost;
       }
     }
     idat.Write(candidates[best].data(), candidates[best].size());
+    previous = row;
   }
   idat.Finish();
   WriteChunk(out, "IEND", nullptr, 0);
+}
+
+} // namespace
+
+void WritePNG(const TBitmap& bitmap, TStream& out)
+{
+  RequireWritablePicture(bitmap, "PNG");
+  WritePNGRows<3>(out, bitmap.Width(), bitmap.Height(), [&](int y) { return bitmap.ScanLine(y); });
+}
+
+void WritePNG(const TAlphaBitmap& picture, TStream& out)
+{
+  if (!picture.HasAlpha()) {
+    WritePNG(picture.Colors(), out);
+    return;
+  }
+  if (picture.Form() != TAlphaForm::Straight)
+    throw ESWFError("PNG files hold straight alpha: premultiplied colours must be straightened first");
+  RequireWritablePicture(picture.Colors(), "PNG");
+  // Two rows take turns, so that the row before stays for the filters.
+  const size_t rowBytes = static_cast<size_t>(picture.Width()) * 4;
+  std::array<std::vector<uint8_t>, 2> rows{std::vector<uint8_t>(rowBytes), std::vector<uint8_t>(rowBytes)};
+  WritePNGRows<4>(out, picture.Width(), picture.Height(), [&](int y) {
+    uint8_t* rgba = rows[static_cast<size_t>(y) % 2].data();
+    const uint8_t* color = picture.ScanLine(y);
+    const uint8_t* alpha = picture.AlphaLine(y);
+    for (int x = 0; x < picture.Width(); ++x, color += 3) {
+      std::copy_n(color, 3, rgba + 4 * x);
+      rgba[4 * x + 3] = alpha[x];
+    }
+    return static_cast<const uint8_t*>(rgba);
+  });
 }

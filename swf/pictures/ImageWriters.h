@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/SWFStreams.h"
+#include "pictures/AlphaBitmap.h"
 #include "pictures/Bitmap.h"
 
 // Raises unless the bitmap has pixels: neither format holds an empty
@@ -15,3 +16,6 @@ void WriteBMP(const TBitmap& bitmap, TStream& out);
 // best; zlib runs at a moderate level, since a picture export is mostly
 // spent compressing.
 void WritePNG(const TBitmap& bitmap, TStream& out);
+// An 8-bit RGBA PNG of a picture with straight alpha (premultiplied colours
+// raise); an opaque picture is written as RGB.
+void WritePNG(const TAlphaBitmap& picture, TStream& out);

@@ -322,19 +322,19 @@ std::vector<uint8_t> Encode(const TBitmap& bitmap)
 
 void TJPEGImage::LoadFromFile(const std::string& fileName)
 {
-  std::vector<uint8_t> data = ReadFileBytes(fileName);
-  TDecoder header(data);
-  FWidth = static_cast<int>(header.Info().image_width);
-  FHeight = static_cast<int>(header.Info().image_height);
-  FData = std::move(data);
+  LoadFromBytes(ReadFileBytes(fileName));
 }
 
 void TJPEGImage::LoadFromStream(TMemoryStream& stream)
 {
   const std::vector<uint8_t>& bytes = stream.Bytes();
-  std::vector<uint8_t> data(bytes.begin() + static_cast<ptrdiff_t>(stream.Position()), bytes.end());
-  TDecoder header(data);
+  LoadFromBytes(std::vector<uint8_t>(bytes.begin() + static_cast<ptrdiff_t>(stream.Position()), bytes.end()));
   stream.SetPosition(stream.Size());
+}
+
+void TJPEGImage::LoadFromBytes(std::vector<uint8_t> data)
+{
+  TDecoder header(data);
   FWidth = static_cast<int>(header.Info().image_width);
   FHeight = static_cast<int>(header.Info().image_height);
   FData = std::move(data);

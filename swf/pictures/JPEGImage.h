@@ -16,6 +16,8 @@ public:
   void LoadFromFile(const std::string& fileName);
   // From the stream's position to its end.
   void LoadFromStream(TMemoryStream& stream);
+  // The data themselves, taken over.
+  void LoadFromBytes(std::vector<uint8_t> data);
   int Width() const;
   int Height() const;
   // Decodes the image at full size into the bitmap.

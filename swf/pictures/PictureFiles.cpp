@@ -112,7 +112,9 @@ std::optional<TPictureFileFormat> PictureFileFormatOf(const std::string& fileNam
   return std::nullopt;
 }
 
-void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName, TCommitMode mode)
+namespace {
+
+TPictureFileFormat RequireWritableName(const std::string& fileName)
 {
   const std::optional<TPictureFileFormat> format = PictureFileFormatOf(fileName);
   if (!format)
@@ -120,12 +122,33 @@ void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName, TCommi
                            fileName.c_str()),
                     TSWFErrorKind::Unsupported)
         .InFile(fileName);
+  return *format;
+}
+
+} // namespace
+
+void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName, TCommitMode mode)
+{
+  const TPictureFileFormat format = RequireWritableName(fileName);
   // Checked before the file is created, so that nothing is left behind.
-  RequireWritablePicture(bitmap, *format == TPictureFileFormat::BMP ? "BMP" : "PNG");
+  RequireWritablePicture(bitmap, format == TPictureFileFormat::BMP ? "BMP" : "PNG");
   TSafeFileWriter file(fileName, mode);
-  if (*format == TPictureFileFormat::BMP)
+  if (format == TPictureFileFormat::BMP)
     WriteBMP(bitmap, file);
   else
     WritePNG(bitmap, file);
+  file.Commit();
+}
+
+void SavePictureToFile(TAlphaBitmap picture, const std::string& fileName, TCommitMode mode)
+{
+  if (RequireWritableName(fileName) == TPictureFileFormat::BMP || !picture.HasAlpha()) {
+    SaveBitmapToFile(OverBlack(std::move(picture)), fileName, mode);
+    return;
+  }
+  RequireWritablePicture(picture.Colors(), "PNG");
+  const TAlphaBitmap straight = Straightened(std::move(picture));
+  TSafeFileWriter file(fileName, mode);
+  WritePNG(straight, file);
   file.Commit();
 }

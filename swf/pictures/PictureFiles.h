@@ -5,6 +5,7 @@
 
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
+#include "pictures/AlphaBitmap.h"
 #include "pictures/Bitmap.h"
 
 #include <exception>
@@ -63,3 +64,7 @@ std::optional<TPictureFileFormat> PictureFileFormatOf(const std::string& fileNam
 // neither format can hold, and other extensions raise.
 void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName,
                       TCommitMode mode = TCommitMode::Durable);
+// The same for a picture that may have alpha: a PNG file keeps it, with
+// straight colours (RGBA); a BMP file, 24-bit, gets the picture over black.
+void SavePictureToFile(TAlphaBitmap picture, const std::string& fileName,
+                       TCommitMode mode = TCommitMode::Durable);

@@ -55,12 +55,12 @@ TEST(CliExportTest, TagWithoutAPictureFailsAndWritesNothing)
   const std::string out = (folder / "a.png").string();
   TCliRun run = RunInProcess({"export", Data("lossless-4colours.swf"), "0", out});
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Err, "quorvin-cli: tag 0 (tagSetBackgroundColor) holds no picture: only "
-                     "DefineBitsLossless, DefineBitsLossless2 and DefineBitsJPEG2 tags do\n");
+  EXPECT_EQ(run.Err, "quorvin-cli: tag 0 (tagSetBackgroundColor) holds no picture: only DefineBits, "
+                     "DefineBitsJPEG2, DefineBitsJPEG3, DefineBitsJPEG4, DefineBitsLossless and "
+                     "DefineBitsLossless2 tags do\n");
   run = RunInProcess({"export", Data("lossless-4colours.swf"), "3", out});
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Err, "quorvin-cli: tag 3 (tagDefineBitsLossless): TSWFTagDefineBitsLossless: "
-                     "Bitmap format not implemented yet\n");
+  EXPECT_EQ(run.Err, "quorvin-cli: tag 3 (tagDefineBitsLossless): data error\n");
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
@@ -70,8 +70,7 @@ TEST(CliExportAllTest, WritesEveryPictureAndReportsTheOnesThatFail)
   const std::filesystem::path out = folder / "made" / "here";
   const TCliRun run = RunInProcess({"export", Data("lossless-4colours.swf"), "--all", out.string()});
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Err, "quorvin-cli: tag 3 (tagDefineBitsLossless): TSWFTagDefineBitsLossless: "
-                     "Bitmap format not implemented yet\n"
+  EXPECT_EQ(run.Err, "quorvin-cli: tag 3 (tagDefineBitsLossless): data error\n"
                      "quorvin-cli: 1 of 3 pictures could not be exported\n");
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(out))
@@ -79,6 +78,91 @@ TEST(CliExportAllTest, WritesEveryPictureAndReportsTheOnesThatFail)
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"tag0001-char0001.png", "tag0002-char0002.png"}));
   EXPECT_TRUE(IsPNG(ReadFile(out / "tag0001-char0001.png")));
+}
+
+// A translucent DefineBitsLossless2 picture goes out as RGBA with straight
+// colours, read back by libpng; to BMP it goes as the window shows it.
+TEST(CliExportTest, TranslucentPicturesKeepTheirAlphaInPNG)
+{
+  TScratchFolder folder;
+  const std::string png = (folder / "sprite.png").string();
+  const std::string bmp = (folder / "sprite.bmp").string();
+  for (const std::string& out : {png, bmp}) {
+    const TCliRun run = RunInProcess({"export", Data("picture-kinds.swf"), "10", out});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+  }
+  const TAlphaBitmap expected = ReadPAM(TestData("picture-kinds/tag10.pam"));
+  EXPECT_EQ(Difference(expected, ReadPNGWithLibpng(png)), "");
+
+  TSWFParser movie;
+  movie.LoadFromFile(Data("picture-kinds.swf"));
+  EXPECT_EQ(Difference(Drawn(*movie.Tags()[10]), LoadBMPFile(bmp)), "");
+}
+
+// Every picture tag, text rows of the window included; a picture without
+// alpha goes out as RGB.
+TEST(CliExportAllTest, ExportsEveryKindOfPictureTag)
+{
+  TScratchFolder folder;
+  const TCliRun run = RunInProcess({"export", Data("picture-kinds.swf"), "--all", folder.Path().string()});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected;
+  for (int index = 2; index <= 13; ++index)
+    expected.push_back(Format("tag%04d-char%04d.png", index, index - 1));
+  EXPECT_EQ(names, expected);
+  for (int index = 2; index <= 13; ++index) {
+    const TAlphaBitmap written = ReadPNGWithLibpng(folder / expected[static_cast<size_t>(index - 2)]);
+    EXPECT_EQ(Difference(ReadPAM(TestData(Format("picture-kinds/tag%02d.pam", index))), written), "")
+        << "tag " << index;
+  }
+}
+
+// info and tags --json say what each picture tag holds, read from its
+// headers, or why they cannot be read.
+TEST(CliPictureFactsTest, InfoAndTagsSayWhatEachPictureIs)
+{
+  TCliRun run = RunInProcess({"info", Data("haxe-pictures.swf")});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  const std::string lines = "TagCount: 11\n"
+                            "Compression: none\n"
+                            "FileSize: 9871\n"
+                            "FileLength: 9871\n"
+                            "Picture: tag 3, character 4, DefineBitsJPEG3, jpeg, 9 x 6, alpha\n"
+                            "Picture: tag 4, character 3, DefineBitsJPEG2, jpeg, 9 x 6\n"
+                            "Picture: tag 5, character 2, DefineBitsJPEG2, png, 7 x 5, alpha\n"
+                            "Picture: tag 6, character 1, DefineBitsLossless2, lossless5, 160 x 120, alpha\n";
+  EXPECT_EQ(run.Out.substr(run.Out.find("TagCount")), lines);
+
+  run = RunInProcess({"tags", "--json", Data("picture-kinds.swf")});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("{\"index\": 8, \"code\": 20, \"name\": \"tagDefineBitsLossless\", "
+                         "\"type\": \"DefineBitsLossless\", \"length\": 52, "
+                         "\"header\": \"short\", \"picture\": {\"kind\": \"DefineBitsLossless\", \"format\": "
+                         "\"lossless4\", \"character\": 7, \"width\": 5, \"height\": 3, \"alpha\": false}}"),
+            std::string::npos)
+      << run.Out;
+
+  run = RunInProcess({"tags", "--json", Data("damaged/movie-jpeg3-offset-beyond-body.swf")});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("\"picture\": {\"kind\": \"DefineBitsJPEG3\", \"problem\": \"tag 0 "
+                         "(tagDefineBitsJPEG3): cannot read 5000 bytes at offset 6: the data end at 40\"}}"),
+            std::string::npos)
+      << run.Out;
+}
+
+TEST(CliReplaceTest, PicturesOfTextRowsCannotBeReplaced)
+{
+  TScratchFolder folder;
+  const TCliRun run = RunInProcess(
+      {"replace", Data("picture-kinds.swf"), "5", Data("colour.jpg"), "-o", (folder / "out.swf").string()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "quorvin-cli: tag 5 (tagDefineBitsJPEG3): its picture cannot be replaced: only "
+                     "DefineBitsLossless, DefineBitsLossless2 and DefineBitsJPEG2 pictures can\n");
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
 TEST(CliExportAllTest, FormatOptionAndQuietSuccess)
@@ -154,6 +238,8 @@ TEST_P(CliReplaceTest, SavesTheMovieWithTheNewPicture)
 
 INSTANTIATE_TEST_SUITE_P(BitmapTags, CliReplaceTest,
                          testing::Values(TReplaceCase{"lossless-4colours.swf", 1, "colour.jpg"},
+                                         TReplaceCase{"picture-kinds.swf", 3, "colour.jpg"},
+                                         TReplaceCase{"haxe-pictures.swf", 6, "pictures/gif-plain.gif"},
                                          TReplaceCase{"lossless-4colours.swf", 2, "pictures/gif-interlaced.gif"},
                                          TReplaceCase{"ffmpeg-mjpeg.swf", 6, "pictures/core-24.bmp"}),
                          NamedBy(MovieTagAndPicture));

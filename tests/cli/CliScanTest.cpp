@@ -100,15 +100,15 @@ TEST_F(CliScanTest, RecordOfAMovieWithPictures)
             "{\"code\": 36, \"name\": \"tagDefineBitsLossless2\", \"type\": \"DefineBitsLossless2\", \"count\": 1}], "
             "\"pictures\": ["
             "{\"index\": 1, \"code\": 20, \"name\": \"tagDefineBitsLossless\", \"type\": \"DefineBitsLossless\", "
-            "\"characterId\": 1, \"kind\": \"lossless\", \"format\": \"colormapped\", \"width\": 5, "
-            "\"height\": 3, \"draws\": true}, "
+            "\"characterId\": 1, \"kind\": \"DefineBitsLossless\", \"format\": \"lossless3\", \"width\": 5, "
+            "\"height\": 3, \"alpha\": false, \"draws\": true}, "
             "{\"index\": 2, \"code\": 36, \"name\": \"tagDefineBitsLossless2\", \"type\": \"DefineBitsLossless2\", "
-            "\"characterId\": 2, \"kind\": \"lossless\", \"format\": \"colormapped\", \"width\": 5, "
-            "\"height\": 3, \"draws\": true}, "
+            "\"characterId\": 2, \"kind\": \"DefineBitsLossless2\", \"format\": \"lossless3\", \"width\": 5, "
+            "\"height\": 3, \"alpha\": true, \"draws\": true}, "
             "{\"index\": 3, \"code\": 20, \"name\": \"tagDefineBitsLossless\", \"type\": \"DefineBitsLossless\", "
-            "\"characterId\": 3, \"kind\": \"lossless\", \"format\": \"rgb24\", \"width\": 2, "
-            "\"height\": 2, \"draws\": false, \"error\": \"TSWFTagDefineBitsLossless: Bitmap format "
-            "not implemented yet\"}]}\n");
+            "\"characterId\": 3, \"kind\": \"DefineBitsLossless\", \"format\": \"lossless5\", \"width\": 2, "
+            "\"height\": 2, \"alpha\": false, \"draws\": false, \"error\": \"tag 3 (tagDefineBitsLossless): "
+            "data error\"}]}\n");
 }
 
 // A movie that cannot be read is a record, never the end of the run.

@@ -4,7 +4,9 @@
 lossless-4colours.swf: DefineBitsLossless (character 1) and DefineBitsLossless2
 (character 2) holding the same 5 x 3 picture of four colours, which is also
 written as lossless-4colours.ppm, and a DefineBitsLossless of format 5
-(character 3), which cannot be drawn. Index rows are padded to 8 bytes.
+(character 3) laid out with a colour-table size, which that format does not
+have: its stream does not inflate, so it cannot be drawn. Index rows are
+padded to 8 bytes.
 
 ffmpeg-mjpeg-cws.swf and ffmpeg-mjpeg-zws.swf: ffmpeg-mjpeg.swf compressed
 with zlib and with LZMA, as Flash stores compressed movies.

@@ -8,7 +8,9 @@ set -eu
 cd "$(dirname "$0")/damaged"
 
 python3 - <<'PY'
-import struct, zlib
+import struct, sys, zlib
+sys.path.insert(0, "..")
+from swf_fixtures import split_jpeg
 
 def record(code, body, long_form=False):
     if len(body) < 63 and not long_form:
@@ -82,4 +84,51 @@ scans = (b"\xff\xd8\xff\xdb\x00\x43\x00" + b"\x01" * 64 +
          b"\xff\xc4\x00\x14\x00\x01" + b"\x00" * 15 + b"\x00" +
          b"\xff\xda\x00\x08\x01\x01\x00\x00\x00\x00\x7f" * 600 + b"\xff\xd9")
 write("jpeg-600-scans.jpg", scans)
+# --- Picture tags of every kind ---------------------------------------------
+
+def lossless_published(code, fmt, width, height, raw):
+    """Formats 4 and 5 as published: the zlib stream right after the height."""
+    return record(code, struct.pack("<HBHH", 1, fmt, width, height) + zlib.compress(raw), True)
+
+# Format 5 pixels of 3 x 2 need 24 bytes; the streams hold 23.
+write("movie-lossless5-short-stream.swf",
+      movie([lossless_published(36, 5, 3, 2, bytes(23)), lossless_published(20, 5, 3, 2, bytes(23))]))
+# Format 4 claiming 16384 x 16384 pixels from a stream of a few bytes.
+write("movie-lossless4-16384-short-stream.swf", movie([lossless_published(20, 4, 16384, 16384, bytes(1000))]))
+
+with open("../gray.jpg", "rb") as f:
+    gray = f.read()  # 32 x 16 pixels
+
+def jpeg3(ident, image, alpha):
+    return record(35, struct.pack("<HI", ident, len(image)) + image + alpha, True)
+
+# An alpha plane one byte short of the 512 that 32 x 16 pixels need; alpha
+# data that are no zlib stream.
+write("movie-jpeg3-alpha-short.swf",
+      movie([jpeg3(1, gray, zlib.compress(bytes(511))), jpeg3(2, gray, b"\x77\x77\x77")]))
+# An AlphaDataOffset far beyond the body's end.
+write("movie-jpeg3-offset-beyond-body.swf",
+      movie([record(35, struct.pack("<HI", 1, 5000) + gray[:34], True)]))
+# DefineBits whose encoding tables are missing: no JPEGTables record at all
+# before it (the one after it does not count).
+tables, image = split_jpeg(gray)
+write("movie-definebits-no-tables.swf", movie([record(6, b"\x01\x00" + image, True), record(8, tables, True)]))
+
+def png(width, height, colour_type, raw):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw))
+            + chunk(b"IEND", b""))
+
+def jpeg2(ident, data):
+    return record(21, struct.pack("<H", ident) + data, True)
+
+# A PNG of 16 x 16 RGBA pixels cut inside its pixel data.
+whole = png(16, 16, 6, b"".join(b"\x00" + bytes(range(64)) for _ in range(16)))
+write("movie-jpeg2-png-cut.swf", movie([jpeg2(1, whole[:70])]))
+# A PNG header claiming 16384 x 16384 pixels, and a few bytes of pixels.
+write("movie-jpeg2-png-16384-header.swf", movie([jpeg2(1, png(16384, 16384, 2, b"\x00" * 3)[:45])]))
+# GIF data cut inside the pixels of their frame.
+write("movie-jpeg2-gif-cut.swf", movie([jpeg2(1, gif((16, 16), (16, 16), b"\x02\x02\x44\x01\x00")[:27])]))
 PY

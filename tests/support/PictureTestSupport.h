@@ -3,6 +3,7 @@
 // for replacing, and a readable account of where two bitmaps differ.
 #pragma once
 
+#include "pictures/AlphaBitmap.h"
 #include "pictures/Bitmap.h"
 #include "TestSupport.h"
 
@@ -25,6 +26,20 @@ Bytes EncodeJPEG(const TBitmap& bitmap);
 // them back exactly.
 TBitmap SmallPicture();
 
+// A PAM file (P7, maxval 255) of tuple type RGB or RGB_ALPHA, as the
+// fixture scripts write the pictures that tags must give: straight colours.
+TAlphaBitmap ReadPAM(const std::filesystem::path& path);
+
+// A PNG file read by libpng's own simplified reader, as an independent judge
+// of what we write: RGBA with straight colours when the file has alpha,
+// otherwise RGB.
+TAlphaBitmap ReadPNGWithLibpng(const std::filesystem::path& path);
+
 // Empty when the bitmaps are equal; otherwise their sizes or the first pixel
 // that differs.
 std::string Difference(const TBitmap& expected, const TBitmap& actual);
+// The same for pictures with alpha: whether they have alpha, their alpha
+// planes, their colours where alpha is not 0 (a fully transparent pixel has
+// no colour to compare) and the form of their colours.
+std::string Difference(const TAlphaBitmap& expected, const TAlphaBitmap& actual);
+

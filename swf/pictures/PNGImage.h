@@ -1,0 +1,30 @@
+// PNG pictures held in memory, through libpng.
+#pragma once
+
+#include "pictures/AlphaBitmap.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+// Whether the data begin with the PNG signature.
+bool IsPNGData(std::span<const uint8_t> bytes);
+
+struct TPNGHeader {
+  int Width = 0;
+  int Height = 0;
+  // An alpha channel, or a tRNS chunk that makes some colours transparent.
+  bool HasAlpha = false;
+};
+
+// Reads the signature and the chunks before the pixel data, no more. Data
+// that are no PNG, and sizes beyond TBitmap::MaxPixels or beyond what the
+// data's size makes plausible (PlausiblePixels), raise ESWFError. name
+// stands for the data in messages, which begin with it.
+TPNGHeader ReadPNGHeader(std::span<const uint8_t> bytes, const std::string& name);
+
+// Decodes the picture, every colour type, bit depth and interlacing: 8 bits
+// per channel (16-bit samples keep their high byte), colours straight, an
+// alpha plane when the header says HasAlpha. Gamma and colour profiles are
+// not applied. Damaged data raise ESWFError.
+TAlphaBitmap DecodePNG(std::span<const uint8_t> bytes, const std::string& name);

@@ -1,0 +1,219 @@
+// Every kind of picture tag through PictureTags: header facts without
+// decoding, the picture with its alpha, and what the window draws. The
+// fixtures are made by data/make-picture-kinds.py (expected pixels beside
+// them, from Pillow for JPEG data) and data/make-haxe-movie.sh (a movie that
+// the Haxe compiler wrote).
+#include "base/SWFErrors.h"
+#include "base/ZLib.h"
+#include "CaseNames.h"
+#include "movie/PictureTags.h"
+#include "movie/SWFBitmaps.h"
+#include "PictureTestSupport.h"
+#include "pictures/PNGImage.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using K = TPictureTagKind;
+using Fmt = TPictureFormat;
+
+TSWFParser LoadData(const std::string& name)
+{
+  TSWFParser movie;
+  movie.LoadFromFile(TestData(name).string());
+  return movie;
+}
+
+const TSWFParser& PictureKinds()
+{
+  static const TSWFParser movie = LoadData("picture-kinds.swf");
+  return movie;
+}
+
+struct TKindCase {
+  int Index;
+  TPictureTagKind Kind;
+  Fmt Format;
+  uint16_t CharacterID;
+  int Width;
+  int Height;
+  bool HasAlpha;
+  std::string Name() const
+  {
+    return "tag " + std::to_string(Index) + " " + std::string(PictureTagKindName(Kind)) + " " +
+           std::string(PictureFormatName(Format));
+  }
+};
+
+class EveryKind : public testing::TestWithParam<TKindCase> {
+protected:
+  TSWfTag& Tag() const { return *PictureKinds().Tags()[static_cast<size_t>(GetParam().Index)]; }
+};
+
+TEST_P(EveryKind, HeaderTellsKindFormatAndSize)
+{
+  const TKindCase& c = GetParam();
+  const TPictureHeader header = ReadPictureHeader(Tag(), PictureKinds());
+  EXPECT_EQ(header.Kind, c.Kind);
+  EXPECT_EQ(header.Format, c.Format);
+  EXPECT_EQ(header.CharacterID, c.CharacterID);
+  EXPECT_EQ(header.Width, c.Width);
+  EXPECT_EQ(header.Height, c.Height);
+  EXPECT_EQ(header.HasAlpha, c.HasAlpha);
+}
+
+TEST_P(EveryKind, DrawsTheKnownPixelsWithStraightAlpha)
+{
+  const TAlphaBitmap picture = DrawPicture(Tag(), PictureKinds());
+  EXPECT_EQ(picture.HasAlpha(), GetParam().HasAlpha);
+  const TAlphaBitmap expected = ReadPAM(TestData(Format("picture-kinds/tag%02d.pam", GetParam().Index)));
+  EXPECT_EQ(Difference(expected, Straightened(picture)), "");
+}
+
+// The window shows DefineBits, DefineBitsJPEG3 and DefineBitsJPEG4 as text
+// rows, and draws the others through their classes: the picture over black,
+// which for the movie's premultiplied colours are the stored values.
+TEST_P(EveryKind, WindowDrawsThePictureOverBlackOrShowsText)
+{
+  const TPictureTagKind kind = GetParam().Kind;
+  auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(&Tag());
+  const bool textRow = kind == K::DefineBits || kind == K::DefineBitsJPEG3 || kind == K::DefineBitsJPEG4;
+  ASSERT_EQ(bitmapTag == nullptr, textRow);
+  if (textRow)
+    return;
+  TBitmap drawn;
+  bitmapTag->DrawToBitmap(drawn);
+  EXPECT_EQ(Difference(OverBlack(DrawPicture(Tag(), PictureKinds())), drawn), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(PictureTags, EveryKind, testing::Values(
+    TKindCase{2, K::DefineBits, Fmt::JPEG, 1, 24, 16, false},
+    TKindCase{3, K::DefineBitsJPEG2, Fmt::PNG, 2, 8, 6, true},
+    TKindCase{4, K::DefineBitsJPEG2, Fmt::GIF, 3, 7, 5, true},
+    TKindCase{5, K::DefineBitsJPEG3, Fmt::JPEG, 4, 20, 12, true},
+    TKindCase{6, K::DefineBitsJPEG4, Fmt::JPEG, 5, 20, 12, true},
+    TKindCase{7, K::DefineBitsJPEG3, Fmt::PNG, 6, 6, 4, true},
+    TKindCase{8, K::DefineBitsLossless, Fmt::Lossless4, 7, 5, 3, false},
+    TKindCase{9, K::DefineBitsLossless, Fmt::Lossless5, 8, 6, 4, false},
+    TKindCase{10, K::DefineBitsLossless2, Fmt::Lossless5, 9, 6, 4, true},
+    TKindCase{11, K::DefineBitsLossless2, Fmt::Lossless3, 10, 5, 3, true},
+    TKindCase{12, K::DefineBitsLossless2, Fmt::Lossless4, 11, 5, 3, false},
+    TKindCase{13, K::DefineBitsJPEG2, Fmt::PNG, 12, 9, 3, false}),
+    NamedBy(&TKindCase::Name));
+
+TEST(PictureTags, OtherRecordsCarryNoPicture)
+{
+  const TSWFParser& movie = PictureKinds();
+  for (int index : {0, 1, 14, 15})
+    EXPECT_FALSE(PictureTagKindOf(*movie.Tags()[static_cast<size_t>(index)])) << index;
+  try {
+    ReadPictureHeader(*movie.Tags()[1], movie);
+    ADD_FAILURE() << "a JPEGTables record read as a picture";
+  } catch (const ESWFError& error) {
+    EXPECT_STREQ(error.what(), "tag 1 (tagJPEGTables): the record carries no picture");
+    EXPECT_EQ(error.TagIndex(), 1);
+  }
+}
+
+// Two pixels of format 5 in DefineBitsLossless2, premultiplied as stored:
+// the window shows those values, the picture divides them by alpha.
+TEST(PictureTags, Format5KeepsStoredColoursForTheWindowAndStraightensForFiles)
+{
+  const Bytes pixels = Hex("80 40 20 10  00 00 00 00  FF 01 02 03  01 01 00 00");
+  const Bytes body = Hex("05 00 05 02 00 02 00") + ZCompress(pixels);
+  TSWFParser movie;
+  movie.LoadFromBytes(Movie(Record(36, body, true)));
+  TSWfTag& tag = *movie.Tags()[0];
+
+  TBitmap drawn;
+  dynamic_cast<TSWFAbstractBitmapTag&>(tag).DrawToBitmap(drawn);
+  EXPECT_EQ(drawn.GetPixel(0, 0), RGBColor(0x40, 0x20, 0x10));
+  EXPECT_EQ(drawn.GetPixel(1, 1), RGBColor(1, 0, 0));
+
+  const TAlphaBitmap straight = Straightened(DrawPicture(tag, movie));
+  EXPECT_EQ(straight.Colors().GetPixel(0, 0), RGBColor(128, 64, 32));
+  EXPECT_EQ(straight.Colors().GetPixel(1, 0), RGBColor(0, 0, 0));
+  EXPECT_EQ(straight.Colors().GetPixel(0, 1), RGBColor(1, 2, 3));
+  EXPECT_EQ(straight.Colors().GetPixel(1, 1), RGBColor(255, 0, 0));  // 1 over alpha 1
+  EXPECT_EQ(Bytes(straight.AlphaLine(0), straight.AlphaLine(0) + 2), Hex("80 00"));
+  EXPECT_EQ(Bytes(straight.AlphaLine(1), straight.AlphaLine(1) + 2), Hex("FF 01"));
+}
+
+// --- A movie written by the Haxe compiler -----------------------------------
+
+TAlphaBitmap PNGFile(const std::string& name)
+{
+  return DecodePNG(ReadFile(TestData(name)), name);
+}
+
+TEST(HaxeMovie, PicturesAreThePicturesItWasMadeFrom)
+{
+  const TSWFParser movie = LoadData("haxe-pictures.swf");
+  const auto tag = [&](size_t index) -> TSWfTag& { return *movie.Tags()[index]; };
+
+  // landscape.png, an RGB file, became a format 5 DefineBitsLossless2.
+  TPictureHeader header = ReadPictureHeader(tag(6), movie);
+  EXPECT_EQ(header.Kind, K::DefineBitsLossless2);
+  EXPECT_EQ(header.Format, Fmt::Lossless5);
+  TAlphaBitmap landscape = DrawPicture(tag(6), movie);
+  EXPECT_EQ(Difference(PNGFile("haxe/landscape.png").Colors(), landscape.Colors()), "");
+  EXPECT_EQ(landscape.AlphaLine(60)[80], 255);
+
+  // sprite.png, with alpha, went in as it is.
+  EXPECT_EQ(ReadPictureHeader(tag(5), movie).Format, Fmt::PNG);
+  EXPECT_EQ(Difference(PNGFile("haxe/sprite.png"), DrawPicture(tag(5), movie)), "");
+
+  // photo.jpg with the alpha channel of mask.png.
+  header = ReadPictureHeader(tag(3), movie);
+  EXPECT_EQ(header.Kind, K::DefineBitsJPEG3);
+  EXPECT_TRUE(header.HasAlpha);
+  const TAlphaBitmap masked = DrawPicture(tag(3), movie);
+  const TAlphaBitmap mask = PNGFile("haxe/mask.png");
+  ASSERT_TRUE(masked.HasAlpha());
+  for (int y = 0; y < mask.Height(); ++y)
+    EXPECT_EQ(Bytes(masked.AlphaLine(y), masked.AlphaLine(y) + mask.Width()),
+              Bytes(mask.AlphaLine(y), mask.AlphaLine(y) + mask.Width()));
+}
+
+// --- Damaged pictures ---------------------------------------------------------
+
+struct TDamageCase {
+  const char* File;  // in data/damaged
+  int Index;
+  const char* Message;
+  std::string Name() const { return std::string(File) + " tag " + std::to_string(Index); }
+};
+
+class DamagedPicture : public testing::TestWithParam<TDamageCase> {};
+
+TEST_P(DamagedPicture, FailsWithAMessageNamingTheTag)
+{
+  const TDamageCase& c = GetParam();
+  const TSWFParser movie = LoadData(std::string("damaged/") + c.File);
+  TSWfTag& tag = *movie.Tags()[static_cast<size_t>(c.Index)];
+  try {
+    DrawPicture(tag, movie);
+    ADD_FAILURE() << "drawn without error";
+  } catch (const ESWFError& error) {
+    EXPECT_EQ(error.what(), tag.Where() + ": " + c.Message);
+    EXPECT_EQ(error.TagIndex(), c.Index);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PictureTags, DamagedPicture, testing::Values(
+    TDamageCase{"movie-lossless5-short-stream.swf", 0, "tag DefineBitsLossless2: Bad ZLibBitmapData"},
+    TDamageCase{"movie-lossless5-short-stream.swf", 1, "tag DefineBitsLossless: Bad ZLibBitmapData"},
+    TDamageCase{"movie-lossless4-16384-short-stream.swf", 0, "tag DefineBitsLossless: Bad ZLibBitmapData"},
+    TDamageCase{"movie-jpeg3-alpha-short.swf", 0, "the alpha data give 511 of the 512 bytes that 32 x 16 pixels need"},
+    TDamageCase{"movie-jpeg3-alpha-short.swf", 1, "data error"},
+    TDamageCase{"movie-jpeg3-offset-beyond-body.swf", 0, "cannot read 5000 bytes at offset 6: the data end at 40"},
+    TDamageCase{"movie-definebits-no-tables.swf", 0,
+                "JPEG error #52 (no JPEGTables record before this tag gives the encoding tables it needs)"},
+    TDamageCase{"movie-jpeg2-png-cut.swf", 0, "not a readable PNG image: the data end early (at offset 41)"},
+    TDamageCase{"movie-jpeg2-png-16384-header.swf", 0, "45 bytes of PNG data cannot describe 16384 x 16384 pixels"},
+    TDamageCase{"movie-jpeg2-gif-cut.swf", 0, "not a readable GIF image: Failed to read from given file (at offset 27)"}),
+    NamedBy(&TDamageCase::Name));
+
+} // namespace
