@@ -109,6 +109,22 @@ void BM_ExportAll(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * 2 * PicturesPerKind);
 }
 
+// The PNG writer alone on a picture of the size of a video frame: rows
+// filtered, deflated and wrapped in chunks.
+void BM_WritePNG(benchmark::State& state)
+{
+  const TBitmap picture = PhotoLikePicture(640, 480, 7);
+  size_t written = 0;
+  for (auto _ : state) {
+    TMemoryStream out;
+    WritePNG(picture, out);
+    written = out.Size();
+  }
+  state.counters["file bytes"] = static_cast<double>(written);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(picture.RowBytes()) * picture.Height());
+}
+
+BENCHMARK(BM_WritePNG)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawAndEncodeAll)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportAll)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

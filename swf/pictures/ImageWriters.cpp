@@ -4,13 +4,16 @@
 #include "base/SWFErrors.h"
 #include "base/ZLib.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <span>
 #include <vector>
 
 namespace {
@@ -24,32 +27,31 @@ constexpr uint32_t PixelsPerMetreAt72DPI = 2835;
 
 constexpr uint8_t PNGSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr int PNGLevel = 2;
-constexpr int PNGStrategy = Z_DEFAULT_STRATEGY;
 constexpr size_t IDATSize = 1 << 16;
 
 enum TFilter : uint8_t { None, Sub, Up, Average, Paeth, FilterCount };
 
-uint8_t PaethPredictor(int a, int b, int c)
+// In 16-bit arithmetic, the widest lanes the values need, so that the
+// filter loop vectorises with as many lanes as it can.
+uint8_t PaethPredictor(int16_t a, int16_t b, int16_t c)
 {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a);
-  const int pb = std::abs(p - b);
-  const int pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc)
-    return static_cast<uint8_t>(a);
-  return static_cast<uint8_t>(pb <= pc ? b : c);
+  const int16_t pa = static_cast<int16_t>(std::abs(b - c));  // |p - a| for p = a + b - c
+  const int16_t pb = static_cast<int16_t>(std::abs(a - c));
+  const int16_t pc = static_cast<int16_t>(std::abs(a + b - 2 * c));
+  const int16_t bOrC = pb <= pc ? b : c;
+  return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : bOrC);
 }
 
 // a: the byte one pixel to the left, b: the byte above, c: above and left.
 template <TFilter Filter>
-uint8_t Predict(int a, int b, int c)
+uint8_t Predict(int16_t a, int16_t b, int16_t c)
 {
   if constexpr (Filter == Sub)
     return static_cast<uint8_t>(a);
   else if constexpr (Filter == Up)
     return static_cast<uint8_t>(b);
   else if constexpr (Filter == Average)
-    return static_cast<uint8_t>((a + b) / 2);
+    return static_cast<uint8_t>((a + b) >> 1);
   else if constexpr (Filter == Paeth)
     return PaethPredictor(a, b, c);
   else
@@ -64,20 +66,28 @@ uint32_t Cost(uint8_t value)
 }
 
 // Filters one row and returns the sum of its costs. The first pixel has no
-// left neighbour; the loop over the rest has no branch, so that it vectorises.
+// left neighbour; the loop over the rest has no branch, so that it
+// vectorises. Costs are summed in 32 bits a block at a time: 32-bit lanes
+// take half the work of 64-bit ones, and a block cannot overflow them.
 template <TFilter Filter, size_t BytesPerPixel>
 uint64_t FilterRow(const uint8_t* row, const uint8_t* previous, size_t size, uint8_t* out)
 {
+  constexpr size_t CostBlock = 1 << 20;
   uint64_t cost = 0;
   const size_t first = std::min<size_t>(size, BytesPerPixel);
   for (size_t i = 0; i < first; ++i) {
     out[i] = static_cast<uint8_t>(row[i] - Predict<Filter>(0, previous[i], 0));
     cost += Cost(out[i]);
   }
-  for (size_t i = first; i < size; ++i) {
-    out[i] = static_cast<uint8_t>(
-        row[i] - Predict<Filter>(row[i - BytesPerPixel], previous[i], previous[i - BytesPerPixel]));
-    cost += Cost(out[i]);
+  for (size_t start = first; start < size; start += CostBlock) {
+    const size_t end = std::min(size, start + CostBlock);
+    uint32_t blockCost = 0;
+    for (size_t i = start; i < end; ++i) {
+      out[i] = static_cast<uint8_t>(
+          row[i] - Predict<Filter>(row[i - BytesPerPixel], previous[i], previous[i - BytesPerPixel]));
+      blockCost += Cost(out[i]);
+    }
+    cost += blockCost;
   }
   return cost;
 }
@@ -94,59 +104,35 @@ void WriteChunk(TStream& out, const char type[4], const uint8_t* data, size_t si
   uint8_t head[8];
   PutBigEndian32(head, static_cast<uint32_t>(size));
   std::memcpy(head + 4, type, 4);
-  uLong crc = crc32(0, head + 4, 4);
+  uint32_t crc = libdeflate_crc32(0, head + 4, 4);
   if (size > 0)
-    crc = crc32(crc, data, static_cast<uInt>(size));
+    crc = libdeflate_crc32(crc, data, size);
   uint8_t tail[4];
-  PutBigEndian32(tail, static_cast<uint32_t>(crc));
+  PutBigEndian32(tail, crc);
   out.Write(head, sizeof head);
   out.Write(data, size);
   out.Write(tail, sizeof tail);
 }
 
-// Deflates the filtered rows into IDAT chunks of a fixed size as they come.
-class TIDATWriter {
-public:
-  explicit TIDATWriter(TStream& out)
-      : FOut(out), FDeflater(PNGLevel, PNGStrategy), FStream(FDeflater.Stream()), FBuffer(IDATSize)
-  {
-  }
-  TIDATWriter(const TIDATWriter&) = delete;
-  TIDATWriter& operator=(const TIDATWriter&) = delete;
-
-  void Write(const uint8_t* data, size_t size) { Deflate(data, size, Z_NO_FLUSH); }
-  void Finish() { Deflate(nullptr, 0, Z_FINISH); }
-
-private:
-  // A row is far below zlib's 32-bit counters: TBitmap caps the pixels.
-  void Deflate(const uint8_t* data, size_t size, int flush)
-  {
-    FStream.next_in = const_cast<Bytef*>(data);
-    FStream.avail_in = static_cast<uInt>(size);
-    for (;;) {
-      FStream.next_out = FBuffer.data() + FUsed;
-      FStream.avail_out = static_cast<uInt>(FBuffer.size() - FUsed);
-      const int code = deflate(&FStream, flush);
-      if (code != Z_OK && code != Z_STREAM_END)
-        throw EZCompressionError(ZLibErrorText(code));
-      FUsed = FBuffer.size() - FStream.avail_out;
-      const bool done = code == Z_STREAM_END || (flush == Z_NO_FLUSH && FStream.avail_out > 0);
-      if (FUsed == FBuffer.size() || (code == Z_STREAM_END && FUsed > 0)) {
-        WriteChunk(FOut, "IDAT", FBuffer.data(), FUsed);
-        FUsed = 0;
-      }
-      // Without flushing, room left over means that all input was taken.
-      if (done)
-        return;
-    }
-  }
-
-  TStream& FOut;
-  TZDeflateStream FDeflater;
-  z_stream& FStream;
-  std::vector<uint8_t> FBuffer;
-  size_t FUsed = 0;
-};
+// The filtered rows as one zlib stream, in IDAT chunks of a fixed size.
+// libdeflate compresses a whole buffer at once, much faster than zlib's
+// streaming deflate at the same ratio.
+void WriteIDAT(TStream& out, std::span<const uint8_t> filtered)
+{
+  const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+      libdeflate_alloc_compressor(PNGLevel), libdeflate_free_compressor);
+  if (!compressor)
+    throw std::bad_alloc();
+  const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filtered.size());
+  const auto deflated = std::make_unique_for_overwrite<uint8_t[]>(bound);
+  // Within the bound it always fits; 0 would mean it did not.
+  const size_t size =
+      libdeflate_zlib_compress(compressor.get(), filtered.data(), filtered.size(), deflated.get(), bound);
+  if (size == 0)
+    throw EZCompressionError("libdeflate found no room for the compressed picture");
+  for (size_t offset = 0; offset < size; offset += IDATSize)
+    WriteChunk(out, "IDAT", deflated.get() + offset, std::min(IDATSize, size - offset));
+}
 
 } // namespace
 
@@ -217,27 +203,27 @@ void WritePNGRows(TStream& out, int width, int height, RowOf rowOf)
   const std::vector<uint8_t> blankRow(rowBytes, 0);
   std::array<std::vector<uint8_t>, FilterCount> candidates;
   for (auto& candidate : candidates)
-    candidate.resize(1 + rowBytes);
+    candidate.resize(rowBytes);
 
-  TIDATWriter idat(out);
+  std::vector<uint8_t> filtered((1 + rowBytes) * static_cast<size_t>(height));
+  uint8_t* next = filtered.data();
   const uint8_t* previous = blankRow.data();
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = rowOf(y);
-    size_t best = 0;
+    uint8_t best = None;
     uint64_t bestCost = UINT64_MAX;
     for (uint8_t filter = None; filter < FilterCount; ++filter) {
-      candidates[filter][0] = filter;
-      const uint64_t cost =
-          RowFilters<BytesPerPixel>[filter](row, previous, rowBytes, candidates[filter].data() + 1);
+      const uint64_t cost = RowFilters<BytesPerPixel>[filter](row, previous, rowBytes, candidates[filter].data());
       if (cost < bestCost) {
         best = filter;
         bestCost = cost;
       }
     }
-    idat.Write(candidates[best].data(), candidates[best].size());
+    *next++ = best;
+    next = std::copy(candidates[best].begin(), candidates[best].end(), next);
     previous = row;
   }
-  idat.Finish();
+  WriteIDAT(out, filtered);
   WriteChunk(out, "IEND", nullptr, 0);
 }
 

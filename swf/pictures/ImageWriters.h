@@ -13,8 +13,9 @@ void RequireWritablePicture(const TBitmap& bitmap, const char* formatName);
 void WriteBMP(const TBitmap& bitmap, TStream& out);
 
 // An 8-bit RGB PNG, not interlaced. Each row gets the filter that suits it
-// best; zlib runs at a moderate level, since a picture export is mostly
-// spent compressing.
+// best; libdeflate compresses the rows at a low level, since a picture
+// export is mostly spent compressing. The filtered rows are held whole
+// while they are compressed.
 void WritePNG(const TBitmap& bitmap, TStream& out);
 // An 8-bit RGBA PNG of a picture with straight alpha (premultiplied colours
 // raise); an opaque picture is written as RGB.
