@@ -1,4 +1,5 @@
 #include "JPEGTestSupport.h"
+#include "movie/ImageData.h"
 #include "movie/SWFBitmaps.h"
 #include "base/SWFErrors.h"
 #include "TestSupport.h"
@@ -110,6 +111,8 @@ TEST(DefineBitsJPEG2, BodiesWithoutAStartMarkerAreRefused)
 
 // --- Drawing --------------------------------------------------------------------
 
+// Every form but the two streams holds the stream as it is: the decoder
+// reads it where it stands, without a copy.
 TEST(DefineBitsJPEG2, EveryFormOfBodyThatMoviesHoldDraws)
 {
   const Bytes stream = ColourJPEG();
@@ -117,18 +120,26 @@ TEST(DefineBitsJPEG2, EveryFormOfBodyThatMoviesHoldDraws)
   const struct {
     const char* Form;
     Bytes JPEGData;
+    bool Viewed;
   } forms[] = {
-      {"stream behind FF D9 FF D8", Hex("FF D9 FF D8") + stream},
-      {"plain stream", stream},
-      {"stream behind FF D8 FF D9 (ffmpeg)", Hex("FF D8 FF D9") + stream},
-      {"tables, then image", Hex("FF D8") + tables + Hex("FF D9") + image},
-      {"tables, then image behind FF D9 FF D8", Hex("FF D9 FF D8 FF D8") + tables + Hex("FF D9") + image},
+      {"stream behind FF D9 FF D8", Hex("FF D9 FF D8") + stream, true},
+      {"plain stream", stream, true},
+      {"stream behind FF D8 FF D9 (ffmpeg)", Hex("FF D8 FF D9") + stream, true},
+      {"tables, then image", Hex("FF D8") + tables + Hex("FF D9") + image, false},
+      {"tables, then image behind FF D9 FF D8", Hex("FF D9 FF D8 FF D8") + tables + Hex("FF D9") + image, false},
   };
   const TBitmap expected = DecodeJPEG(stream);
   for (const auto& f : forms) {
     TBitmap bitmap;
     JPEGTag(Id + f.JPEGData)->DrawToBitmap(bitmap);
     EXPECT_EQ(bitmap, expected) << f.Form;
+
+    const TJPEGStream found = JPEGStreamOf(f.JPEGData);
+    EXPECT_EQ(found.Rewritten.empty(), f.Viewed) << f.Form;
+    if (f.Viewed) {
+      EXPECT_EQ(found.View.data(), f.JPEGData.data() + (f.JPEGData.size() - stream.size())) << f.Form;
+      EXPECT_EQ(Bytes(found.View.begin(), found.View.end()), stream) << f.Form;
+    }
   }
 }
 

@@ -1,7 +1,6 @@
 #include "movie/ImageData.h"
 
 #include "base/SWFErrors.h"
-#include "movie/JPEGBody.h"
 #include "movie/SWFBitmaps.h"
 #include "pictures/GIFImage.h"
 #include "pictures/JPEGImage.h"
@@ -19,13 +18,6 @@ bool StartsWith(std::span<const uint8_t> data, std::string_view signature)
                     [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
 }
 
-TJPEGImage LoadJPEG(std::span<const uint8_t> data)
-{
-  TJPEGImage jpeg;
-  jpeg.LoadFromBytes(JPEGStreamOf(data));
-  return jpeg;
-}
-
 } // namespace
 
 TImageDataFormat FormatOfImageData(std::span<const uint8_t> data)
@@ -37,14 +29,14 @@ TImageDataFormat FormatOfImageData(std::span<const uint8_t> data)
   return TImageDataFormat::JPEG;
 }
 
-std::vector<uint8_t> JPEGStreamOf(std::span<const uint8_t> data)
+TJPEGStream JPEGStreamOf(std::span<const uint8_t> data)
 {
   const ptrdiff_t offset = FindBytePair(data, 0xFF, 0xD8);
   if (offset < 0)
     throw ESWFError(NoJPEGStartMessage, TSWFErrorKind::Damaged);
   if (static_cast<size_t>(offset) == data.size())
     throw ESWFError(NoJPEGImageMessage, TSWFErrorKind::Damaged);
-  return WellFormedJPEGStream(data.subspan(static_cast<size_t>(offset)));
+  return WellFormedJPEGStream(data.subspan(static_cast<size_t>(offset) - 2));
 }
 
 TImageDataHeader ReadImageDataHeader(std::span<const uint8_t> data, const std::string& where)
@@ -61,8 +53,8 @@ TImageDataHeader ReadImageDataHeader(std::span<const uint8_t> data, const std::s
   case TImageDataFormat::JPEG:
     break;
   }
-  const TJPEGImage jpeg = LoadJPEG(data);
-  return {TImageDataFormat::JPEG, jpeg.Width(), jpeg.Height(), false};
+  const TJPEGSize size = JPEGStreamSize(JPEGStreamOf(data).Bytes());
+  return {TImageDataFormat::JPEG, size.Width, size.Height, false};
 }
 
 TAlphaBitmap DecodeImageData(std::span<const uint8_t> data, const std::string& where)
@@ -80,7 +72,5 @@ TAlphaBitmap DecodeImageData(std::span<const uint8_t> data, const std::string& w
   case TImageDataFormat::JPEG:
     break;
   }
-  TBitmap colors;
-  LoadJPEG(data).AssignTo(colors);
-  return TAlphaBitmap(std::move(colors));
+  return TAlphaBitmap(DecodeJPEGStream(JPEGStreamOf(data).Bytes()));
 }

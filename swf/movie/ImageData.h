@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/SWFErrors.h"
+#include "movie/JPEGBody.h"
 #include "movie/SWFParser.h"
 #include "pictures/AlphaBitmap.h"
 
@@ -23,10 +24,10 @@ inline constexpr const char* NoJPEGImageMessage = "No JPeg image available";
 TImageDataFormat FormatOfImageData(std::span<const uint8_t> data);
 
 // JPEG data as the one stream a decoder reads: whatever follows their first
-// FF D8, behind one start marker (WellFormedJPEGStream). Raises "Invalid
-// BitmapJPEGEncoding table" when the data hold no FF D8 and "No JPeg image
-// available" when nothing follows it.
-std::vector<uint8_t> JPEGStreamOf(std::span<const uint8_t> data);
+// FF D8, behind one start marker (WellFormedJPEGStream), as a view of the
+// data where it can be. Raises "Invalid BitmapJPEGEncoding table" when the
+// data hold no FF D8 and "No JPeg image available" when nothing follows it.
+TJPEGStream JPEGStreamOf(std::span<const uint8_t> data);
 
 struct TImageDataHeader {
   TImageDataFormat Format = TImageDataFormat::JPEG;

@@ -23,17 +23,23 @@ bool StandsAlone(uint8_t code)
 
 } // namespace
 
-std::vector<uint8_t> WellFormedJPEGStream(std::span<const uint8_t> afterFirstStart)
+TJPEGStream WellFormedJPEGStream(std::span<const uint8_t> fromFirstStart)
 {
-  TSWFStreamReader reader(afterFirstStart, "JPEG data");
+  TSWFStreamReader reader(fromFirstStart.subspan(2), "JPEG data");
   // The byte at offset i from the reader's position, -1 past the end.
   const auto peek = [&reader](int64_t i) -> int {
     return i < reader.Remaining() ? reader.CurrentPointer()[i] : -1;
   };
+  // The pieces of the data that the stream keeps, neighbours joined.
+  std::vector<std::span<const uint8_t>> kept;
+  const auto keep = [&kept](std::span<const uint8_t> piece) {
+    if (!kept.empty() && kept.back().data() + kept.back().size() == piece.data())
+      kept.back() = {kept.back().data(), kept.back().size() + piece.size()};
+    else if (!piece.empty())
+      kept.push_back(piece);
+  };
 
-  std::vector<uint8_t> stream = {MarkerByte, StartOfImage};
-  stream.reserve(afterFirstStart.size() + 2);
-  // Copy whole segments up to the frame header, leaving out start and end
+  // Keep whole segments up to the frame header, leaving out start and end
   // markers. Anything unexpected ends the walk: the rest goes to the decoder
   // as it is, and the decoder tells what is wrong with it.
   while (peek(0) == MarkerByte && peek(1) >= 0) {
@@ -51,10 +57,19 @@ std::vector<uint8_t> WellFormedJPEGStream(std::span<const uint8_t> afterFirstSta
     const int64_t length = peek(2) << 8 | peek(3);
     if (length < 2 || 2 + length > reader.Remaining())
       break;
-    const std::span<const uint8_t> segment = reader.ReadBytes(2 + length);
-    stream.insert(stream.end(), segment.begin(), segment.end());
+    keep(reader.ReadBytes(2 + length));
   }
-  const std::span<const uint8_t> rest = reader.ReadBytes(reader.Remaining());
-  stream.insert(stream.end(), rest.begin(), rest.end());
+  keep(reader.ReadBytes(reader.Remaining()));
+
+  // One piece right behind a start marker: the data hold the stream.
+  if (kept.size() == 1) {
+    const size_t start = static_cast<size_t>(kept[0].data() - fromFirstStart.data());
+    if (fromFirstStart[start - 2] == MarkerByte && fromFirstStart[start - 1] == StartOfImage)
+      return {fromFirstStart.subspan(start - 2), {}};
+  }
+  TJPEGStream stream;
+  stream.Rewritten = {MarkerByte, StartOfImage};
+  for (const std::span<const uint8_t> piece : kept)
+    stream.Rewritten.insert(stream.Rewritten.end(), piece.begin(), piece.end());
   return stream;
 }

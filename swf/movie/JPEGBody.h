@@ -5,10 +5,22 @@
 #include <span>
 #include <vector>
 
+// The stream for the decoder: a view of the data where they hold it as it
+// is, a rewritten copy where they do not.
+struct TJPEGStream {
+  std::span<const uint8_t> View;
+  std::vector<uint8_t> Rewritten;
+
+  std::span<const uint8_t> Bytes() const { return Rewritten.empty() ? View : std::span<const uint8_t>(Rewritten); }
+};
+
 // Movies store the JPEG data of a picture in several forms: a plain stream;
 // a stream behind the bytes FF D9 FF D8 (an old writer's mistake that players
 // accept); a stream behind FF D8 FF D9 (ffmpeg); encoding tables and image
-// data as two streams, one after the other. Given the bytes after the first
-// FF D8 of the data, this gives one start marker followed by those bytes, with
+// data as two streams, one after the other. Given the data from their first
+// FF D8 on, this gives one start marker followed by the bytes after it, with
 // every start and end marker removed that stands before the frame header.
-std::vector<uint8_t> WellFormedJPEGStream(std::span<const uint8_t> afterFirstStart);
+// When all that is removed stands in front, behind a start marker, the
+// stream is already there and is not copied: the common forms, all but the
+// two streams, come out as views, which live as long as the data.
+TJPEGStream WellFormedJPEGStream(std::span<const uint8_t> fromFirstStart);

@@ -264,11 +264,7 @@ TAlphaBitmap TSWFTagDefineBitsJPEG2::DrawWithAlpha()
     throw ESWFError(NoJPEGImageMessage, TSWFErrorKind::Damaged);
   if (FormatOfImageData(JPEGData) != TImageDataFormat::JPEG)
     return NamingTheTag(*this, [&] { return DecodeImageData(JPEGData, Where()); });
-  TJPEGImage jpeg;
-  jpeg.LoadFromBytes(WellFormedJPEGStream(ImageData));
-  TBitmap colors;
-  jpeg.AssignTo(colors);
-  return TAlphaBitmap(std::move(colors));
+  return TAlphaBitmap(DecodeJPEGStream(JPEGStreamOf(JPEGData).Bytes()));
 }
 
 void TSWFTagDefineBitsJPEG2::ReplaceFromBitmap(const TBitmap& bitmap)

@@ -320,6 +320,17 @@ std::vector<uint8_t> Encode(const TBitmap& bitmap)
 
 } // namespace
 
+TJPEGSize JPEGStreamSize(std::span<const uint8_t> stream)
+{
+  TDecoder header(stream);
+  return {static_cast<int>(header.Info().image_width), static_cast<int>(header.Info().image_height)};
+}
+
+TBitmap DecodeJPEGStream(std::span<const uint8_t> stream)
+{
+  return Decode(stream);
+}
+
 void TJPEGImage::LoadFromFile(const std::string& fileName)
 {
   LoadFromBytes(ReadFileBytes(fileName));
@@ -334,9 +345,9 @@ void TJPEGImage::LoadFromStream(TMemoryStream& stream)
 
 void TJPEGImage::LoadFromBytes(std::vector<uint8_t> data)
 {
-  TDecoder header(data);
-  FWidth = static_cast<int>(header.Info().image_width);
-  FHeight = static_cast<int>(header.Info().image_height);
+  const TJPEGSize size = JPEGStreamSize(data);
+  FWidth = size.Width;
+  FHeight = size.Height;
   FData = std::move(data);
 }
 

@@ -6,8 +6,18 @@
 #include "pictures/Bitmap.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+
+// For a stream held elsewhere, which must stay while the call runs: read
+// without a copy of it, with the same checks and failures as TJPEGImage's.
+struct TJPEGSize {
+  int Width = 0;
+  int Height = 0;
+};
+TJPEGSize JPEGStreamSize(std::span<const uint8_t> stream);
+TBitmap DecodeJPEGStream(std::span<const uint8_t> stream);
 
 class TJPEGImage {
 public:
