@@ -68,7 +68,7 @@ const std::vector<TCommand>& Commands()
        "0x7F on), then the bytes in hex.\n",
        {}, RunDescribe},
       {"export", {{"export FILE INDEX OUT", "a picture tag's picture as PNG or BMP"},
-                  {"export FILE --all DIR [--format png|bmp]", "every picture tag's picture"}},
+                  {"export FILE --all DIR [--format png|bmp] [-j N]", "every picture tag's picture"}},
        "Draws picture tag INDEX (DefineBits with the movie's JPEGTables,\n"
        "DefineBitsJPEG2, DefineBitsJPEG3, DefineBitsJPEG4, DefineBitsLossless or\n"
        "DefineBitsLossless2) and writes the picture to OUT, as PNG or BMP by\n"
@@ -80,8 +80,11 @@ const std::vector<TCommand>& Commands()
        "                  missing), named by index and character id, as in\n"
        "                  tag0012-char0005.png; tags that fail are reported and\n"
        "                  the others written all the same\n"
-       "  --format FORMAT png (the default) or bmp, with --all\n",
-       {{"--all", true}, {"--format", true}}, RunExport},
+       "  --format FORMAT png (the default) or bmp, with --all\n"
+       "  -j N            workers (threads) drawing pictures for --all; all cores\n"
+       "                  by default; files and messages come in tag order all\n"
+       "                  the same\n",
+       {{"--all", true}, {"--format", true}, {"-j", true}}, RunExport},
       {"replace", {{"replace FILE INDEX PICTURE -o OUT", "a new picture for a bitmap tag"}},
        "Replaces the picture of bitmap tag INDEX by the picture in PICTURE as the\n"
        "viewer does, and saves the movie as OUT. FILE is written over only when\n"

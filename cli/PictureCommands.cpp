@@ -8,9 +8,11 @@
 #include "movie/SWFCompression.h"
 #include "pictures/PictureFiles.h"
 #include "Progress.h"
+#include "Workers.h"
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -86,11 +88,42 @@ int ExportOne(const TCommandLine& line)
   return 0;
 }
 
+// One picture of export --all as a worker leaves it: the file's name and
+// bytes, or why there are none.
+struct TExported {
+  std::string Name;
+  std::vector<uint8_t> Bytes;
+  std::string Failure;
+};
+
+TExported ExportPicture(TSWfTag& tag, const TSWFParser& movie, const std::filesystem::path& folder,
+                        TPictureFileFormat format)
+{
+  try {
+    const uint16_t characterId = ReadPictureHeader(tag, movie).CharacterID;
+    return {(folder / ExportName(tag, characterId, format)).string(),
+            EncodePicture(DrawPicture(tag, movie), format), {}};
+  } catch (const std::exception& error) {
+    return {{}, {}, AboutTag(tag, error)};
+  }
+}
+
+void WriteExported(const TExported& exported)
+{
+  TSafeFileWriter file(exported.Name, ExportCommit);
+  file.Write(exported.Bytes);
+  file.Commit();
+}
+
+// Pictures are drawn and encoded on every core; the files are written, and
+// failures told, in the order of the tags, as one worker would. Each worker
+// draws only its own tag, and the movie is only read while they run.
 int ExportAll(const TCommandLine& line, TCliContext& context)
 {
   static constexpr std::string_view Arguments[] = {"FILE"};
   line.RequirePositionals(Arguments);
   const TPictureFileFormat format = FormatOption(line);
+  const unsigned workers = WorkerCount(line);
   const std::filesystem::path folder = *line.Value("--all");
   const TSWFParser movie = LoadMovie(line.Positionals()[0]);
   CreateFolder(folder.string());
@@ -102,18 +135,22 @@ int ExportAll(const TCommandLine& line, TCliContext& context)
 
   TProgress progress(context.Err, context.ErrIsTerminal, "exporting pictures", pictures.size());
   size_t failed = 0;
-  for (size_t i = 0; i < pictures.size(); ++i) {
-    TSWfTag& tag = *pictures[i];
-    try {
-      const uint16_t characterId = ReadPictureHeader(tag, movie).CharacterID;
-      const std::string name = (folder / ExportName(tag, characterId, format)).string();
-      SavePictureToFile(DrawPicture(tag, movie), name, ExportCommit);
-    } catch (const std::exception& error) {
-      progress.Note("quorvin-cli: " + AboutTag(tag, error));
+  const auto make = [&](size_t i) { return ExportPicture(*pictures[i], movie, folder, format); };
+  const auto take = [&](size_t i, TExported exported) {
+    if (exported.Failure.empty()) {
+      try {
+        WriteExported(exported);
+      } catch (const std::exception& error) {
+        exported.Failure = AboutTag(*pictures[i], error);
+      }
+    }
+    if (!exported.Failure.empty()) {
+      progress.Note("quorvin-cli: " + exported.Failure);
       ++failed;
     }
     progress.Step(i + 1);
-  }
+  };
+  RunInOrder<TExported>(pictures.size(), workers, 2 * size_t{workers}, make, take);
   progress.Finish();
   if (failed == 0)
     return 0;

@@ -7,11 +7,11 @@
 #include "MovieFacts.h"
 #include "PictureSurvey.h"
 #include "Progress.h"
+#include "Workers.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,8 +21,6 @@
 #include <thread>
 
 namespace {
-
-constexpr unsigned MaxWorkers = 1024;
 
 // A file to scan, or a folder that could not be read.
 struct TScanItem {
@@ -98,19 +96,6 @@ std::vector<std::string> ReadPathList(const std::string& list)
       paths.push_back(path);
   }
   return paths;
-}
-
-unsigned WorkerCount(const TCommandLine& line)
-{
-  const std::optional<std::string> text = line.Value("-j");
-  if (!text)
-    return std::max(1u, std::thread::hardware_concurrency());
-  unsigned count = 0;
-  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), count);
-  if (error != std::errc() || end != text->data() + text->size() || count == 0 || count > MaxWorkers)
-    throw EUsageError(Format("-j takes a number of workers from 1 to %u, not '%s'", MaxWorkers,
-                             text->c_str()));
-  return count;
 }
 
 // How many tags of each code: code, name, type and count, by code.

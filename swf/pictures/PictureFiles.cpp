@@ -140,15 +140,27 @@ void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName, TCommi
   file.Commit();
 }
 
+std::vector<uint8_t> EncodePicture(TAlphaBitmap picture, TPictureFileFormat format)
+{
+  TMemoryStream out;
+  if (format == TPictureFileFormat::BMP || !picture.HasAlpha()) {
+    const TBitmap colors = OverBlack(std::move(picture));
+    if (format == TPictureFileFormat::BMP)
+      WriteBMP(colors, out);
+    else
+      WritePNG(colors, out);
+  } else {
+    RequireWritablePicture(picture.Colors(), "PNG");
+    WritePNG(Straightened(std::move(picture)), out);
+  }
+  return out.TakeBytes();
+}
+
 void SavePictureToFile(TAlphaBitmap picture, const std::string& fileName, TCommitMode mode)
 {
-  if (RequireWritableName(fileName) == TPictureFileFormat::BMP || !picture.HasAlpha()) {
-    SaveBitmapToFile(OverBlack(std::move(picture)), fileName, mode);
-    return;
-  }
-  RequireWritablePicture(picture.Colors(), "PNG");
-  const TAlphaBitmap straight = Straightened(std::move(picture));
+  // Encoded before the file is created, so that a failure leaves nothing behind.
+  const std::vector<uint8_t> bytes = EncodePicture(std::move(picture), RequireWritableName(fileName));
   TSafeFileWriter file(fileName, mode);
-  WritePNG(straight, file);
+  file.Write(bytes);
   file.Commit();
 }

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The extension of a file name, lower-cased (ASCII letters only), dot
 // included: the rest of the name from its last '.', when that comes after
@@ -68,3 +69,6 @@ void SaveBitmapToFile(const TBitmap& bitmap, const std::string& fileName,
 // straight colours (RGBA); a BMP file, 24-bit, gets the picture over black.
 void SavePictureToFile(TAlphaBitmap picture, const std::string& fileName,
                        TCommitMode mode = TCommitMode::Durable);
+// The bytes of the file that SavePictureToFile writes for the format, in
+// memory; it raises as SavePictureToFile does for a picture of no pixels.
+std::vector<uint8_t> EncodePicture(TAlphaBitmap picture, TPictureFileFormat format);

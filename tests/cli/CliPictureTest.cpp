@@ -2,12 +2,15 @@
 #include "base/SWFErrors.h"
 #include "CaseNames.h"
 #include "CliTestSupport.h"
+#include "movie/PictureTags.h"
 #include "movie/SWFBitmaps.h"
 #include "pictures/BMPReader.h"
 #include "PictureTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -178,6 +181,71 @@ TEST(CliExportAllTest, FormatOptionAndQuietSuccess)
   for (int index : {1, 6, 11}) {
     const auto file = folder / Format("tag%04d-char0000.bmp", index);
     EXPECT_EQ(Difference(Drawn(*movie.Tags()[index]), LoadBMPFile(file.string())), "") << file;
+  }
+}
+
+Bytes RecordOf(const TSWfTag& tag)
+{
+  TMemoryStream out;
+  tag.SaveToStream(out);
+  return out.TakeBytes();
+}
+
+// The good pictures of picture-kinds.swf and, after each of the first
+// ones, a picture that fails to draw: more than the workers hold at once.
+Bytes MixedPictureMovie()
+{
+  std::vector<Bytes> failing;
+  for (const char* name : {"damaged/movie-lossless5-short-stream.swf", "damaged/movie-jpeg2-png-cut.swf",
+                           "damaged/movie-jpeg2-gif-cut.swf", "damaged/movie-jpeg3-alpha-short.swf"}) {
+    TSWFParser movie;
+    movie.LoadFromFile(Data(name));
+    for (TSWfTag* tag : movie.Tags())
+      if (PictureTagKindOf(*tag))
+        failing.push_back(RecordOf(*tag));
+  }
+  TSWFParser good;
+  good.LoadFromFile(Data("picture-kinds.swf"));
+  Bytes records;
+  size_t next = 0;
+  for (TSWfTag* tag : good.Tags()) {
+    if (tag->TagCode == 0)
+      continue;
+    records = records + RecordOf(*tag);
+    if (PictureTagKindOf(*tag) && next < failing.size())
+      records = records + failing[next++];
+  }
+  return Movie(records);
+}
+
+std::map<std::string, Bytes> FilesIn(const std::filesystem::path& folder)
+{
+  std::map<std::string, Bytes> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    files[entry.path().filename().string()] = ReadFile(entry.path());
+  return files;
+}
+
+// Workers draw the pictures; the files, the messages and the exit status
+// are those of one worker.
+TEST(CliExportAllTest, WorkersWriteWhatOneWorkerWrites)
+{
+  TScratchFolder folder;
+  const std::string movie = (folder / "mixed.swf").string();
+  WriteFile(movie, MixedPictureMovie());
+  const auto exportWith = [&](const std::string& workers) {
+    return RunInProcess({"export", movie, "--all", (folder / workers).string(), "-j", workers});
+  };
+  const TCliRun one = exportWith("1");
+  EXPECT_EQ(one.Status, 1);
+  EXPECT_NE(one.Err.find("6 of 18 pictures could not be exported"), std::string::npos) << one.Err;
+  EXPECT_EQ(FilesIn(folder / "1").size(), 12u);
+  for (const std::string workers : {"2", "5"}) {
+    const TCliRun many = exportWith(workers);
+    EXPECT_EQ(many.Status, one.Status) << workers;
+    EXPECT_EQ(many.Out, one.Out) << workers;
+    EXPECT_EQ(many.Err, one.Err) << workers;
+    EXPECT_EQ(FilesIn(folder / workers), FilesIn(folder / "1")) << workers;
   }
 }
 
