@@ -11,6 +11,9 @@
 #include "Workers.h"
 
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <system_error>
 #include <vector>
 
@@ -115,6 +118,20 @@ void WriteExported(const TExported& exported)
   file.Commit();
 }
 
+// Each picture allocates and frees blocks of its own size a few times over
+// (pixels, filtered rows, the deflated file). By default glibc gives blocks
+// of that size back to the kernel when they are freed, and the next picture
+// has them faulted in and zeroed anew, which took as long as the deflating.
+// Kept instead, they serve picture after picture; beyond 32 MiB, blocks are
+// still the kernel's.
+void KeepFreedPictureMemory()
+{
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
+}
+
 // Pictures are drawn and encoded on every core; the files are written, and
 // failures told, in the order of the tags, as one worker would. Each worker
 // draws only its own tag, and the movie is only read while they run.
@@ -127,6 +144,7 @@ int ExportAll(const TCommandLine& line, TCliContext& context)
   const std::filesystem::path folder = *line.Value("--all");
   const TSWFParser movie = LoadMovie(line.Positionals()[0]);
   CreateFolder(folder.string());
+  KeepFreedPictureMemory();
 
   std::vector<TSWfTag*> pictures;
   for (const auto& tag : movie.Tags())
