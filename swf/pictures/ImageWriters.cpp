@@ -29,7 +29,8 @@ constexpr uint8_t PNGSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}
 constexpr int PNGLevel = 2;
 constexpr size_t IDATSize = 1 << 16;
 
-enum TFilter : uint8_t { None, Sub, Up, Average, Paeth, FilterCount };
+// PNG's codes of the row filters.
+enum TFilter : uint8_t { None, Sub, Up, Average, Paeth };
 
 // In 16-bit arithmetic, the widest lanes the values need, so that the
 // filter loop vectorises with as many lanes as it can.
@@ -46,16 +47,13 @@ uint8_t PaethPredictor(int16_t a, int16_t b, int16_t c)
 template <TFilter Filter>
 uint8_t Predict(int16_t a, int16_t b, int16_t c)
 {
+  static_assert(Filter == Sub || Filter == Up || Filter == Paeth);
   if constexpr (Filter == Sub)
     return static_cast<uint8_t>(a);
   else if constexpr (Filter == Up)
     return static_cast<uint8_t>(b);
-  else if constexpr (Filter == Average)
-    return static_cast<uint8_t>((a + b) >> 1);
-  else if constexpr (Filter == Paeth)
-    return PaethPredictor(a, b, c);
   else
-    return 0;
+    return PaethPredictor(a, b, c);
 }
 
 // How well a filtered byte will compress: its distance from 0, taken as a
@@ -92,11 +90,16 @@ uint64_t FilterRow(const uint8_t* row, const uint8_t* previous, size_t size, uin
   return cost;
 }
 
+// The filters tried on each row. None and Average are left out: on video
+// frames and photographs the rows they won made larger files, and slower to
+// deflate, than the best of these three.
+constexpr TFilter TriedFilters[] = {Sub, Up, Paeth};
+constexpr size_t TriedCount = std::size(TriedFilters);
+
 using TRowFilter = uint64_t (*)(const uint8_t*, const uint8_t*, size_t, uint8_t*);
 template <size_t BytesPerPixel>
-constexpr TRowFilter RowFilters[FilterCount] = {
-    FilterRow<None, BytesPerPixel>, FilterRow<Sub, BytesPerPixel>, FilterRow<Up, BytesPerPixel>,
-    FilterRow<Average, BytesPerPixel>, FilterRow<Paeth, BytesPerPixel>};
+constexpr TRowFilter RowFilters[TriedCount] = {FilterRow<Sub, BytesPerPixel>, FilterRow<Up, BytesPerPixel>,
+                                               FilterRow<Paeth, BytesPerPixel>};
 
 // Writes chunks: length, type, data, CRC of type and data.
 void WriteChunk(TStream& out, const char type[4], const uint8_t* data, size_t size)
@@ -201,7 +204,7 @@ void WritePNGRows(TStream& out, int width, int height, RowOf rowOf)
 
   const size_t rowBytes = static_cast<size_t>(width) * BytesPerPixel;
   const std::vector<uint8_t> blankRow(rowBytes, 0);
-  std::array<std::vector<uint8_t>, FilterCount> candidates;
+  std::array<std::vector<uint8_t>, TriedCount> candidates;
   for (auto& candidate : candidates)
     candidate.resize(rowBytes);
 
@@ -210,16 +213,16 @@ void WritePNGRows(TStream& out, int width, int height, RowOf rowOf)
   const uint8_t* previous = blankRow.data();
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = rowOf(y);
-    uint8_t best = None;
+    size_t best = 0;
     uint64_t bestCost = UINT64_MAX;
-    for (uint8_t filter = None; filter < FilterCount; ++filter) {
+    for (size_t filter = 0; filter < TriedCount; ++filter) {
       const uint64_t cost = RowFilters<BytesPerPixel>[filter](row, previous, rowBytes, candidates[filter].data());
       if (cost < bestCost) {
         best = filter;
         bestCost = cost;
       }
     }
-    *next++ = best;
+    *next++ = TriedFilters[best];
     next = std::copy(candidates[best].begin(), candidates[best].end(), next);
     previous = row;
   }

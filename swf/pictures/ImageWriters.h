@@ -12,8 +12,8 @@ void RequireWritablePicture(const TBitmap& bitmap, const char* formatName);
 // A bottom-up 24-bit BMP with a Windows info header, as every reader takes it.
 void WriteBMP(const TBitmap& bitmap, TStream& out);
 
-// An 8-bit RGB PNG, not interlaced. Each row gets the filter that suits it
-// best; libdeflate compresses the rows at a low level, since a picture
+// An 8-bit RGB PNG, not interlaced. Each row gets the filter (Sub, Up or
+// Paeth) that suits it best; libdeflate compresses the rows at a low level, since a picture
 // export is mostly spent compressing. The filtered rows are held whole
 // while they are compressed.
 void WritePNG(const TBitmap& bitmap, TStream& out);
