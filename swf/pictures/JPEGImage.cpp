@@ -337,6 +337,8 @@ void TJPEGImage::LoadFromBytes(std::vector<uint8_t> data)
   TDecoder header(data);
   FWidth = static_cast<int>(header.Info().image_width);
   FHeight = static_cast<int>(header.Info().image_height);
+  FProgressive = header.Info().progressive_mode;
+  FArithmeticCoded = header.Info().arith_code;
   FData = std::move(data);
 }
 
@@ -361,6 +363,7 @@ void TJPEGImage::Assign(const TBitmap& bitmap)
   FData = Encode(bitmap);
   FWidth = FData.empty() ? 0 : bitmap.Width();
   FHeight = FData.empty() ? 0 : bitmap.Height();
+  FProgressive = FArithmeticCoded = false;
 }
 
 void TJPEGImage::SaveToStream(TStream& stream) const
