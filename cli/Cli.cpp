@@ -31,21 +31,33 @@ struct TCommand {
 const std::vector<TCommand>& Commands()
 {
   static const std::vector<TCommand> commands = {
-      {"info", {{"info FILE", "header values and load warnings"}},
+      {"info", {{"info FILE [--json]", "header values and load warnings"}},
        "Prints the movie's header, one 'name: value' line each: Width, Height\n"
-       "(pixels), Version, FrameRate (whole frames a second), FrameCount and\n"
-       "TagCount. Then one 'Warning: ...' line for each thing the loader found\n"
-       "wrong with the file, such as a FileLength that does not match the file\n"
-       "or a cut-off last record. Then one 'Picture: ...' line for each picture\n"
-       "tag: its index, character id, kind, format, width x height and ', alpha'\n"
-       "when it has an alpha channel; or why its header cannot be read.\n",
-       {}, RunInfo},
+       "(pixels), Version, FrameRate, FrameCount, TagCount, Compression (none,\n"
+       "zlib or lzma), FileSize (bytes on disk) and FileLength (the header's\n"
+       "length of the uncompressed movie). FrameRate is the exact value of the\n"
+       "header's 8.8 fixed-point number, without trailing zeros: 24, 12.5, or\n"
+       "29.96875 for the bytes F8 1D (the window shows its whole part). Then one\n"
+       "'Warning: ...' line for each thing the loader found wrong with the file,\n"
+       "such as a FileLength that does not match the data, a cut-off last record\n"
+       "or compressed data that are damaged. Then one 'Picture: ...' line for\n"
+       "each picture tag: its index, character id, kind, format, width x height\n"
+       "and ', alpha' when it has an alpha channel; or why its header cannot be\n"
+       "read.\n"
+       "\n"
+       "  --json   print one JSON object instead: path, size, compression, header\n"
+       "           (signature, version, fileLength, width, height, frameRate,\n"
+       "           frameCount, tagCount) and warnings (kind, offset, tagIndex,\n"
+       "           bytesIgnored, text)\n",
+       {{"--json", false}}, RunInfo},
       {"tags", {{"tags FILE [--json]", "one line per tag"}},
        "Prints one line per tag, its fields separated by tabs: index (from 0),\n"
        "tag code, tag name, body length in bytes, header form (short or long).\n"
        "\n"
        "  --json   print a JSON array of objects with the fields index, code,\n"
-       "           name, length and header instead; picture tags also get\n"
+       "           name, type, length and header instead; type is the name that\n"
+       "           the published SWF format gives the code (null where it gives\n"
+       "           none), name the window's; picture tags also get\n"
        "           \"picture\": {kind, format, character, width, height, alpha},\n"
        "           or {kind, problem} when the header cannot be read\n",
        {{"--json", false}}, RunTags},
@@ -83,7 +95,8 @@ const std::vector<TCommand>& Commands()
        "Every pair is tried; when one fails, nothing is written. A picture of\n"
        "another size than the old one is named in a warning on standard error,\n"
        "since the movie's shapes were drawn for the old size. OUT is replaced\n"
-       "only once the new movie is completely written.\n"
+       "only once the new movie is completely written. A compressed movie is\n"
+       "saved with the same compression.\n"
        "\n"
        "  -o OUT         where to save the movie; not FILE itself, however spelt,\n"
        "                 unless --in-place is given\n"
@@ -97,19 +110,61 @@ const std::vector<TCommand>& Commands()
        "                 picture's transparency; in at most 256 colours a\n"
        "                 picture with more colour and alpha pairs keeps pixels\n"
        "                 transparent (alpha below 128) or opaque\n"
+       "  --uncompressed save OUT uncompressed (FWS), as the viewer opens it\n"
        "  --keep-jpeg    store .jpg and .jpeg files as they are in DefineBitsJPEG2\n"
        "                 and DefineBitsJPEG3 tags, not re-encoded; progressive\n"
        "                 and arithmetic-coded JPEG files are refused\n",
        {{"-o", true}, {"--in-place", false}, {"--list", true}, {"--true-colour", false},
-        {"--keep-alpha", false}, {"--keep-jpeg", false}},
+        {"--keep-alpha", false}, {"--keep-jpeg", false}, {"--uncompressed", false}},
        RunReplace},
       {"decompress", {{"decompress IN OUT", "a CWS or ZWS movie made FWS"}},
        "Turns a compressed movie (signature CWS, zlib; or ZWS, LZMA) into an\n"
-       "uncompressed one (FWS) that the viewer opens. The data must inflate to\n"
-       "exactly the FileLength that the header gives.\n"
+       "uncompressed one (FWS) that the viewer opens. OUT holds what the other\n"
+       "commands read of IN: the data up to the FileLength of the header, or as\n"
+       "far as they go when FileLength is too small for the movie's header,\n"
+       "larger than the data, or the data are damaged. OUT's FileLength is its\n"
+       "true length. Each such fault is named in a warning on standard error;\n"
+       "the exit status is 0 all the same.\n"
        "\n"
        "  --in-place   OUT may be IN itself, which is otherwise refused\n",
        {{"--in-place", false}}, RunDecompress},
+      {"scan", {{"scan PATH... [-j N] [--sorted]", "an inventory of many movies, as JSON Lines"}},
+       "Reads every movie it is given, files as they are named and folders with\n"
+       "all the .swf files below them (any case; folders behind symbolic links\n"
+       "are not entered), and prints one JSON object per movie per line: path,\n"
+       "size, compression, header and warnings as 'info --json' gives them, then\n"
+       "tags (how many of each code: code, name, type, count) and pictures (for\n"
+       "each picture tag: index, code, name, type, characterId, kind, format,\n"
+       "width, height, alpha, draws, and error when it does not draw). A movie\n"
+       "that cannot be read gives an object with path, size, error and errorKind\n"
+       "instead, and the scan goes on. Each worker holds one movie at a time.\n"
+       "The exit status is 0 once every movie has its line, also those that\n"
+       "could not be read. In a terminal a progress line shows on standard error.\n"
+       "\n"
+       "  -j N                workers (threads); all cores by default\n"
+       "  --sorted            lines in the order of the input (folders by path),\n"
+       "                      not as the workers finish\n"
+       "  --files-from LIST   also scan the paths in LIST, one a line; '-' reads\n"
+       "                      them from standard input\n",
+       {{"-j", true}, {"--sorted", false}, {"--files-from", true}}, RunScan},
+      {"check", {{"check FILE... [--json]", "everything wrong with movies"}},
+       "Reports everything wrong with each movie, one line per fault, each led\n"
+       "by the file's name; a sound movie gives the one line 'FILE: sound'. The\n"
+       "faults: a FileLength that disagrees with the data; compressed data that\n"
+       "are damaged or end early; records cut off, records after the End record,\n"
+       "no End record; picture tags that do not draw (with the reason);\n"
+       "PlaceObject2 records that do not decode; character ids defined twice\n"
+       "(unless a FreeCharacter record freed the first); PlaceObject2 records,\n"
+       "in sprites too, that place a character no tag defines (imported ones\n"
+       "count as defined); JPEG data that decode only once the erroneous\n"
+       "FF D9 FF D8 header or ffmpeg's FF D8 FF D9 is taken out. A file that\n"
+       "cannot be read is reported on standard error. The exit status is 0 when\n"
+       "every movie is sound and 1 otherwise.\n"
+       "\n"
+       "  --json   one JSON object per file per line instead: path, sound (true\n"
+       "           or false) and findings (check, tagIndex, text); for a file\n"
+       "           that cannot be read, error and errorKind in place of findings\n",
+       {{"--json", false}}, RunCheck},
   };
   return commands;
 }
@@ -127,7 +182,8 @@ void PrintProgramHelp(std::ostream& out)
   out << "Usage: quorvin-cli COMMAND ARGUMENTS...\n"
          "\n"
          "Looks at SWF movies and swaps their pictures, for scripts and batch work.\n"
-         "Tags are numbered from 0 in file order, as 'tags' lists them.\n"
+         "Movies may be uncompressed (FWS) or compressed (CWS, ZWS). Tags are\n"
+         "numbered from 0 in file order, as 'tags' lists them.\n"
          "\n"
          "Commands:\n";
   size_t formWidth = 0;  // the longest form and a gap

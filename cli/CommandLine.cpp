@@ -43,6 +43,12 @@ TCommandLine::TCommandLine(std::span<const std::string> arguments, std::span<con
     const size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
     const TOptionSpec* spec = FindOption(options, name);
+    // "-j4" as "-j 4", for short options that take a value.
+    const TOptionSpec* attached = argument[1] != '-' ? FindOption(options, argument.substr(0, 2)) : nullptr;
+    if (!spec && attached && attached->TakesValue) {
+      FOptions[argument.substr(0, 2)] = argument.substr(2);
+      continue;
+    }
     if (!spec)
       throw EUsageError(Format("unknown option '%s'", argument.c_str()));
     if (!spec->TakesValue) {

@@ -23,7 +23,8 @@ struct TOptionSpec {
 
 class TCommandLine {
 public:
-  // Options may stand anywhere; "--name=value" and "--name value" are alike;
+  // Options may stand anywhere; "--name=value" and "--name value" are alike,
+  // and so are "-j4" and "-j 4" for a short option that takes a value;
   // after "--" every argument is positional. "--help" and "-h" set Help.
   // Unknown options and options without their value raise EUsageError.
   TCommandLine(std::span<const std::string> arguments, std::span<const TOptionSpec> options);

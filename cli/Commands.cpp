@@ -4,6 +4,8 @@
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
 #include "movie/SWFCompression.h"
+#include "movie/SWFTagCodes.h"
+#include "MovieFacts.h"
 #include "text/TagText.h"
 
 #include <filesystem>
@@ -69,14 +71,9 @@ TSWFParser LoadMovie(const std::string& fileName)
 {
   TSWFParser movie;
   try {
-    movie.LoadFromFile(fileName);
+    movie.LoadFromFile(fileName, TSWFLoadMode::AnyCompression);
   } catch (const std::exception& error) {
-    ESWFError failure = FileFailure(fileName, error);
-    if (failure.Kind() != TSWFErrorKind::Compressed)
-      throw failure;
-    throw ESWFError(failure.what() + std::string(" (") + CompressedMovieAdvice + ")",
-                    failure.Kind())
-        .InFile(fileName);
+    throw FileFailure(fileName, error);
   }
   return movie;
 }
@@ -139,6 +136,12 @@ ESWFError TagFailure(const TSWfTag& tag, const std::exception& error)
   return ESWFError(AboutTag(tag, error), KindOf(error)).AtTag(tag.Index);
 }
 
+std::string PublishedTagJson(uint16_t tagCode)
+{
+  const std::string_view name = PublishedTagName(tagCode);
+  return name.empty() ? "null" : JsonString(name);
+}
+
 std::string JsonString(std::string_view text)
 {
   std::string json = "\"";
@@ -165,15 +168,22 @@ int RunInfo(const TCommandLine& line, TCliContext& context)
 {
   static constexpr std::string_view Arguments[] = {"FILE"};
   line.RequirePositionals(Arguments);
-  const TSWFParser movie = LoadMovie(line.Positionals()[0]);
+  const std::string& fileName = line.Positionals()[0];
+  const TSWFParser movie = LoadMovie(fileName);
   std::ostream& out = context.Out;
+  if (line.Has("--json")) {
+    out << MovieFileJson(fileName, FileSizeOf(fileName), movie).Text() << '\n';
+    return 0;
+  }
   out << "Width: " << movie.Width() << '\n'
       << "Height: " << movie.Height() << '\n'
       << "Version: " << unsigned{movie.Version()} << '\n'
-      // The integer part of the 8.8 fixed-point rate, as the window shows it.
-      << "FrameRate: " << (movie.FrameRate >> 8) << '\n'
+      << "FrameRate: " << FrameRateText(movie.FrameRate) << '\n'
       << "FrameCount: " << movie.FrameCount << '\n'
-      << "TagCount: " << movie.Tags().size() << '\n';
+      << "TagCount: " << movie.Tags().size() << '\n'
+      << "Compression: " << CompressionName(movie.Compression()) << '\n'
+      << "FileSize: " << FileSizeOf(fileName) << '\n'
+      << "FileLength: " << movie.FileLength() << '\n';
   for (const TSWFLoadWarning& warning : movie.LoadWarnings())
     out << "Warning: " << warning.Text << '\n';
   PrintPictureLines(movie, out);
@@ -196,7 +206,8 @@ int RunTags(const TCommandLine& line, TCliContext& context)
   const char* separator = "\n";
   for (const auto& tag : movie.Tags()) {
     out << separator << "  {\"index\": " << tag->Index << ", \"code\": " << tag->TagCode
-        << ", \"name\": " << JsonString(tag->GetTagName()) << ", \"length\": "
+        << ", \"name\": " << JsonString(tag->GetTagName())
+        << ", \"type\": " << PublishedTagJson(tag->TagCode) << ", \"length\": "
         << BodyLengthText(*tag) << ", \"header\": \"" << HeaderForm(*tag) << '"'
         << PictureJson(*tag, movie) << '}';
     separator = ",\n";
@@ -224,7 +235,7 @@ int RunDescribe(const TCommandLine& line, TCliContext& context)
   return 0;
 }
 
-int RunDecompress(const TCommandLine& line, TCliContext&)
+int RunDecompress(const TCommandLine& line, TCliContext& context)
 {
   static constexpr std::string_view Arguments[] = {"IN", "OUT"};
   line.RequirePositionals(Arguments);
@@ -232,13 +243,16 @@ int RunDecompress(const TCommandLine& line, TCliContext&)
   const std::string& outName = line.Positionals()[1];
   if (!line.Has("--in-place") && SameFile(inName, outName))
     throw EUsageError(Format("OUT '%s' is IN itself: give --in-place to write over it", outName.c_str()));
-  const std::vector<uint8_t> file = ReadFileBytes(inName);
+  TInputFile file(inName);
   TSafeFileWriter out(outName);
+  std::vector<TSWFLoadWarning> warnings;
   try {
-    DecompressMovie(file, out);
+    warnings = DecompressMovie(file, file.Size(), out);
   } catch (const std::exception& error) {
     throw FileFailure(inName, error);
   }
   out.Commit();
+  for (const TSWFLoadWarning& warning : warnings)
+    context.Err << "quorvin-cli: warning: " << inName << ": " << warning.Text << '\n';
   return 0;
 }

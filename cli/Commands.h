@@ -22,6 +22,8 @@ int RunDescribe(const TCommandLine& line, TCliContext& context);
 int RunExport(const TCommandLine& line, TCliContext& context);
 int RunReplace(const TCommandLine& line, TCliContext& context);
 int RunDecompress(const TCommandLine& line, TCliContext& context);
+int RunScan(const TCommandLine& line, TCliContext& context);
+int RunCheck(const TCommandLine& line, TCliContext& context);
 
 // Shared by the commands.
 TSWFParser LoadMovie(const std::string& fileName);
@@ -47,6 +49,9 @@ std::string AboutTag(const TSWfTag& tag, const std::exception& error);
 // The error again, with its kind, as one about the file or the tag.
 ESWFError FileFailure(const std::string& fileName, const std::exception& error);
 ESWFError TagFailure(const TSWfTag& tag, const std::exception& error);
+// The tag's name in the published SWF format as a JSON string; null for a
+// code that the format does not define.
+std::string PublishedTagJson(uint16_t tagCode);
 // One "Picture: ..." line per picture tag: where, character id, kind,
 // format, size and whether it has alpha, or why its header cannot be read.
 void PrintPictureLines(const TSWFParser& movie, std::ostream& out);

@@ -5,6 +5,7 @@
 #include "base/SWFErrors.h"
 #include "movie/PictureReplacement.h"
 #include "movie/PictureTags.h"
+#include "movie/SWFCompression.h"
 #include "pictures/PictureFiles.h"
 #include "Progress.h"
 
@@ -340,7 +341,7 @@ int RunReplace(const TCommandLine& line, TCliContext& context)
                   << outName << " was not written\n";
     return 1;
   }
-  movie.SaveToFile(outName);
+  SaveMovieToFile(movie, outName, line.Has("--uncompressed") ? TSWFCompression::None : movie.Compression());
   return 0;
 }
 

@@ -1,5 +1,6 @@
-// Loads arbitrary bytes as a movie. A movie that loads must also save, and
-// what it saves must load to the same records and save to the same bytes.
+// Loads arbitrary bytes as a movie, compressed or not. A movie that loads
+// must also save, and what it saves must load to the same records and save to
+// the same bytes.
 #include "FuzzSupport.h"
 #include "movie/SWFParser.h"
 #include "TestSupport.h"
@@ -12,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   TSWFParser movie;
-  if (!Attempt([&] { movie.LoadFromBytes(std::span(data, size)); }))
+  if (!Attempt([&] { movie.LoadFromBytes(std::span(data, size), TSWFLoadMode::AnyCompression); }))
     return 0;
   Bytes saved;
   if (!Attempt([&] { saved = Saved(movie); }))

@@ -12,6 +12,7 @@ mkdir -p corpus/bmp_fuzz corpus/gif_fuzz corpus/jpeg_fuzz \
 cp $data/pictures/*.bmp corpus/bmp_fuzz/
 cp $data/pictures/*.gif corpus/gif_fuzz/
 cp $data/*.jpg $data/pictures/*.jpg corpus/jpeg_fuzz/
+cp $data/ffmpeg-mjpeg-cws.swf $data/ffmpeg-mjpeg-zws.swf $data/compressed/*.swf corpus/movie_load_fuzz/
 
 python3 - "$data" <<'PY'
 import os, struct, sys, zlib

@@ -278,14 +278,32 @@ TEST(Movie, EveryPrefixOfAGoodFileLoadsWhatIsIntact)
   }
 }
 
-TEST(Movie, FileLengthTooSmallForTheHeaderIsRefused)
+// Writers that never fill FileLength in leave 0 or 1 there: such a length
+// counts as absent, and the file's own size is taken, with a warning.
+TEST(Movie, FileLengthTooSmallForTheHeaderCountsAsAbsent)
 {
-  Bytes file = Movie(Record(0, {}));
-  file[4] = 12;
+  const Bytes good = Movie(SampleRecords());
+  for (const uint8_t declared : {0, 1, 12, 20}) {
+    Bytes file = good;
+    std::fill(file.begin() + 4, file.begin() + 8, 0);
+    file[4] = declared;
+    TSWFParser movie;
+    movie.LoadFromBytes(file);
+    EXPECT_EQ(movie.Tags().size(), 7u) << int{declared};
+    ASSERT_EQ(movie.LoadWarnings().size(), 1u);
+    EXPECT_EQ(movie.LoadWarnings()[0].Text,
+              Format("FileLength is %d bytes, too few for the movie's header; the %zu bytes that "
+                     "the file has are taken instead", declared, good.size()));
+    EXPECT_EQ(movie.LoadWarnings()[0].Kind, TSWFWarningKind::FileLength);
+    EXPECT_EQ(Saved(movie), good);
+  }
+  // From 21 bytes on it counts, and cuts the movie short.
+  Bytes file = good;
+  file[4] = 21;
+  std::fill(file.begin() + 5, file.begin() + 8, 0);
   TSWFParser movie;
-  EXPECT_EQ(MessageOfLoad(movie, file),
-            "Not a complete SWF movie: its header, frame rectangle, frame rate and frame count "
-            "need 21 bytes, but only 12 are there");
+  movie.LoadFromBytes(file);
+  EXPECT_TRUE(movie.Tags().empty());
 }
 
 // A failed load of any kind leaves the movie exactly as it was.

@@ -212,6 +212,14 @@ TInputFile::~TInputFile()
   ::close(FHandle);
 }
 
+size_t TBlockSource::Read(void* buffer, size_t count)
+{
+  const size_t taken = std::min(count, FBlock.size());
+  std::copy_n(FBlock.begin(), taken, static_cast<uint8_t*>(buffer));
+  FBlock = FBlock.subspan(taken);
+  return taken;
+}
+
 size_t TInputFile::Read(void* buffer, size_t count)
 {
   return ReadFully(FFileName, buffer, count,

@@ -77,17 +77,35 @@ private:
   std::vector<uint8_t> FBuffer;
 };
 
+// Anything bytes can be read from, front to back: a file, a block in memory.
+class TByteSource {
+public:
+  virtual ~TByteSource() = default;
+  // Reads up to count bytes; fewer only at the end of the data.
+  virtual size_t Read(void* buffer, size_t count) = 0;
+};
+
+// A block in memory as a source; the block must outlive it.
+class TBlockSource : public TByteSource {
+public:
+  explicit TBlockSource(std::span<const uint8_t> block) : FBlock(block) {}
+  size_t Read(void* buffer, size_t count) override;
+
+private:
+  std::span<const uint8_t> FBlock;  // what is still to be read
+};
+
 // A file opened for reading; closed when it goes out of scope.
-class TInputFile {
+class TInputFile : public TByteSource {
 public:
   explicit TInputFile(const std::string& fileName);  // fails with "Cannot open file %s"
-  ~TInputFile();
+  ~TInputFile() override;
   TInputFile(const TInputFile&) = delete;
   TInputFile& operator=(const TInputFile&) = delete;
 
   uint64_t Size() const { return FSize; }
   // Reads up to count bytes; fewer only at the end of the file.
-  size_t Read(void* buffer, size_t count);
+  size_t Read(void* buffer, size_t count) override;
   // The same from the given offset, wherever the last Read ended.
   size_t ReadAt(uint64_t offset, void* buffer, size_t count);
 

@@ -3,6 +3,7 @@
 #include "base/ByteOrder.h"
 #include "base/SWFErrors.h"
 #include "movie/SWFBitmaps.h"
+#include "movie/SWFCompression.h"
 #include "movie/SWFDisplayList.h"
 #include "movie/SWFHeader.h"
 
@@ -260,92 +261,103 @@ std::unique_ptr<TSWfTag> TSWFParser::CreateTag(uint16_t tagCode)
 
 namespace {
 
-// How much of a file of fileSize bytes that begins with header is read: no
-// further than FileLength, nor than the file really has (some writers leave
-// a placeholder length far beyond the file's end), but the header block
-// always.
-uint64_t BytesToRead(std::span<const uint8_t> header, uint64_t fileSize)
+// How much of a file of fileSize bytes that begins with start (its first
+// bytes, up to the frame rectangle's first) is read: no further than
+// FileLength, nor than the file really has (some writers leave a
+// placeholder length far beyond the file's end); the whole file when
+// FileLength is too small to count.
+uint64_t BytesToRead(std::span<const uint8_t> start, uint64_t fileSize)
 {
-  RequireUncompressedSignature(header);
+  RequireUncompressedSignature(start);
   if (fileSize < HeaderBlockSize)
     throw ESWFError(Format("The file is too short to be an SWF movie: %llu bytes",
                            static_cast<unsigned long long>(fileSize)),
                     TSWFErrorKind::NotAMovie);
-  const uint64_t fileLength = GetLittleEndian32(header.data() + 4);
-  return std::min(fileSize, std::max<uint64_t>(fileLength, HeaderBlockSize));
+  const uint32_t fileLength = GetLittleEndian32(start.data() + 4);
+  if (!FileLengthCounts(fileLength, MovieHeaderSize(start)))
+    return fileSize;
+  return std::min<uint64_t>(fileSize, fileLength);
 }
 
-std::span<const uint8_t> HeaderOf(std::span<const uint8_t> file)
+// The bytes BytesToRead looks at.
+std::span<const uint8_t> StartOf(std::span<const uint8_t> file)
 {
-  return file.first(std::min(file.size(), HeaderBlockSize));
+  return file.first(std::min(file.size(), HeaderBlockSize + 1));
+}
+
+bool InflateFirst(std::span<const uint8_t> start, TSWFLoadMode mode)
+{
+  const std::optional<TSWFCompression> compression = SignatureCompression(start);
+  return mode == TSWFLoadMode::AnyCompression && compression && compression != TSWFCompression::None;
 }
 
 } // namespace
 
-void TSWFParser::LoadFromFile(const std::string& fileName)
+void TSWFParser::LoadFromFile(const std::string& fileName, TSWFLoadMode mode)
 {
   TInputFile file(fileName);
-  uint8_t header[HeaderBlockSize];
-  const size_t headerSize = file.ReadAt(0, header, sizeof header);
-  const uint64_t size = BytesToRead({header, headerSize}, file.Size());
+  uint8_t start[HeaderBlockSize + 1];
+  const size_t got = file.ReadAt(0, start, sizeof start);
+  if (InflateFirst({start, got}, mode))
+    return LoadCompressed(file, file.Size());
+  const uint64_t size = BytesToRead({start, got}, file.Size());
   TFileBlock block = ReadFileStart(file, size);
-  Load(std::move(block.Bytes), block.Size, file.Size());
+  Load(std::move(block.Bytes), block.Size, file.Size(), TSWFCompression::None);
 }
 
-void TSWFParser::LoadFromBytes(std::span<const uint8_t> file)
+void TSWFParser::LoadFromBytes(std::span<const uint8_t> file, TSWFLoadMode mode)
 {
-  const auto size = static_cast<size_t>(BytesToRead(HeaderOf(file), file.size()));
+  if (InflateFirst(StartOf(file), mode)) {
+    TBlockSource source(file);
+    return LoadCompressed(source, file.size());
+  }
+  const auto size = static_cast<size_t>(BytesToRead(StartOf(file), file.size()));
   std::shared_ptr<uint8_t> block = NewByteBlock(size);
   std::copy_n(file.begin(), size, block.get());
-  Load(std::move(block), size, file.size());
+  Load(std::move(block), size, file.size(), TSWFCompression::None);
 }
 
 void TSWFParser::LoadFromBlock(std::vector<uint8_t> file)
 {
-  BytesToRead(HeaderOf(file), file.size());
+  BytesToRead(StartOf(file), file.size());
   const auto owner = std::make_shared<const std::vector<uint8_t>>(std::move(file));
-  Load(TBlock(owner, owner->data()), owner->size(), owner->size());
+  Load(TBlock(owner, owner->data()), owner->size(), owner->size(), TSWFCompression::None);
+}
+
+// The movie takes the inflated block as its own: the compressed file is
+// never held whole, and the movie only once.
+void TSWFParser::LoadCompressed(TByteSource& file, uint64_t fileSize)
+{
+  TInflatedMovie inflated = InflateMovie(file, fileSize);
+  Load(std::move(inflated.Block), inflated.Size, inflated.InflatedSize, inflated.Compression);
+  // The damage first: what follows from it comes after.
+  if (inflated.Problem)
+    FLoadWarnings.insert(FLoadWarnings.begin(), std::move(*inflated.Problem));
 }
 
 // Builds the new movie apart and takes it over only when nothing failed.
-void TSWFParser::Load(TBlock block, size_t size, uint64_t fileSize)
+void TSWFParser::Load(TBlock block, size_t size, uint64_t movieSize, TSWFCompression compression)
 {
   TSequentialInput input({block.get(), size});
   TSWFParser movie;
   const std::span<const uint8_t> headerBlock = input.Peek(HeaderBlockSize);
   std::copy(headerBlock.begin(), headerBlock.end(), movie.FHeader.begin());
-  movie.CheckFileLength(fileSize);
-  input.LimitTo(movie.FileLength());
-  movie.LoadFrame(input);
+  movie.FCompression = compression;
+  const uint64_t headerSize = MovieHeaderSize(StartOf({block.get(), size}));
+  if (auto warning = FileLengthWarning(movie.FileLength(), headerSize, movieSize, compression))
+    movie.FLoadWarnings.push_back(std::move(*warning));
+  if (FileLengthCounts(movie.FileLength(), headerSize))
+    input.LimitTo(movie.FileLength());
+  movie.LoadFrame(input, headerSize);
   movie.FBlock = std::move(block);
   movie.LoadTags(input);
   *this = std::move(movie);
 }
 
-void TSWFParser::CheckFileLength(uint64_t fileSize)
-{
-  const uint32_t declared = FileLength();
-  if (declared > fileSize)
-    Warn(4, -1, 0, Format("FileLength is %u bytes, but the file has only %llu", declared,
-                          static_cast<unsigned long long>(fileSize)));
-  else if (declared < fileSize)
-    Warn(declared, -1, fileSize - declared,
-         Format("%llu bytes after the FileLength of %u bytes are ignored",
-                static_cast<unsigned long long>(fileSize - declared), declared));
-}
-
 // The frame rectangle, frame rate and frame count behind the header block.
-void TSWFParser::LoadFrame(TSequentialInput& input)
+void TSWFParser::LoadFrame(TSequentialInput& input, uint64_t headerSize)
 {
-  const uint64_t end = input.Remaining();
-  const int rectBits = end > HeaderBlockSize ? input.Peek(HeaderBlockSize + 1).back() >> 3 : 0;
-  const uint64_t headerSize = HeaderBlockSize + (5 + 4 * rectBits + 7) / 8 + 4;
-  if (end < headerSize)
-    throw ESWFError(Format("Not a complete SWF movie: its header, frame rectangle, frame rate "
-                           "and frame count need %llu bytes, but only %llu are there",
-                           static_cast<unsigned long long>(headerSize),
-                           static_cast<unsigned long long>(end)),
-                    TSWFErrorKind::Damaged);
+  RequireMovieHeader(headerSize, input.Remaining());
   TSWFStreamReader reader(input.Take(headerSize), "movie");
   reader.Position = HeaderBlockSize;
   FrameSize = reader.ReadRect();
@@ -396,9 +408,11 @@ void TSWFParser::LoadTags(TSequentialInput& input)
     const auto index = static_cast<int32_t>(FTags.size());
     const auto header = TakeRecordHeader(input);
     if (const auto* problem = std::get_if<std::string>(&header)) {
-      Warn(offset, index, left, Format("record %d at offset %llu: %s; %llu bytes ignored", index,
-                                       static_cast<unsigned long long>(offset), problem->c_str(),
-                                       static_cast<unsigned long long>(left)));
+      FLoadWarnings.push_back({offset, index, left,
+                               Format("record %d at offset %llu: %s; %llu bytes ignored", index,
+                                      static_cast<unsigned long long>(offset), problem->c_str(),
+                                      static_cast<unsigned long long>(left)),
+                               TSWFWarningKind::RecordCutOff});
       return;
     }
     AddTag(std::get<TRecordHeader>(header));
@@ -457,11 +471,6 @@ TSWfTag* TSWFParser::TPlainTags::Add()
   if (FUsed == FCapacity)
     return nullptr;
   return new (FStorage.get() + FUsed++ * sizeof(TSWfTag)) TSWfTag;
-}
-
-void TSWFParser::Warn(uint64_t offset, int32_t tagIndex, uint64_t ignored, std::string text)
-{
-  FLoadWarnings.push_back({offset, tagIndex, ignored, std::move(text)});
 }
 
 void TSWFParser::SaveToFile(const std::string& fileName)

@@ -5,6 +5,7 @@
 #include "base/SWFBasicTypes.h"
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
+#include "movie/SWFHeader.h"
 
 #include <array>
 #include <cstdint>
@@ -86,12 +87,10 @@ private:
   const uint8_t* FBody = nullptr;  // BodyLength() bytes
 };
 
-// Something the loader found wrong with a file that it nevertheless opened.
-struct TSWFLoadWarning {
-  uint64_t Offset = 0;       // where in the file
-  int32_t TagIndex = -1;     // the record concerned, -1 for the file as a whole
-  uint64_t BytesIgnored = 0; // bytes of the file that were not loaded
-  std::string Text;          // the whole story, for people
+// Which files a load takes.
+enum class TSWFLoadMode {
+  Uncompressed,    // signature F, W, S only: others raise "Invalid SWF signature"
+  AnyCompression,  // also C, W, S and Z, W, S, inflated into the movie's block
 };
 
 // The movie: the SWF file header and every tag record in file order.
@@ -113,13 +112,18 @@ public:
   const std::vector<TSWfTag*>& Tags() const { return FTags; }
   // What the last successful load found wrong; empty for a sound file.
   const std::vector<TSWFLoadWarning>& LoadWarnings() const { return FLoadWarnings; }
+  // The compression of the file last loaded; the movie itself, as saved, is
+  // always uncompressed.
+  TSWFCompression Compression() const { return FCompression; }
 
   // Replace the whole movie by the file's. On failure the movie stays exactly
   // as it was. The file is read in one block, which the tags' bodies are
-  // views into; no more of it is read than FileLength gives.
-  void LoadFromFile(const std::string& fileName);
+  // views into; no more of it is read than FileLength gives, unless that is
+  // too small for the movie's header. A compressed movie is inflated into
+  // its block as it is read.
+  void LoadFromFile(const std::string& fileName, TSWFLoadMode mode = TSWFLoadMode::Uncompressed);
   // The same from a file in memory, which is copied.
-  void LoadFromBytes(std::span<const uint8_t> file);
+  void LoadFromBytes(std::span<const uint8_t> file, TSWFLoadMode mode = TSWFLoadMode::Uncompressed);
   // The same from a block that the movie takes over without a copy.
   void LoadFromBlock(std::vector<uint8_t> file);
 
@@ -144,10 +148,11 @@ private:
   // can hold a read file or a vector handed over alike.
   using TBlock = std::shared_ptr<const uint8_t>;
 
-  // block holds the first size bytes of a file of fileSize bytes.
-  void Load(TBlock block, size_t size, uint64_t fileSize);
-  void CheckFileLength(uint64_t fileSize);
-  void LoadFrame(TSequentialInput& input);
+  // block holds the first size bytes of a movie of movieSize bytes (the
+  // file, or what it inflates to).
+  void Load(TBlock block, size_t size, uint64_t movieSize, TSWFCompression compression);
+  void LoadCompressed(TByteSource& file, uint64_t fileSize);
+  void LoadFrame(TSequentialInput& input, uint64_t headerSize);
   void LoadTags(TSequentialInput& input);
   struct TRecordHeader {
     uint16_t TagCode = 0;
@@ -158,7 +163,6 @@ private:
   static std::variant<TRecordHeader, std::string> TakeRecordHeader(TSequentialInput& input);
   void ReservePlainTags(TSequentialInput input);
   void AddTag(const TRecordHeader& header);
-  void Warn(uint64_t offset, int32_t tagIndex, uint64_t ignored, std::string text);
   void SetFileLength(uint32_t length);
 
   std::array<uint8_t, 8> FHeader{};  // signature, version, FileLength as in the file
@@ -185,4 +189,5 @@ private:
   std::vector<std::unique_ptr<TSWfTag>> FOwnClassTags;
   std::vector<TSWfTag*> FTags;
   std::vector<TSWFLoadWarning> FLoadWarnings;
+  TSWFCompression FCompression = TSWFCompression::None;
 };

@@ -128,6 +128,9 @@ TEST(CliPictureFactsTest, InfoAndTagsSayWhatEachPictureIs)
   TCliRun run = RunInProcess({"info", Data("haxe-pictures.swf")});
   EXPECT_EQ(run.Status, 0) << run.Err;
   const std::string lines = "TagCount: 11\n"
+                            "Compression: none\n"
+                            "FileSize: 9871\n"
+                            "FileLength: 9871\n"
                             "Picture: tag 3, character 4, DefineBitsJPEG3, jpeg, 9 x 6, alpha\n"
                             "Picture: tag 4, character 3, DefineBitsJPEG2, jpeg, 9 x 6\n"
                             "Picture: tag 5, character 2, DefineBitsJPEG2, png, 7 x 5, alpha\n"
@@ -136,7 +139,8 @@ TEST(CliPictureFactsTest, InfoAndTagsSayWhatEachPictureIs)
 
   run = RunInProcess({"tags", "--json", Data("picture-kinds.swf")});
   EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_NE(run.Out.find("{\"index\": 8, \"code\": 20, \"name\": \"tagDefineBitsLossless\", \"length\": 52, "
+  EXPECT_NE(run.Out.find("{\"index\": 8, \"code\": 20, \"name\": \"tagDefineBitsLossless\", "
+                         "\"type\": \"DefineBitsLossless\", \"length\": 52, "
                          "\"header\": \"short\", \"picture\": {\"kind\": \"DefineBitsLossless\", \"format\": "
                          "\"lossless4\", \"character\": 7, \"width\": 5, \"height\": 3, \"alpha\": false}}"),
             std::string::npos)

@@ -29,7 +29,8 @@ TEST(CliInfoTest, HeaderValuesAsTheWindowShowsThem)
 {
   const TCliRun run = RunInProcess({"info", Data("ffmpeg-flv.swf")});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, "Width: 64\nHeight: 48\nVersion: 6\nFrameRate: 5\nFrameCount: 3\nTagCount: 11\n");
+  EXPECT_EQ(run.Out, "Width: 64\nHeight: 48\nVersion: 6\nFrameRate: 5\nFrameCount: 3\nTagCount: 11\n"
+                     "Compression: none\nFileSize: 1722\nFileLength: 1722\n");
   EXPECT_EQ(run.Err, "");
 }
 
@@ -69,15 +70,17 @@ TEST(CliTagsTest, HeaderFormIsTheOneInTheFile)
 TEST(CliTagsTest, JsonHasTheSameFields)
 {
   TScratchFolder folder;
-  WriteFile(folder / "movie.swf", Movie(Record(9, Hex("01 02 03")) + Record(77, Bytes(63))));
+  WriteFile(folder / "movie.swf",
+            Movie(Record(9, Hex("01 02 03")) + Record(77, Bytes(63)) + Record(1000, {})));
   WriteFile(folder / "empty.swf", Movie({}));
 
   TCliRun run = RunInProcess({"tags", "--json", (folder / "movie.swf").string()});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out,
             "[\n"
-            "  {\"index\": 0, \"code\": 9, \"name\": \"tagSetBackgroundColor\", \"length\": 3, \"header\": \"short\"},\n"
-            "  {\"index\": 1, \"code\": 77, \"name\": \"unknown tag (?)\", \"length\": 63, \"header\": \"long\"}\n"
+            "  {\"index\": 0, \"code\": 9, \"name\": \"tagSetBackgroundColor\", \"type\": \"SetBackgroundColor\", \"length\": 3, \"header\": \"short\"},\n"
+            "  {\"index\": 1, \"code\": 77, \"name\": \"unknown tag (?)\", \"type\": \"Metadata\", \"length\": 63, \"header\": \"long\"},\n"
+            "  {\"index\": 2, \"code\": 1000, \"name\": \"unknown tag (?)\", \"type\": null, \"length\": 0, \"header\": \"short\"}\n"
             "]\n");
   run = RunInProcess({"tags", (folder / "empty.swf").string(), "--json"});
   EXPECT_EQ(run.Out, "[]\n");
@@ -135,17 +138,38 @@ TEST_P(CliDecompressTest, WritesAMovieTheViewerOpens)
   EXPECT_EQ(ReadFile(out), ReadFile(TestData("ffmpeg-mjpeg.swf")));
 }
 
-TEST_P(CliDecompressTest, DamagedMovieLeavesAnExistingOutputAlone)
+// A cut-off movie is written as far as it goes; a warning says where the
+// data end, and the copy opens without a word about its FileLength.
+TEST_P(CliDecompressTest, CutOffMovieIsWrittenAsFarAsItGoes)
 {
   TScratchFolder folder;
   const Bytes compressed = ReadFile(TestData(GetParam()));
   WriteFile(folder / "cut.swf", Bytes(compressed.begin(), compressed.begin() + 2000));
+  const std::string out = (folder / "out.swf").string();
+  const TCliRun run = RunInProcess({"decompress", (folder / "cut.swf").string(), out});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err.rfind("quorvin-cli: warning: " + (folder / "cut.swf").string() + ": The ", 0), 0u)
+      << run.Err;
+  EXPECT_NE(run.Err.find("end at offset 2000 of the file"), std::string::npos) << run.Err;
+  TSWFParser movie;
+  movie.LoadFromFile(out);
+  EXPECT_GT(movie.Tags().size(), 1u);
+  EXPECT_EQ(movie.FileLength(), ReadFile(out).size());
+  ASSERT_EQ(movie.LoadWarnings().size(), 1u);
+  EXPECT_EQ(movie.LoadWarnings()[0].Kind, TSWFWarningKind::RecordCutOff);
+}
+
+// Without even the movie's header nothing is written.
+TEST_P(CliDecompressTest, MovieWithoutAHeaderLeavesAnExistingOutputAlone)
+{
+  TScratchFolder folder;
+  const Bytes compressed = ReadFile(TestData(GetParam()));
+  WriteFile(folder / "cut.swf", Bytes(compressed.begin(), compressed.begin() + 18));
   WriteFile(folder / "out.swf", Hex("01 02 03"));
   const TCliRun run =
       RunInProcess({"decompress", (folder / "cut.swf").string(), (folder / "out.swf").string()});
   EXPECT_EQ(run.Status, 1);
-  EXPECT_NE(run.Err.find("cut.swf: The "), std::string::npos) << run.Err;
-  EXPECT_NE(run.Err.find("end at offset 2000"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("cut.swf: "), std::string::npos) << run.Err;
   EXPECT_EQ(ReadFile(folder / "out.swf"), Hex("01 02 03"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);
 }
@@ -220,7 +244,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TErrorCase{{"info", "out:missing.swf"}, 1, "Cannot open file"},
         TErrorCase{{"info", "data:colour.jpg"}, 1, "colour.jpg: Invalid SWF signature"},
-        TErrorCase{{"tags", "data:ffmpeg-mjpeg-cws.swf"}, 1, "'quorvin-cli decompress'"},
         TErrorCase{{"describe", "out:missing.swf", "0"}, 1, "Cannot open file"},
         TErrorCase{{"decompress", "data:ffmpeg-mjpeg.swf", "out:a.swf"}, 1, "is not compressed"},
         TErrorCase{{"decompress", "data:colour.jpg", "out:a.swf"}, 1, "Invalid SWF signature"},
@@ -234,7 +257,8 @@ TEST(CliHelpTest, ProgramAndEveryCommandHaveHelp)
   TCliRun run = RunInProcess({"--help"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out.rfind("Usage: quorvin-cli COMMAND", 0), 0u);
-  for (const char* command : {"info", "tags", "describe", "export", "replace", "decompress"}) {
+  for (const char* command :
+       {"info", "tags", "describe", "export", "replace", "decompress", "scan", "check"}) {
     EXPECT_NE(run.Out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
     const TCliRun help = RunInProcess({command, "--help"});
     EXPECT_EQ(help.Status, 0) << command;

@@ -1,0 +1,29 @@
+// JSON for the machine-readable output of quorvin-cli: one object on one
+// line, built field by field, keys in the order they are added.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TJsonObject {
+public:
+  TJsonObject& AddString(std::string_view key, std::string_view text);
+  TJsonObject& AddNumber(std::string_view key, int64_t number);
+  TJsonObject& AddBool(std::string_view key, bool value);
+  // A value that is JSON already: an object, an array, a number as text, null.
+  TJsonObject& AddJson(std::string_view key, std::string_view json);
+  // A string, or null where text is empty.
+  TJsonObject& AddStringOrNull(std::string_view key, std::string_view text);
+
+  std::string Text() const { return "{" + FFields + "}"; }
+
+private:
+  std::string& Key(std::string_view key);
+
+  std::string FFields;
+};
+
+// "[a, b]" from values that are JSON already.
+std::string JsonArray(const std::vector<std::string>& items);

@@ -1,0 +1,280 @@
+#include "MovieCheck.h"
+
+#include "base/ByteOrder.h"
+#include "base/SWFErrors.h"
+#include "Commands.h"
+#include "Json.h"
+#include "MovieFacts.h"
+#include "movie/SWFDisplayList.h"
+#include "movie/SWFTagCodes.h"
+#include "PictureSurvey.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+// The kinds of finding, in the order they are reported.
+constexpr std::string_view Checks[] = {
+    "compressed-data", "file-length",  "record-cut-off", "after-end",          "missing-end",
+    "picture",         "placeobject2", "defined-twice", "undefined-character", "jpeg-repaired"};
+
+constexpr uint16_t EndCode = 0;
+constexpr uint16_t FreeCharacterCode = 3;
+constexpr uint16_t DefineSpriteCode = 39;
+constexpr uint16_t ImportAssetsCode = 57;
+constexpr uint16_t ImportAssets2Code = 71;
+
+size_t Rank(std::string_view check)
+{
+  return static_cast<size_t>(std::find(std::begin(Checks), std::end(Checks), check) - std::begin(Checks));
+}
+
+// The message without the place it begins with, which the finding names.
+std::string WithoutPlace(const std::string& message, const std::string& place)
+{
+  return message.starts_with(place + ": ") ? message.substr(place.size() + 2) : message;
+}
+
+// The records in sequence: what each defines and places, and what is wrong.
+class TMovieChecker {
+public:
+  explicit TMovieChecker(const TSWFParser& movie) : FMovie(movie) {}
+
+  std::vector<TFinding> Findings()
+  {
+    for (const TSWFLoadWarning& warning : FMovie.LoadWarnings())
+      Add(std::string(WarningKindName(warning.Kind)), warning.TagIndex, warning.Text);
+    CheckEnd();
+    for (const TPictureSurvey& picture : SurveyPictures(FMovie))
+      if (!picture.Draws) {
+        const std::string place = FMovie.Tags()[static_cast<size_t>(picture.Index)]->Where();
+        Add("picture", picture.Index, place + " does not draw: " + WithoutPlace(picture.Error, place));
+      }
+    for (TSWfTag* tag : FMovie.Tags())
+      CheckRecord(*tag);
+    for (const TPlacement& placement : FPlacements)
+      if (!FEverDefined.contains(placement.Character))
+        Add("undefined-character", placement.TagIndex,
+            Format("%s places character %u, which no tag defines", placement.Place.c_str(),
+                   unsigned{placement.Character}));
+    std::stable_sort(FFindings.begin(), FFindings.end(),
+                     [](const TFinding& a, const TFinding& b) { return Rank(a.Check) < Rank(b.Check); });
+    return std::move(FFindings);
+  }
+
+private:
+  struct TPlacement {
+    int32_t TagIndex;
+    std::string Place;
+    uint16_t Character;
+  };
+
+  void Add(std::string check, int32_t tagIndex, std::string text)
+  {
+    FFindings.push_back({std::move(check), tagIndex, std::move(text)});
+  }
+
+  void CheckEnd()
+  {
+    const auto& tags = FMovie.Tags();
+    const auto end = std::find_if(tags.begin(), tags.end(),
+                                  [](const TSWfTag* tag) { return tag->TagCode == EndCode; });
+    if (end == tags.end()) {
+      Add("missing-end", -1, "No End record closes the movie");
+      return;
+    }
+    const auto after = static_cast<size_t>(tags.end() - end - 1);
+    if (after > 0)
+      Add("after-end", (*end)->Index + 1,
+          Format("%zu record%s after the End record (tag %d), from tag %d on", after,
+                 after == 1 ? " comes" : "s come", (*end)->Index, (*end)->Index + 1));
+  }
+
+  void CheckRecord(TSWfTag& tag)
+  {
+    if (DefinesCharacter(tag.TagCode) && tag.Data().size() >= 2)
+      Define(GetLittleEndian16(tag.Data().data()), tag);
+    // A freed character's id may be defined anew, as ffmpeg does frame by frame.
+    if (tag.TagCode == FreeCharacterCode && tag.Data().size() >= 2)
+      FDefinedBy.erase(GetLittleEndian16(tag.Data().data()));
+    if (tag.TagCode == ImportAssetsCode || tag.TagCode == ImportAssets2Code)
+      CheckImport(tag);
+    if (auto* placement = dynamic_cast<TSWFTagPlaceObject2*>(&tag))
+      CheckPlacement(*placement, tag.Index, tag.Where());
+    if (tag.TagCode == DefineSpriteCode)
+      CheckSprite(tag);
+    CheckJPEGData(tag);
+  }
+
+  void Define(uint16_t character, const TSWfTag& tag)
+  {
+    FEverDefined.insert(character);
+    const auto [first, isNew] = FDefinedBy.emplace(character, tag.Index);
+    if (!isNew)
+      Add("defined-twice", tag.Index,
+          Format("%s defines character %u again; tag %d (%s) defined it first", tag.Where().c_str(),
+                 unsigned{character}, first->second,
+                 std::string(FMovie.Tags()[static_cast<size_t>(first->second)]->GetTagName()).c_str()));
+  }
+
+  // Imported characters count as defined: URL, (two reserved bytes in
+  // ImportAssets2,) a count, then each character's id and name.
+  void CheckImport(const TSWfTag& tag)
+  {
+    TSWFStreamReader reader = tag.BodyReader();
+    try {
+      reader.ReadString();
+      if (tag.TagCode == ImportAssets2Code)
+        reader.Skip(2);
+      for (uint16_t count = reader.ReadWord(); count > 0; --count) {
+        Define(reader.ReadWord(), tag);
+        reader.ReadString();
+      }
+    } catch (const ESWFReadError& error) {
+      Add("record-cut-off", tag.Index, error.what());
+    }
+  }
+
+  void CheckPlacement(TSWFTagPlaceObject2& placement, int32_t tagIndex, const std::string& place)
+  {
+    try {
+      placement.Parse();
+    } catch (const std::exception& error) {
+      Add("placeobject2", tagIndex, place + ": " + WithoutPlace(MessageOf(error), placement.Where()));
+      return;
+    }
+    if (placement.HasFlag(TSWFTagPlaceObject2::FlagHasCharacter))
+      FPlacements.push_back({tagIndex, place, placement.CharacterId});
+  }
+
+  // A sprite's own records: sprite id, frame count, then records up to End.
+  void CheckSprite(const TSWfTag& sprite)
+  {
+    TSWFStreamReader reader = sprite.BodyReader();
+    int record = 0;
+    try {
+      reader.Skip(4);
+      for (; reader.Remaining() > 0; ++record) {
+        const uint16_t header = reader.ReadWord();
+        const auto code = static_cast<uint16_t>(header >> 6);
+        const uint32_t length = (header & 63) == 63 ? reader.ReadDWord() : header & 63u;
+        const std::span<const uint8_t> body = reader.ReadBytes(length);
+        if (code == EndCode)
+          break;
+        if (code == TSWFTagPlaceObject2::Code)
+          CheckNestedPlacement(sprite, record, body);
+      }
+    } catch (const ESWFReadError& error) {
+      Add("record-cut-off", sprite.Index,
+          Format("%s: record %d inside the sprite is cut off (%s)", sprite.Where().c_str(), record,
+                 WithoutPlace(error.what(), sprite.Where()).c_str()));
+    }
+  }
+
+  void CheckNestedPlacement(const TSWfTag& sprite, int record, std::span<const uint8_t> body)
+  {
+    TSWFTagPlaceObject2 placement;
+    placement.Index = sprite.Index;
+    placement.CopyData(body.size() >= 63 ? 63 : static_cast<uint16_t>(body.size()),
+                       static_cast<uint32_t>(body.size()), body);
+    CheckPlacement(placement, sprite.Index,
+                   Format("%s, record %d (tagPlaceObject2)", sprite.Where().c_str(), record));
+  }
+
+  // JPEG data that begin with the markers of an old writer's mistake
+  // (FF D9 FF D8) or of ffmpeg (FF D8 FF D9) decode only once mended.
+  void CheckJPEGData(const TSWfTag& tag)
+  {
+    static const std::map<uint16_t, size_t> JPEGDataOffset = {{6, 2}, {21, 2}, {35, 6}, {90, 8}};
+    const auto offset = JPEGDataOffset.find(tag.TagCode);
+    if (offset == JPEGDataOffset.end() || tag.Data().size() < offset->second + 4)
+      return;
+    const uint8_t* data = tag.Data().data() + offset->second;
+    const auto startsWith = [data](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+      return data[0] == a && data[1] == b && data[2] == c && data[3] == d;
+    };
+    if (startsWith(0xFF, 0xD9, 0xFF, 0xD8))
+      Add("jpeg-repaired", tag.Index,
+          tag.Where() + ": the JPEG data begin with FF D9 FF D8, the erroneous header of old "
+                        "writers, which is taken out to decode them");
+    else if (startsWith(0xFF, 0xD8, 0xFF, 0xD9))
+      Add("jpeg-repaired", tag.Index,
+          tag.Where() + ": the JPEG data begin with FF D8 FF D9, as ffmpeg writes them, which is "
+                        "taken out to decode them");
+  }
+
+  const TSWFParser& FMovie;
+  std::map<uint16_t, int32_t> FDefinedBy;  // character, the tag that defines it now
+  std::set<uint16_t> FEverDefined;
+  std::vector<TPlacement> FPlacements;
+  std::vector<TFinding> FFindings;
+};
+
+std::string FindingsJson(const std::vector<TFinding>& findings)
+{
+  std::vector<std::string> items;
+  for (const TFinding& finding : findings) {
+    TJsonObject item;
+    item.AddString("check", finding.Check);
+    if (finding.TagIndex >= 0)
+      item.AddNumber("tagIndex", finding.TagIndex);
+    else
+      item.AddJson("tagIndex", "null");
+    items.push_back(item.AddString("text", finding.Text).Text());
+  }
+  return JsonArray(items);
+}
+
+// Checks one file and tells about it; false unless the movie is sound.
+bool CheckFile(const std::string& path, bool json, TCliContext& context)
+{
+  TSWFParser movie;
+  try {
+    movie.LoadFromFile(path, TSWFLoadMode::AnyCompression);
+  } catch (const std::exception& error) {
+    if (json)
+      context.Out << TJsonObject()
+                         .AddString("path", path)
+                         .AddBool("sound", false)
+                         .AddString("error", MessageOf(error))
+                         .AddString("errorKind", ErrorKindName(KindOf(error)))
+                         .Text()
+                  << '\n';
+    else
+      context.Err << "quorvin-cli: " << AboutFile(path, error) << '\n';
+    return false;
+  }
+  const std::vector<TFinding> findings = CheckMovie(movie);
+  if (json)
+    context.Out << TJsonObject()
+                       .AddString("path", path)
+                       .AddBool("sound", findings.empty())
+                       .AddJson("findings", FindingsJson(findings))
+                       .Text()
+                << '\n';
+  else if (findings.empty())
+    context.Out << path << ": sound\n";
+  else
+    for (const TFinding& finding : findings)
+      context.Out << path << ": " << finding.Text << '\n';
+  return findings.empty();
+}
+
+} // namespace
+
+std::vector<TFinding> CheckMovie(const TSWFParser& movie)
+{
+  return TMovieChecker(movie).Findings();
+}
+
+int RunCheck(const TCommandLine& line, TCliContext& context)
+{
+  if (line.Positionals().empty())
+    throw EUsageError("missing FILE");
+  bool sound = true;
+  for (const std::string& path : line.Positionals())
+    sound = CheckFile(path, line.Has("--json"), context) && sound;
+  return sound ? 0 : 1;
+}

@@ -1,0 +1,64 @@
+#include "PictureSurvey.h"
+
+#include "base/SWFErrors.h"
+#include "Commands.h"
+#include "Json.h"
+#include "movie/PictureTags.h"
+
+namespace {
+
+TPictureSurvey Survey(TSWfTag& tag, TPictureTagKind kind, const TSWFParser& movie)
+{
+  TPictureSurvey picture;
+  picture.Index = tag.Index;
+  picture.TagCode = tag.TagCode;
+  picture.Kind = PictureTagKindName(kind);
+  try {
+    const TPictureHeader header = ReadPictureHeader(tag, movie);
+    picture.CharacterId = header.CharacterID;
+    picture.Format = PictureFormatName(header.Format);
+    picture.Width = header.Width;
+    picture.Height = header.Height;
+    picture.Alpha = header.HasAlpha;
+    DrawPicture(tag, movie);
+    picture.Draws = true;
+  } catch (const std::exception& error) {
+    picture.Error = MessageOf(error);
+  }
+  return picture;
+}
+
+std::string SizeJson(int size)
+{
+  return size < 0 ? "null" : std::to_string(size);
+}
+
+} // namespace
+
+std::vector<TPictureSurvey> SurveyPictures(const TSWFParser& movie)
+{
+  std::vector<TPictureSurvey> pictures;
+  for (TSWfTag* tag : movie.Tags())
+    if (const std::optional<TPictureTagKind> kind = PictureTagKindOf(*tag))
+      pictures.push_back(Survey(*tag, *kind, movie));
+  return pictures;
+}
+
+std::string PictureSurveyJson(const TPictureSurvey& picture)
+{
+  TJsonObject json;
+  json.AddNumber("index", picture.Index)
+      .AddNumber("code", picture.TagCode)
+      .AddString("name", GetTagName(picture.TagCode))
+      .AddJson("type", PublishedTagJson(picture.TagCode))
+      .AddNumber("characterId", picture.CharacterId)
+      .AddString("kind", picture.Kind)
+      .AddStringOrNull("format", picture.Format)
+      .AddJson("width", SizeJson(picture.Width))
+      .AddJson("height", SizeJson(picture.Height))
+      .AddBool("alpha", picture.Alpha)
+      .AddBool("draws", picture.Draws);
+  if (!picture.Draws)
+    json.AddString("error", picture.Error);
+  return json.Text();
+}

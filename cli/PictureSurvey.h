@@ -1,0 +1,31 @@
+// What scan and check tell about the picture tags of a movie, every kind
+// the library draws.
+#pragma once
+
+#include "movie/SWFParser.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TPictureSurvey {
+  int32_t Index = 0;
+  uint16_t TagCode = 0;
+  uint16_t CharacterId = 0;
+  std::string Kind;    // "DefineBitsJPEG3", ...
+  std::string Format;  // "lossless3", "lossless4", "lossless5", "jpeg", "png", "gif"; empty if unknown
+  int Width = -1;      // pixels; -1 where the header cannot be read
+  int Height = -1;
+  bool Alpha = false;
+  bool Draws = false;
+  std::string Error;   // why it does not draw
+};
+
+// Every picture tag of the movie in file order, each drawn to see whether
+// it draws.
+std::vector<TPictureSurvey> SurveyPictures(const TSWFParser& movie);
+
+// The survey as one JSON object: index, code, name, type, characterId,
+// kind, format, width, height (null where unknown), alpha, draws and, for a
+// picture that does not draw, error.
+std::string PictureSurveyJson(const TPictureSurvey& picture);

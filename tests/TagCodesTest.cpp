@@ -1,0 +1,57 @@
+// The published names of tag codes beside the window's, and which tags
+// define characters.
+#include "CaseNames.h"
+#include "movie/SWFParser.h"
+#include "movie/SWFTagCodes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TCodeCase {
+  uint16_t Code;
+  const char* Published;  // empty: the format gives none
+  bool DefinesCharacter;
+  friend void PrintTo(const TCodeCase& c, std::ostream* os) { *os << c.Code; }
+};
+
+class TagCodeTest : public testing::TestWithParam<TCodeCase> {};
+
+TEST_P(TagCodeTest, PublishedNameAndCharacterDefinition)
+{
+  EXPECT_EQ(PublishedTagName(GetParam().Code), GetParam().Published);
+  EXPECT_EQ(DefinesCharacter(GetParam().Code), GetParam().DefinesCharacter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, TagCodeTest,
+    testing::Values(TCodeCase{0, "End", false}, TCodeCase{2, "DefineShape", true},
+                    TCodeCase{6, "DefineBits", true}, TCodeCase{13, "DefineFontInfo", false},
+                    TCodeCase{23, "DefineButtonCxform", false}, TCodeCase{39, "DefineSprite", true},
+                    TCodeCase{41, "ProductInfo", false}, TCodeCase{60, "DefineVideoStream", true},
+                    TCodeCase{63, "DebugID", false}, TCodeCase{69, "FileAttributes", false},
+                    TCodeCase{76, "SymbolClass", false}, TCodeCase{78, "DefineScalingGrid", false},
+                    TCodeCase{82, "DoABC", false}, TCodeCase{84, "DefineMorphShape2", true},
+                    TCodeCase{87, "DefineBinaryData", true}, TCodeCase{90, "DefineBitsJPEG4", true},
+                    TCodeCase{91, "DefineFont4", true}, TCodeCase{93, "EnableTelemetry", false},
+                    TCodeCase{94, "PlaceObject4", false},
+                    // Codes the format does not define, among them two that the window names.
+                    TCodeCase{3, "", false}, TCodeCase{16, "", false}, TCodeCase{40, "", false},
+                    TCodeCase{72, "", false}, TCodeCase{95, "", false}, TCodeCase{1023, "", false}),
+    NamedBy([](const TCodeCase& c) { return "Code" + std::to_string(c.Code); }));
+
+// Where the window names a code, the format's name is the same without the
+// "tag" in front; only FreeCharacter and NameCharacter are the window's alone.
+TEST(TagNames, WindowNamesAgreeWithThePublishedOnes)
+{
+  for (uint16_t code = 0; code < 1024; ++code) {
+    const std::string_view window = GetTagName(code);
+    if (window == "unknown tag (?)" || code == 3 || code == 40)
+      continue;
+    EXPECT_EQ("tag" + std::string(PublishedTagName(code)), window) << code;
+  }
+  EXPECT_EQ(GetTagName(69), "unknown tag (?)");
+  EXPECT_EQ(GetTagName(3), "tagFreeCharacter");
+}
+
+} // namespace
