@@ -66,7 +66,7 @@ const std::vector<TCommand>& Commands()
        "description, then a hex dump of its body, 16 bytes a line: a column of\n"
        "characters (full stops for control bytes, code page 437 glyphs from\n"
        "0x7F on), then the bytes in hex. INDEX may also be @ and a character id,\n"
-       "as in @12, for the picture tag that defines that character.\n",
+       "as in @12, for the tag that defines that character.\n",
        {}, RunDescribe},
       {"export", {{"export FILE INDEX OUT", "a picture tag's picture as PNG or BMP"},
                   {"export FILE --all DIR [--format png|bmp]", "every picture tag's picture"}},

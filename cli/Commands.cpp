@@ -222,7 +222,11 @@ int RunDescribe(const TCommandLine& line, TCliContext& context)
   line.RequirePositionals(Arguments);
   const TTagChoice choice = ParseTagChoice(line.Positionals()[1]);
   const TSWFParser movie = LoadMovie(line.Positionals()[0]);
-  TSWfTag& tag = ChosenTag(movie, choice, PictureTags);
+  // Any character may be described: shapes, sprites and sounds as well as
+  // pictures.
+  static const TCharacterTags CharacterTags{[](const TSWfTag& tag) { return DefinesCharacter(tag.TagCode); },
+                                            "tag"};
+  TSWfTag& tag = ChosenTag(movie, choice, CharacterTags);
   std::string description;
   try {
     description = tag.GetDescription();
