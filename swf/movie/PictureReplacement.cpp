@@ -62,9 +62,9 @@ struct TPremultiplied {
   }
 };
 
-void InstallBody(TSWfTag& tag, const TMemoryStream& body)
+void InstallBody(TSWfTag& tag, const std::vector<uint8_t>& body)
 {
-  tag.SetBody(body.Bytes());
+  tag.SetBody(body);
   tag.Parse();  // fields of the tag's class must not describe the old body
 }
 
@@ -78,40 +78,46 @@ void WriteLosslessHead(TMemoryStream& body, uint16_t id, uint8_t format, const T
 
 // --- Format 5 ----------------------------------------------------------------
 
-// Rows of alpha (or, without it, the unused byte 255), red, green, blue.
-std::vector<uint8_t> TrueColourRows(const TAlphaBitmap& picture, bool withAlpha)
+// One row of alpha (or, without it, the unused byte 255), red, green, blue.
+void TrueColourRow(const TAlphaBitmap& picture, int y, bool alphaKept, uint8_t* out)
 {
+  const uint8_t* color = picture.ScanLine(y);
   const size_t width = static_cast<size_t>(picture.Width());
-  std::vector<uint8_t> rows(width * static_cast<size_t>(picture.Height()) * 4);
-  const bool alphaKept = withAlpha && picture.HasAlpha();
-  const TPremultiplied premultiplied{picture};
-  uint8_t* out = rows.data();
-  for (int y = 0; y < picture.Height(); ++y) {
-    const uint8_t* color = picture.ScanLine(y);
-    if (!alphaKept) {
-      for (size_t x = 0; x < width; ++x, color += 3, out += 4) {
-        out[0] = Opaque;
-        std::copy_n(color, 3, out + 1);
-      }
-      continue;
-    }
-    const uint8_t* alpha = picture.AlphaLine(y);
+  if (!alphaKept) {
     for (size_t x = 0; x < width; ++x, color += 3, out += 4) {
-      out[0] = alpha[x];
-      for (int c = 0; c < 3; ++c)
-        out[1 + c] = premultiplied.Channel(color[c], alpha[x]);
+      out[0] = Opaque;
+      std::copy_n(color, 3, out + 1);
     }
+    return;
   }
-  return rows;
+  const TPremultiplied premultiplied{picture};
+  const uint8_t* alpha = picture.AlphaLine(y);
+  for (size_t x = 0; x < width; ++x, color += 3, out += 4) {
+    out[0] = alpha[x];
+    for (int c = 0; c < 3; ++c)
+      out[1 + c] = premultiplied.Channel(color[c], alpha[x]);
+  }
 }
 
-// The published layout: the zlib stream follows the height directly.
+// The published layout: the zlib stream follows the height directly. Rows
+// are made a few at a time as zlib takes them, never all at once.
 void ReplaceInTrueColour(TSWfTag& tag, const TAlphaBitmap& picture, bool withAlpha)
 {
   RequireLosslessSize(tag, picture);
-  TMemoryStream body;
-  WriteLosslessHead(body, CharacterIDOf(tag), TrueColourFormat, picture);
-  body.Write(ZCompress(TrueColourRows(picture, withAlpha)));
+  const bool alphaKept = withAlpha && picture.HasAlpha();
+  const size_t rowBytes = static_cast<size_t>(picture.Width()) * 4;
+  const size_t rowsAPiece = std::max<size_t>(1, (size_t{256} << 10) / rowBytes);
+  TMemoryStream head;
+  WriteLosslessHead(head, CharacterIDOf(tag), TrueColourFormat, picture);
+  std::vector<uint8_t> body = head.TakeBytes();
+  ZCompressPieces(rowBytes * static_cast<size_t>(picture.Height()), rowBytes * rowsAPiece,
+                  [&](size_t offset, std::span<uint8_t> piece) {
+                    const int first = static_cast<int>(offset / rowBytes);
+                    for (size_t row = 0; row * rowBytes < piece.size(); ++row)
+                      TrueColourRow(picture, first + static_cast<int>(row), alphaKept,
+                                    piece.data() + row * rowBytes);
+                  },
+                  body);
   InstallBody(tag, body);
 }
 
@@ -209,7 +215,7 @@ void ReplaceColorMappedWithAlpha(TSWfTag& tag, const TAlphaBitmap& picture)
   WriteLosslessHead(body, id, ColorMappedFormat, picture);
   body.WriteByte(static_cast<uint8_t>(table->Entries.size() - 1));
   body.Write(ZCompress(ColorMappedBlock(*table, picture.Width(), picture.Height())));
-  InstallBody(tag, body);
+  InstallBody(tag, body.Bytes());
 }
 
 // --- DefineBitsJPEG3 -----------------------------------------------------------
@@ -223,7 +229,7 @@ void InstallJPEG3Body(TSWfTag& tag, std::span<const uint8_t> jpeg, std::span<con
   body.WriteDWord(static_cast<uint32_t>(jpeg.size()));
   body.Write(jpeg);
   body.Write(ZCompress(alpha));
-  InstallBody(tag, body);
+  InstallBody(tag, body.Bytes());
 }
 
 std::vector<uint8_t> AlphaPlane(const TAlphaBitmap& picture, bool keepAlpha)
@@ -328,6 +334,6 @@ void StoreJPEG(TSWfTag& tag, std::span<const uint8_t> jpeg, const std::string& n
     TMemoryStream body;
     body.WriteWord(CharacterIDOf(tag));
     body.Write(jpeg);
-    InstallBody(tag, body);
+    InstallBody(tag, body.Bytes());
   });
 }
