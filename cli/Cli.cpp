@@ -112,8 +112,9 @@ const std::vector<TCommand>& Commands()
        "                 transparent (alpha below 128) or opaque\n"
        "  --uncompressed save OUT uncompressed (FWS), as the viewer opens it\n"
        "  --keep-jpeg    store .jpg and .jpeg files as they are in DefineBitsJPEG2\n"
-       "                 and DefineBitsJPEG3 tags, not re-encoded; progressive\n"
-       "                 and arithmetic-coded JPEG files are refused\n",
+       "                 and DefineBitsJPEG3 tags, not re-encoded (other pairs go\n"
+       "                 in as without it); progressive and arithmetic-coded JPEG\n"
+       "                 files are refused\n",
        {{"-o", true}, {"--in-place", false}, {"--list", true}, {"--true-colour", false},
         {"--keep-alpha", false}, {"--keep-jpeg", false}, {"--uncompressed", false}},
        RunReplace},

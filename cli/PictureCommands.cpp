@@ -246,6 +246,19 @@ void WarnAboutOptions(TCliContext& context, const TSWfTag& tag, const TAlphaBitm
                          : "the picture's transparency is dropped: the tag holds no alpha");
 }
 
+bool IsJPEGFile(const std::string& fileName)
+{
+  const std::string extension = PictureExtension(fileName);
+  return extension == ".jpg" || extension == ".jpeg";
+}
+
+// The tags that --keep-jpeg stores JPEG files in as they are.
+bool HoldsJPEGData(const TSWfTag& tag)
+{
+  const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
+  return kind == TPictureTagKind::DefineBitsJPEG2 || kind == TPictureTagKind::DefineBitsJPEG3;
+}
+
 std::optional<TPictureHeader> HeaderOrNone(TSWfTag& tag, const TSWFParser& movie)
 {
   try {
@@ -260,12 +273,7 @@ void ReplaceOne(const TReplacement& pair, const TSWFParser& movie, const TReplac
 {
   TSWfTag& tag = *pair.Tag;
   const std::optional<TPictureHeader> before = HeaderOrNone(tag, movie);
-  if (settings.KeepJPEG) {
-    const std::string extension = PictureExtension(pair.Picture);
-    if (extension != ".jpg" && extension != ".jpeg")
-      throw ESWFError(Format("%s is no .jpg or .jpeg file, which --keep-jpeg stores as they are",
-                             pair.Picture.c_str()),
-                      TSWFErrorKind::Unsupported);
+  if (settings.KeepJPEG && IsJPEGFile(pair.Picture) && HoldsJPEGData(tag)) {
     StoreJPEG(tag, ReadFileBytes(pair.Picture), pair.Picture);
   } else {
     const TAlphaBitmap picture = LoadReplacement(pair.Picture);

@@ -170,9 +170,15 @@ TEST(CliReplaceOptions, KeptJPEGFilesReadBackByteForByte)
   const Bytes jpeg = ReadFile(TestData("colour.jpg"));
   TScratchFolder folder;
   const std::string movie = (folder / "movie.swf").string();
+  // Other pairs of the batch go in as without the option.
   const TCliRun run = RunInProcess({"replace", Data("picture-kinds.swf"), "3", Data("colour.jpg"), "5",
-                                    Data("colour.jpg"), "--keep-jpeg", "-o", movie});
+                                    Data("colour.jpg"), "9", Data("colour.jpg"), "13", Data("png/rgb8.png"),
+                                    "--keep-jpeg", "-o", movie});
   ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(PictureOf(movie, 9).Width(), 32);
+  EXPECT_EQ(PictureOf(movie, 13).Width(), 9);
+  const Bytes reencoded = BodyOf(movie, 13);
+  EXPECT_EQ(Bytes(reencoded.begin() + 2, reencoded.begin() + 6), Hex("FF D9 FF D8")) << "re-encoded as the window does";
 
   const Bytes jpeg2 = BodyOf(movie, 3);
   EXPECT_EQ(Bytes(jpeg2.begin() + 2, jpeg2.end()), jpeg);
@@ -204,9 +210,6 @@ TEST(CliReplaceOptions, KeepJPEGRefusesWhatItCannotStoreAsItIs)
       {"3", Data("colour-prog.jpg"), "colour-prog.jpg is a progressive JPEG, which many players cannot show"},
       {"3", Data("colour-arith.jpg"), "colour-arith.jpg is an arithmetic-coded JPEG, which many players cannot show"},
       {"3", (folder / "cut.jpg").string(), "cut.jpg: "},
-      {"3", Data("png/rgb8.png"), "rgb8.png is no .jpg or .jpeg file"},
-      {"9", Data("colour.jpg"), "tag 9 (tagDefineBitsLossless): JPEG data are stored as they are only in "
-                                "DefineBitsJPEG2 and DefineBitsJPEG3 tags"},
   };
   for (const auto& c : cases) {
     const TCliRun run = RunInProcess({"replace", Data("picture-kinds.swf"), c.Index, c.Picture, "--keep-jpeg", "-o", out});
