@@ -212,7 +212,8 @@ TEST(CliReplaceOptions, KeepJPEGRefusesWhatItCannotStoreAsItIs)
       {"3", (folder / "cut.jpg").string(), "cut.jpg: "},
   };
   for (const auto& c : cases) {
-    const TCliRun run = RunInProcess({"replace", Data("picture-kinds.swf"), c.Index, c.Picture, "--keep-jpeg", "-o", out});
+    const TCliRun run =
+        RunInProcess({"replace", Data("picture-kinds.swf"), c.Index, c.Picture, "--keep-jpeg", "-o", out});
     EXPECT_EQ(run.Status, 1) << c.Picture;
     EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
   }
@@ -225,7 +226,8 @@ TEST(CliReplaceOptions, JPEG3TakesAlphaWhileDefineBitsAndJPEG4AreRefused)
 {
   TScratchFolder folder;
   const std::string movie = (folder / "movie.swf").string();
-  TCliRun run = RunInProcess({"replace", Data("picture-kinds.swf"), "5", Data("png/rgba8.png"), "--keep-alpha", "-o", movie});
+  TCliRun run = RunInProcess(
+      {"replace", Data("picture-kinds.swf"), "5", Data("png/rgba8.png"), "--keep-alpha", "-o", movie});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(AlphaDifference(ReadPAM(TestData("png/rgba8.pam")), PictureOf(movie, 5)), "");
 
