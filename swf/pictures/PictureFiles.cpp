@@ -36,6 +36,17 @@ void DecodeInto(const TGIFImage& image, TAlphaBitmap& picture)
   image.AssignTo(picture);
 }
 
+// The codec's errors name the data in their text; these were a file's.
+template <typename Step>
+void InTheFile(const std::string& fileName, Step step)
+{
+  try {
+    step();
+  } catch (ESWFError& error) {
+    throw std::move(error.InFile(fileName));
+  }
+}
+
 // A PNG file held in memory: its header read when it is loaded, its
 // pixels when it is decoded.
 class TPNGFile {
@@ -43,13 +54,13 @@ public:
   void LoadFromFile(const std::string& fileName)
   {
     std::vector<uint8_t> bytes = ReadFileBytes(fileName);
-    ReadPNGHeader(bytes, fileName);
+    InTheFile(fileName, [&] { ReadPNGHeader(bytes, fileName); });
     FBytes = std::move(bytes);
     FName = fileName;
   }
   friend void DecodeInto(const TPNGFile& file, TAlphaBitmap& picture)
   {
-    picture = DecodePNG(file.FBytes, file.FName);
+    InTheFile(file.FName, [&] { picture = DecodePNG(file.FBytes, file.FName); });
   }
 
 private:
