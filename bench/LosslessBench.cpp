@@ -1,7 +1,9 @@
 // Colour reduction, drawing (formats 3 and 5) and re-encoding of lossless
 // bitmap tags, with the references they are judged against: ImageMagick
-// reducing the same picture, and zlib alone inflating the same stream.
+// reducing the same picture, and zlib alone inflating or deflating the same
+// stream.
 #include "base/ZLib.h"
+#include "movie/PictureReplacement.h"
 #include "movie/SWFBitmaps.h"
 #include "PhotoLikePicture.h"
 #include "pictures/ColorQuantizer.h"
@@ -211,6 +213,57 @@ void BM_CompressPixelBlock2048(benchmark::State& state)
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * block.size()));
 }
 
+// A translucent 2048 x 2048 photo, straight, as a PNG file gives it.
+const TAlphaBitmap& TranslucentPhoto2048()
+{
+  static const TAlphaBitmap picture = [] {
+    TAlphaBitmap made(Photo2048());
+    std::vector<uint8_t> alpha(size_t{2048} * 2048);
+    for (size_t i = 0; i < alpha.size(); ++i)
+      alpha[i] = static_cast<uint8_t>((i % 2048 + i / 2048) / 16);
+    made.SetAlpha(alpha, TAlphaForm::Straight);
+    return made;
+  }();
+  return picture;
+}
+
+// replace --true-colour into a DefineBitsLossless2 tag: premultiplying,
+// laying out and deflating the 16 MB of pixels.
+void BM_ReplaceTrueColour2048(benchmark::State& state)
+{
+  const TAlphaBitmap& picture = TranslucentPhoto2048();
+  TSWFTagDefineBitsLossless2 tag;
+  const uint8_t placeholder[] = {1, 0, 3, 1, 0, 1, 0, 0};
+  tag.CopyData(sizeof placeholder, 0, placeholder);
+  for (auto _ : state)
+    ReplacePicture(tag, picture, {.TrueColour = true});
+  state.counters["body bytes"] = static_cast<double>(tag.BodyLength());
+  state.SetBytesProcessed(state.iterations() * int64_t{2048} * 2048 * 4);
+}
+
+// The reference: zlib's one-shot compress2 at level 9 on the same 16 MB.
+void BM_ZLibLevel9TrueColour2048(benchmark::State& state)
+{
+  const TAlphaBitmap& picture = TranslucentPhoto2048();
+  std::vector<uint8_t> pixels;
+  pixels.reserve(size_t{2048} * 2048 * 4);
+  for (int y = 0; y < 2048; ++y)
+    for (int x = 0; x < 2048; ++x) {
+      const uint8_t alpha = picture.AlphaLine(y)[x];
+      pixels.push_back(alpha);
+      for (int c = 0; c < 3; ++c)
+        pixels.push_back(Premultiply(picture.ScanLine(y)[3 * x + c], alpha));
+    }
+  std::vector<uint8_t> out(compressBound(pixels.size()));
+  for (auto _ : state) {
+    uLongf size = out.size();
+    if (compress2(out.data(), &size, pixels.data(), pixels.size(), 9) != Z_OK)
+      state.SkipWithError("compress2 failed");
+    state.counters["stream bytes"] = static_cast<double>(size);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(pixels.size()));
+}
+
 BENCHMARK(BM_QuantizeTo256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImageMagickColors256)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ImageMagickReadOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -222,6 +275,8 @@ BENCHMARK(BM_ZLibUncompressFormat5_4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceLossless2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuantizeToPalette2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompressPixelBlock2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceTrueColour2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZLibLevel9TrueColour2048)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

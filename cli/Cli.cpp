@@ -65,16 +65,18 @@ const std::vector<TCommand>& Commands()
        "Prints tag INDEX as the viewer's text page shows it: the tag's\n"
        "description, then a hex dump of its body, 16 bytes a line: a column of\n"
        "characters (full stops for control bytes, code page 437 glyphs from\n"
-       "0x7F on), then the bytes in hex.\n",
+       "0x7F on), then the bytes in hex. INDEX may also be @ and a character id,\n"
+       "as in @12, for the tag that defines that character.\n",
        {}, RunDescribe},
       {"export", {{"export FILE INDEX OUT", "a picture tag's picture as PNG or BMP"},
                   {"export FILE --all DIR [--format png|bmp] [-j N]", "every picture tag's picture"}},
        "Draws picture tag INDEX (DefineBits with the movie's JPEGTables,\n"
        "DefineBitsJPEG2, DefineBitsJPEG3, DefineBitsJPEG4, DefineBitsLossless or\n"
        "DefineBitsLossless2) and writes the picture to OUT, as PNG or BMP by\n"
-       "OUT's extension. A PNG keeps the picture's alpha channel, if it has one,\n"
-       "as RGBA with straight (not premultiplied) colours; a BMP is 24-bit, the\n"
-       "picture over black, as the viewer shows it.\n"
+       "OUT's extension. INDEX may also be @ and a character id, as in @12. A\n"
+       "PNG keeps the picture's alpha channel, if it has one, as RGBA with\n"
+       "straight (not premultiplied) colours; a BMP is 24-bit, the picture over\n"
+       "black, as the viewer shows it.\n"
        "\n"
        "  --all DIR       write every picture tag's picture into DIR (made if\n"
        "                  missing), named by index and character id, as in\n"
@@ -85,16 +87,40 @@ const std::vector<TCommand>& Commands()
        "                  by default; files and messages come in tag order all\n"
        "                  the same\n",
        {{"--all", true}, {"--format", true}, {"-j", true}}, RunExport},
-      {"replace", {{"replace FILE INDEX PICTURE -o OUT", "a new picture for a bitmap tag"}},
-       "Replaces the picture of bitmap tag INDEX by the picture in PICTURE as the\n"
-       "viewer does, and saves the movie as OUT. FILE is written over only when\n"
-       "OUT names it; OUT is replaced only once the new movie is completely\n"
-       "written. PICTURE is read by its extension: " + ReadableExtensionsText() + ".\n"
-       "A compressed movie is saved with the same compression.\n"
+      {"replace", {{"replace FILE INDEX PICTURE... -o OUT", "new pictures for picture tags"}},
+       "Replaces the picture of tag INDEX (DefineBitsLossless, DefineBitsLossless2,\n"
+       "DefineBitsJPEG2 or DefineBitsJPEG3) by the picture in PICTURE, for each\n"
+       "pair given (INDEX PICTURE INDEX PICTURE ...), and saves the movie once as\n"
+       "OUT. INDEX may also be @ and a character id, as in @12. PICTURE is read\n"
+       "by its extension: " + ReadableExtensionsText() + ".\n"
+       "Without options a tag gets what the viewer gives it: lossless pictures\n"
+       "reduced to at most 256 colours, JPEG at quality 90, alpha dropped.\n"
+       "Every pair is tried; when one fails, nothing is written. A picture of\n"
+       "another size than the old one is named in a warning on standard error,\n"
+       "since the movie's shapes were drawn for the old size. OUT is replaced\n"
+       "only once the new movie is completely written. A compressed movie is\n"
+       "saved with the same compression.\n"
        "\n"
-       "  -o OUT          where to save the movie (required)\n"
-       "  --uncompressed  save OUT uncompressed (FWS), as the viewer opens it\n",
-       {{"-o", true}, {"--uncompressed", false}}, RunReplace},
+       "  -o OUT         where to save the movie; not FILE itself, however spelt,\n"
+       "                 unless --in-place is given\n"
+       "  --in-place     write over FILE (as OUT, when -o is not given)\n"
+       "  --list LIST    also the pairs in LIST, one a line: INDEX, blanks, PICTURE;\n"
+       "                 empty lines and lines beginning with # are skipped\n"
+       "  --true-colour  lossless tags store the picture as it is, 32 bits a\n"
+       "                 pixel (format 5): no colour is lost, and\n"
+       "                 DefineBitsLossless2 keeps every alpha value\n"
+       "  --keep-alpha   DefineBitsLossless2 and DefineBitsJPEG3 keep the\n"
+       "                 picture's transparency; in at most 256 colours a\n"
+       "                 picture with more colour and alpha pairs keeps pixels\n"
+       "                 transparent (alpha below 128) or opaque\n"
+       "  --uncompressed save OUT uncompressed (FWS), as the viewer opens it\n"
+       "  --keep-jpeg    store .jpg and .jpeg files as they are in DefineBitsJPEG2\n"
+       "                 and DefineBitsJPEG3 tags, not re-encoded (other pairs go\n"
+       "                 in as without it); progressive and arithmetic-coded JPEG\n"
+       "                 files are refused\n",
+       {{"-o", true}, {"--in-place", false}, {"--list", true}, {"--true-colour", false},
+        {"--keep-alpha", false}, {"--keep-jpeg", false}, {"--uncompressed", false}},
+       RunReplace},
       {"decompress", {{"decompress IN OUT", "a CWS or ZWS movie made FWS"}},
        "Turns a compressed movie (signature CWS, zlib; or ZWS, LZMA) into an\n"
        "uncompressed one (FWS) that the viewer opens. OUT holds what the other\n"
@@ -102,8 +128,10 @@ const std::vector<TCommand>& Commands()
        "far as they go when FileLength is too small for the movie's header,\n"
        "larger than the data, or the data are damaged. OUT's FileLength is its\n"
        "true length. Each such fault is named in a warning on standard error;\n"
-       "the exit status is 0 all the same.\n",
-       {}, RunDecompress},
+       "the exit status is 0 all the same.\n"
+       "\n"
+       "  --in-place   OUT may be IN itself, which is otherwise refused\n",
+       {{"--in-place", false}}, RunDecompress},
       {"scan", {{"scan PATH... [-j N] [--sorted]", "an inventory of many movies, as JSON Lines"}},
        "Reads every movie it is given, files as they are named and folders with\n"
        "all the .swf files below them (any case; folders behind symbolic links\n"

@@ -82,15 +82,24 @@ void TCommandLine::RequirePositionals(std::span<const std::string_view> names) c
     throw EUsageError(Format("unexpected argument '%s'", FPositionals[names.size()].c_str()));
 }
 
-size_t ParseTagIndex(const std::string& text)
+TTagChoice ParseTagChoice(const std::string& text)
 {
-  uint64_t index = 0;
-  const char* const end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, index);
+  const bool byCharacter = !text.empty() && text[0] == '@';
+  const std::string_view digits = std::string_view(text).substr(byCharacter ? 1 : 0);
+  uint64_t value = 0;
+  const char* const end = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), end, value);
+  const bool whole = !digits.empty() && stop == end;
+  if (byCharacter) {
+    if (!whole || error != std::errc() || value > UINT16_MAX)
+      throw EUsageError(Format("@ must be followed by a character id (0 to 65535), not '%s'", text.c_str()));
+    return {true, static_cast<size_t>(value)};
+  }
   // Too many digits is a number still, just of no tag there is.
-  if (!text.empty() && error == std::errc::result_out_of_range && stop == end)
-    return SIZE_MAX;
-  if (text.empty() || error != std::errc() || stop != end)
-    throw EUsageError(Format("INDEX must be a tag number (0, 1, 2, ...), not '%s'", text.c_str()));
-  return static_cast<size_t>(index);
+  if (whole && error == std::errc::result_out_of_range)
+    return {false, SIZE_MAX};
+  if (!whole || error != std::errc())
+    throw EUsageError(
+        Format("INDEX must be a tag number (0, 1, 2, ...) or @ and a character id (@12), not '%s'", text.c_str()));
+  return {false, static_cast<size_t>(value)};
 }

@@ -45,6 +45,12 @@ private:
   std::vector<std::string> FPositionals;
 };
 
-// An INDEX argument: a tag number from 0 on, in decimal; SIZE_MAX for one
-// too large for any movie.
-size_t ParseTagIndex(const std::string& text);
+// An INDEX argument: a tag number from 0 on, in decimal ("12"), or a
+// character id behind an at sign ("@12").
+struct TTagChoice {
+  bool ByCharacter = false;
+  // The tag number (SIZE_MAX for one too large for any movie), or the
+  // character id.
+  size_t Value = 0;
+};
+TTagChoice ParseTagChoice(const std::string& text);

@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "base/ByteOrder.h"
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
 #include "movie/SWFCompression.h"
@@ -7,7 +8,10 @@
 #include "MovieFacts.h"
 #include "text/TagText.h"
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -84,6 +88,34 @@ TSWfTag& TagAt(const TSWFParser& movie, size_t index)
                              count, count == 1 ? "" : "s", count - 1));
   }
   return *movie.Tags()[index];
+}
+
+TSWfTag& ChosenTag(const TSWFParser& movie, const TTagChoice& choice, const TCharacterTags& kind)
+{
+  if (!choice.ByCharacter)
+    return TagAt(movie, choice.Value);
+  std::vector<TSWfTag*> found;
+  for (TSWfTag* tag : movie.Tags())
+    if (kind.Defines(*tag) && tag->Data().size() >= 2 && GetLittleEndian16(tag->Data().data()) == choice.Value)
+      found.push_back(tag);
+  if (found.size() == 1)
+    return *found[0];
+  if (found.empty())
+    throw EUsageError(Format("no %s defines character %zu", kind.Name, choice.Value));
+  constexpr size_t Named = 3;
+  std::string indices;
+  for (size_t i = 0; i < found.size() && i < Named; ++i)
+    indices += (i > 0 ? ", " : "") + std::to_string(found[i]->Index);
+  if (found.size() > Named)
+    indices += ", ...";
+  throw EUsageError(Format("character %zu is defined by %zu %ss (tags %s): choose one by its index",
+                           choice.Value, found.size(), kind.Name, indices.c_str()));
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 std::string AboutTag(const TSWfTag& tag, const std::exception& error)
@@ -188,9 +220,13 @@ int RunDescribe(const TCommandLine& line, TCliContext& context)
 {
   static constexpr std::string_view Arguments[] = {"FILE", "INDEX"};
   line.RequirePositionals(Arguments);
-  const size_t index = ParseTagIndex(line.Positionals()[1]);
+  const TTagChoice choice = ParseTagChoice(line.Positionals()[1]);
   const TSWFParser movie = LoadMovie(line.Positionals()[0]);
-  TSWfTag& tag = TagAt(movie, index);
+  // Any character may be described: shapes, sprites and sounds as well as
+  // pictures.
+  static const TCharacterTags CharacterTags{[](const TSWfTag& tag) { return DefinesCharacter(tag.TagCode); },
+                                            "tag"};
+  TSWfTag& tag = ChosenTag(movie, choice, CharacterTags);
   std::string description;
   try {
     description = tag.GetDescription();
@@ -208,8 +244,11 @@ int RunDecompress(const TCommandLine& line, TCliContext& context)
   static constexpr std::string_view Arguments[] = {"IN", "OUT"};
   line.RequirePositionals(Arguments);
   const std::string& inName = line.Positionals()[0];
+  const std::string& outName = line.Positionals()[1];
+  if (!line.Has("--in-place") && SameFile(inName, outName))
+    throw EUsageError(Format("OUT '%s' is IN itself: give --in-place to write over it", outName.c_str()));
   TInputFile file(inName);
-  TSafeFileWriter out(line.Positionals()[1]);
+  TSafeFileWriter out(outName);
   std::vector<TSWFLoadWarning> warnings;
   try {
     warnings = DecompressMovie(file, file.Size(), out);

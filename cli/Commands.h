@@ -29,6 +29,19 @@ int RunCheck(const TCommandLine& line, TCliContext& context);
 TSWFParser LoadMovie(const std::string& fileName);
 // The tag at index; an index beyond the movie is a usage error.
 TSWfTag& TagAt(const TSWFParser& movie, size_t index);
+// The tags that may be chosen by character id, and their name in messages.
+struct TCharacterTags {
+  bool (*Defines)(const TSWfTag& tag);
+  const char* Name;  // "picture tag"
+};
+// The tag the choice names: by index, or the one tag of the kind given that
+// defines the character. No such tag, or more than one, is a usage error.
+TSWfTag& ChosenTag(const TSWFParser& movie, const TTagChoice& choice, const TCharacterTags& kind);
+// Picture tags, for choosing by character id.
+extern const TCharacterTags PictureTags;
+// Whether both names lead to one existing file (one device and inode),
+// however they are spelt.
+bool SameFile(const std::string& a, const std::string& b);
 // The error's message, led by the file's name unless it names it already.
 std::string AboutFile(const std::string& fileName, const std::exception& error);
 // The error's message, led by the tag's place unless it names it already.

@@ -3,8 +3,10 @@
 // as the header says; the window's drawing must be that picture over black.
 // Then every tag that the window can give a new picture gets one and is
 // drawn again: a body we wrote ourselves must draw, at the size of the
-// picture it was made from.
+// picture it was made from. So must every body that replace's options make
+// from a translucent picture.
 #include "FuzzSupport.h"
+#include "movie/PictureReplacement.h"
 #include "movie/PictureTags.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFParser.h"
@@ -48,6 +50,35 @@ void DrawAndReplace(TSWFAbstractBitmapTag& tag, const TBitmap& picture)
     Broken("a replaced lossless picture draws other pixels");
 }
 
+const TAlphaBitmap& TranslucentPicture()
+{
+  static const TAlphaBitmap picture = [] {
+    TAlphaBitmap made(SmallPicture());
+    std::vector<uint8_t> alpha(static_cast<size_t>(made.Width()) * static_cast<size_t>(made.Height()));
+    for (size_t i = 0; i < alpha.size(); ++i)
+      alpha[i] = static_cast<uint8_t>(i * 37);
+    made.SetAlpha(alpha, TAlphaForm::Straight);
+    return made;
+  }();
+  return picture;
+}
+
+void ReplaceWithOptions(TSWfTag& tag, const TSWFParser& movie)
+{
+  const TAlphaBitmap& picture = TranslucentPicture();
+  for (const TReplaceOptions options : {TReplaceOptions{true, true}, TReplaceOptions{false, true}}) {
+    if (!Attempt([&] { ReplacePicture(tag, picture, options); }))
+      continue;
+    TAlphaBitmap redrawn;
+    if (!Attempt([&] { redrawn = DrawPicture(tag, movie); }))
+      Broken("a picture that replace made does not draw");
+    if (redrawn.Width() != picture.Width() || redrawn.Height() != picture.Height())
+      Broken("a picture that replace made draws at another size");
+    if (redrawn.HasAlpha() != HoldsAlpha(tag))
+      Broken("a picture that replace made has alpha where its tag holds none, or none where it does");
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -62,5 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   for (const auto& tag : movie.Tags())
     if (auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(tag))
       DrawAndReplace(*bitmapTag, picture);
+  for (const auto& tag : movie.Tags())
+    if (IsReplaceablePicture(*tag))
+      ReplaceWithOptions(*tag, movie);
   return 0;
 }

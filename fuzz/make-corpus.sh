@@ -6,12 +6,13 @@ set -eu
 cd "$(dirname "$0")"
 data=../tests/data
 rm -rf corpus
-mkdir -p corpus/bmp_fuzz corpus/gif_fuzz corpus/jpeg_fuzz \
+mkdir -p corpus/bmp_fuzz corpus/gif_fuzz corpus/jpeg_fuzz corpus/png_fuzz \
   corpus/movie_load_fuzz corpus/movie_describe_fuzz corpus/movie_draw_fuzz
 
 cp $data/pictures/*.bmp corpus/bmp_fuzz/
 cp $data/pictures/*.gif corpus/gif_fuzz/
 cp $data/*.jpg $data/pictures/*.jpg corpus/jpeg_fuzz/
+cp $data/png/*.png corpus/png_fuzz/
 cp $data/ffmpeg-mjpeg-cws.swf $data/ffmpeg-mjpeg-zws.swf $data/compressed/*.swf corpus/movie_load_fuzz/
 
 python3 - "$data" <<'PY'

@@ -1,6 +1,7 @@
 #include "pictures/BMPReader.h"
 #include "AddressSpaceLimit.h"
 #include "PictureTestSupport.h"
+#include "base/ByteOrder.h"
 #include "base/SWFErrors.h"
 #include "CaseNames.h"
 #include "TestSupport.h"
@@ -194,5 +195,67 @@ TEST(BMP, ShortFileOfALargePictureFailsBeforeAllocating)
   }
   EXPECT_EQ(message, "test.bmp, pixel data: cannot read 805306368 bytes at offset 54: the data end at 54");
 }
+
+// Pixels of 16 and 32 bits with an alpha mask keep their alpha, straight;
+// without one, or with alpha 0 everywhere (what writers that do not mean it
+// leave), the picture has none. The colours are always ReadBMP's.
+struct AlphaCase {
+  const char* Name;
+  Bytes File;
+  std::vector<uint8_t> Alpha;  // row by row from the top; empty: no alpha
+  friend void PrintTo(const AlphaCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+Bytes Words(std::initializer_list<uint32_t> values, int bytes)
+{
+  Bytes out;
+  for (uint32_t value : values)
+    AppendLittleEndian(out, value, bytes);
+  return out;
+}
+
+// ImageMagick's version 5 ARGB8888 file, its bottom left pixel made
+// translucent.
+Bytes TranslucentV5()
+{
+  Bytes file = ReadFile(TestData("pictures/v5-argb8888.bmp"));
+  file[GetLittleEndian32(file.data() + 10) + 3] = 0x40;
+  return file;
+}
+
+std::vector<AlphaCase> AlphaCases()
+{
+  const Bytes masks8888 = Words({0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, 4);
+  const Bytes masks4444 = Words({0x0F00, 0x00F0, 0x000F, 0xF000}, 4);
+  std::vector<uint8_t> v5Alpha(35, 255);
+  v5Alpha[28] = 0x40;
+  return {
+      {"alpha bitfields 32", InfoBMP(2, 1, 32, 6, masks8888, Words({0x80FF0000, 0x3300FF00}, 4)), {128, 0x33}},
+      {"alpha bitfields 16", InfoBMP(2, 1, 16, 6, masks4444, Words({0x8F00, 0xF0F0}, 2)), {136, 255}},
+      {"alpha 0 everywhere", InfoBMP(2, 1, 32, 6, masks8888, Words({0x00FF0000, 0x0000FF00}, 4)), {}},
+      {"three masks after an info header", InfoBMP(2, 1, 32, 3, Bytes(masks8888.begin(), masks8888.begin() + 12),
+                                                   Words({0x80FF0000, 0x3300FF00}, 4)), {}},
+      {"version 5 ARGB8888", TranslucentV5(), v5Alpha},
+  };
+}
+
+class BMPAlpha : public testing::TestWithParam<AlphaCase> {};
+
+TEST_P(BMPAlpha, ComesFromTheAlphaMaskOnly)
+{
+  const AlphaCase& c = GetParam();
+  const TAlphaBitmap picture = ReadBMPWithAlpha(c.File, "alpha.bmp");
+  EXPECT_EQ(Difference(ReadBMP(c.File, "alpha.bmp"), picture.Colors()), "");
+  ASSERT_EQ(picture.HasAlpha(), !c.Alpha.empty());
+  if (!picture.HasAlpha())
+    return;
+  EXPECT_EQ(picture.Form(), TAlphaForm::Straight);
+  std::vector<uint8_t> alpha;
+  for (int y = 0; y < picture.Height(); ++y)
+    alpha.insert(alpha.end(), picture.AlphaLine(y), picture.AlphaLine(y) + picture.Width());
+  EXPECT_EQ(alpha, c.Alpha);
+}
+
+INSTANTIATE_TEST_SUITE_P(BMP, BMPAlpha, testing::ValuesIn(AlphaCases()), NamedBy(&AlphaCase::Name));
 
 }  // namespace

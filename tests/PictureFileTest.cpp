@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(PictureFile, PictureFileNames, testing::Values(
     NameCase{"archive.tar.JPG", "jpeg-7x5.jpg", TOutcome::Picture},
     NameCase{"Logo.GIF", "gif-plain.gif", TOutcome::Picture},
     NameCase{"scan.BMP", "info-24.bmp", TOutcome::Picture},
-    NameCase{"picture.png", "info-24.bmp", TOutcome::Empty},
+    NameCase{"picture.PNG", "png-7x5.png", TOutcome::Picture},
+    NameCase{"picture.webp", "info-24.bmp", TOutcome::Empty},
     NameCase{"icon.ico", "info-24.bmp", TOutcome::Empty},
     NameCase{"drawing.wmf", "info-24.bmp", TOutcome::Empty},
     NameCase{"image.jpe", "jpeg-7x5.jpg", TOutcome::Empty},
@@ -143,7 +145,9 @@ TEST_P(PictureFileReads, SayWhyAFileGaveNoPicture)
 INSTANTIATE_TEST_SUITE_P(PictureFile, PictureFileReads, testing::Values(
     ReadCase{"a.jpg", "jpeg-7x5.jpg", false, TPictureFileStatus::Read, {}},
     ReadCase{"a.bmp", "info-24.bmp", false, TPictureFileStatus::Read, {}},
-    ReadCase{"a.png", "info-24.bmp", false, TPictureFileStatus::UnknownType, {}},
+    ReadCase{"a.png", "png-7x5.png", false, TPictureFileStatus::Read, {}},
+    ReadCase{"a.webp", "info-24.bmp", false, TPictureFileStatus::UnknownType, {}},
+    ReadCase{"bmp.png", "info-24.bmp", false, TPictureFileStatus::Unreadable, TSWFErrorKind::Damaged},
     ReadCase{"missing.gif", nullptr, false, TPictureFileStatus::Unreadable,
              TSWFErrorKind::InputOutput},
     ReadCase{"gif.jpg", "gif-plain.gif", false, TPictureFileStatus::Unreadable,
@@ -165,11 +169,80 @@ TEST(PictureFile, ExtensionIsTheNameAfterItsLastDelimiterIfThatIsADot)
 
 TEST(PictureFile, ReadableTypesAreNamedFromOneList)
 {
-  EXPECT_EQ(ReadableExtensionsText(), ".bmp, .gif, .jpeg and .jpg");
+  EXPECT_EQ(ReadableExtensionsText(), ".bmp, .gif, .jpeg, .jpg and .png");
   for (const TPictureFileType& type : ReadablePictureTypes()) {
     TScratchFolder folder;
     const TPictureFileRead read = ReadPictureFile((folder / ("x" + std::string(type.Extension))).string());
     EXPECT_NE(read.Status, TPictureFileStatus::UnknownType) << type.Extension;
+  }
+}
+
+// PNG files of every colour type and bit depth, interlaced or not, with and
+// without tRNS, give the pixels their PAM file holds: 16-bit samples keep
+// their high byte, tRNS becomes alpha, colours stay straight.
+class PNGFiles : public testing::TestWithParam<const char*> {};
+
+TEST_P(PNGFiles, GiveTheirPixelsAndAlpha)
+{
+  const std::string name = std::string("png/") + GetParam();
+  const TPictureFileRead read = ReadPictureFile(TestData(name + ".png").string());
+  ASSERT_EQ(read.Status, TPictureFileStatus::Read);
+  EXPECT_EQ(Difference(ReadPAM(TestData(name + ".pam")), read.Picture), "");
+  // The window takes the same colours, without the alpha.
+  const std::unique_ptr<TBitmap> colours = LoadBitmapFromFile(TestData(name + ".png").string());
+  ASSERT_TRUE(colours);
+  EXPECT_EQ(Difference(read.Picture.Colors(), *colours), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(PictureFile, PNGFiles, testing::Values(
+    "gray1", "gray2", "gray4", "gray8", "gray16", "gray8-trns", "gray16-trns", "gray1-interlaced",
+    "rgb8", "rgb16", "rgb8-trns", "rgb16-trns", "grayalpha8", "grayalpha16", "rgba8", "rgba16",
+    "rgba8-interlaced", "palette1", "palette2", "palette4", "palette8", "palette8-trns", "palette2-trns",
+    "palette4-interlaced"),
+    [](const testing::TestParamInfo<const char*>& info) { return CaseName(info.param); });
+
+// A damaged PNG file is an error naming the file, in the window as in the
+// command-line tool: never a picture made of what could be read.
+TEST(PictureFile, DamagedPNGFilesSayWhatIsWrong)
+{
+  const Bytes good = ReadFile(TestData("png/rgba8.png"));
+  const size_t idat = 33 + 8;  // signature and IHDR chunk, then IDAT's length and type
+  const auto damaged = [&](size_t offset, uint8_t value) {
+    Bytes bytes = good;
+    bytes[offset] = value;
+    return bytes;
+  };
+  // 30000 x 30000 pixels claimed by a file of a few hundred bytes; the
+  // header chunk's CRC made to fit.
+  Bytes huge = good;
+  for (size_t at : {16, 20}) {
+    huge[at + 2] = 30000 >> 8;
+    huge[at + 3] = 30000 & 0xFF;
+  }
+  const uLong crc = crc32(0, huge.data() + 12, 17);
+  for (int i = 0; i < 4; ++i)
+    huge[29 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+  struct TCase {
+    const char* Name;
+    Bytes Content;
+    TSWFErrorKind Kind;
+    const char* Says;
+  } cases[] = {
+      {"cut.png", Bytes(good.begin(), good.begin() + 60), TSWFErrorKind::Damaged, ""},
+      {"crc.png", damaged(idat + 2, good[idat + 2] ^ 0x40), TSWFErrorKind::Damaged, "CRC error"},
+      {"signature.png", damaged(1, 'Q'), TSWFErrorKind::Damaged, ""},
+      {"huge.png", huge, TSWFErrorKind::TooLarge, ""},
+  };
+  for (const TCase& c : cases) {
+    TScratchFolder folder;
+    const std::string path = (folder / c.Name).string();
+    WriteFile(path, c.Content);
+    const TPictureFileRead read = ReadPictureFile(path);
+    EXPECT_NE(read.Status, TPictureFileStatus::Read) << c.Name;
+    EXPECT_EQ(read.ErrorKind, c.Kind) << c.Name;
+    const std::string message = MessageOfLoad(path);
+    EXPECT_EQ(message.rfind(path + ": ", 0), 0u) << message;
+    EXPECT_NE(message.find(c.Says), std::string::npos) << message;
   }
 }
 

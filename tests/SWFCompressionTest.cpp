@@ -168,8 +168,9 @@ TEST_P(CompressedMovieTest, DamagedDataLoadOrFailCleanly)
   for (size_t at = 20; at < file.size(); at += 97) {
     Bytes damaged = file;
     damaged[at] ^= 0x55;
-    if (FailureOf(damaged).empty() && checksummed)
+    if (FailureOf(damaged).empty() && checksummed) {
       EXPECT_FALSE(Loaded(damaged).LoadWarnings().empty()) << "byte " << at;
+    }
   }
 }
 

@@ -115,6 +115,32 @@ INSTANTIATE_TEST_SUITE_P(ZLib, DamagedStreams, testing::Values(
     DamageCase{"preset dictionary", Hex("78 20 00 00 00 01 03 00 00 00 00 01"), "stream error"}),
     NamedBy(&DamageCase::name));
 
+// Pieces of any size, the last one short, make one stream of the whole
+// data after what the output held already.
+TEST(ZLib, PiecesMakeOneStreamAfterTheOutputsStart)
+{
+  Bytes data(100003);
+  for (size_t i = 0; i < data.size(); ++i)
+    data[i] = static_cast<uint8_t>(i * i >> 7);
+  for (size_t pieceSize : {size_t{1}, size_t{7}, size_t{4096}, data.size(), data.size() * 2}) {
+    Bytes out = Hex("AA BB");
+    std::vector<size_t> offsets;
+    ZCompressPieces(data.size(), pieceSize,
+                    [&](size_t offset, std::span<uint8_t> piece) {
+                      offsets.push_back(offset);
+                      std::copy_n(data.begin() + static_cast<ptrdiff_t>(offset), piece.size(), piece.begin());
+                    },
+                    out);
+    ASSERT_EQ(Bytes(out.begin(), out.begin() + 2), Hex("AA BB"));
+    EXPECT_EQ(ZDecompress(std::span(out).subspan(2), SIZE_MAX).Bytes, data) << pieceSize;
+    for (size_t i = 0; i < offsets.size(); ++i)
+      ASSERT_EQ(offsets[i], i * pieceSize) << pieceSize;
+  }
+  Bytes empty;
+  ZCompressPieces(0, 16, [](size_t, std::span<uint8_t>) { FAIL() << "no piece to fill"; }, empty);
+  EXPECT_EQ(ZDecompress(empty, 16).TotalSize, 0u);
+}
+
 TEST(ZLib, ErrorTexts)
 {
   EXPECT_STREQ(ZLibErrorText(-2), "stream error");

@@ -120,24 +120,33 @@ TInflated ZDecompress(std::span<const uint8_t> stream, size_t limit)
   return result;
 }
 
-std::vector<uint8_t> ZCompress(std::span<const uint8_t> data)
+void ZCompressPieces(size_t totalSize, size_t pieceSize,
+                     const std::function<void(size_t, std::span<uint8_t>)>& fill, std::vector<uint8_t>& out)
 {
+  // The output grows in steps within a reservation for the worst case, so
+  // that no more memory is touched than the stream needs.
+  constexpr size_t OutputStep = size_t{1} << 20;
+  pieceSize = std::clamp<size_t>(pieceSize, 1, UINT_MAX);
   TZDeflateStream deflater(9, Z_DEFAULT_STRATEGY);
   z_stream& zs = deflater.Stream();
-  std::vector<uint8_t> out(deflateBound(&zs, data.size()));
-  const uint8_t* const inputEnd = data.data() + data.size();
-  zs.next_in = const_cast<Bytef*>(data.data());
-  size_t written = 0;
-
+  out.reserve(out.size() + deflateBound(&zs, totalSize));
+  std::vector<uint8_t> piece(std::min(pieceSize, totalSize));
+  size_t offset = 0;
+  size_t written = out.size();
   for (;;) {
-    Refill(zs.next_in, zs.avail_in, inputEnd);
+    if (zs.avail_in == 0 && offset < totalSize) {
+      const size_t size = std::min(pieceSize, totalSize - offset);
+      fill(offset, {piece.data(), size});
+      offset += size;
+      zs.next_in = piece.data();
+      zs.avail_in = static_cast<uInt>(size);
+    }
     if (written == out.size())
-      out.resize(out.size() + out.size() / 2 + 256);
+      out.resize(out.size() + OutputStep);
     zs.next_out = out.data() + written;
     zs.avail_out = static_cast<uInt>(std::min<size_t>(out.size() - written, UINT_MAX));
     const uInt room = zs.avail_out;
-    const bool lastPiece = zs.next_in + zs.avail_in == inputEnd;
-    const int code = deflate(&zs, lastPiece ? Z_FINISH : Z_NO_FLUSH);
+    const int code = deflate(&zs, offset == totalSize ? Z_FINISH : Z_NO_FLUSH);
     written += room - zs.avail_out;
     if (code == Z_STREAM_END)
       break;
@@ -145,5 +154,15 @@ std::vector<uint8_t> ZCompress(std::span<const uint8_t> data)
       Fail<EZCompressionError>(code);
   }
   out.resize(written);
+}
+
+std::vector<uint8_t> ZCompress(std::span<const uint8_t> data)
+{
+  std::vector<uint8_t> out;
+  ZCompressPieces(data.size(), size_t{1} << 20,
+                  [&](size_t offset, std::span<uint8_t> piece) {
+                    std::copy_n(data.data() + offset, piece.size(), piece.data());
+                  },
+                  out);
   return out;
 }

@@ -43,6 +43,12 @@ uint64_t MaxInflatedSize(size_t streamSize);
 // Deflates the data into one zlib stream at level 9 (window 15 bits, memory
 // level 8, default strategy). Failures raise EZCompressionError.
 std::vector<uint8_t> ZCompress(std::span<const uint8_t> data);
+// The same for totalSize bytes that are made piece by piece, so that they
+// never need to be in memory at once: fill(offset, piece) writes the
+// piece.size() bytes from offset on (pieces of pieceSize bytes, the last
+// one shorter). The stream is appended to out.
+void ZCompressPieces(size_t totalSize, size_t pieceSize,
+                     const std::function<void(size_t, std::span<uint8_t>)>& fill, std::vector<uint8_t>& out);
 
 // zlib streams that end themselves. A stream that cannot start raises
 // EZDecompressionError or EZCompressionError with zlib's text.

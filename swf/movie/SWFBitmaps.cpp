@@ -296,13 +296,14 @@ std::unique_ptr<TBitmap> LoadBitmapFromFile(const std::string& fileName)
   TPictureFileRead read = ReadPictureFile(fileName);
   switch (read.Status) {
   case TPictureFileStatus::Read:
-    return std::make_unique<TBitmap>(std::move(read.Picture));
+    // The window takes the colours as they are; alpha is dropped.
+    return std::make_unique<TBitmap>(read.Picture.TakeColors());
   case TPictureFileStatus::UnknownType:
     return std::make_unique<TBitmap>();
   case TPictureFileStatus::Unreadable:
-    // A JPEG or GIF file that does not load is no picture, without a word;
-    // a bitmap file that does not load is an error.
-    if (read.Extension != ".bmp")
+    // A JPEG or GIF file that does not load is no picture, without a word,
+    // as it has always been; bitmap and PNG files say why.
+    if (read.Extension != ".bmp" && read.Extension != ".png")
       return nullptr;
     break;
   case TPictureFileStatus::Undecodable:

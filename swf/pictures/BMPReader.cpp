@@ -59,7 +59,7 @@ private:
 class TBMPDecoder {
 public:
   TBMPDecoder(std::span<const uint8_t> file, const std::string& name) : FFile(file), FName(name) {}
-  TBitmap Decode();
+  TAlphaBitmap Decode();
 
 private:
   TSWFStreamReader Reader(int64_t offset, const char* part) const;
@@ -77,8 +77,10 @@ private:
 
   bool IsRLE() const { return FCompression == BI_RLE8 || FCompression == BI_RLE4; }
   bool HasMasks() const { return FCompression == BI_BITFIELDS || FCompression == BI_ALPHABITFIELDS; }
-  void DecodeRows(TBitmap& bitmap) const;
+  bool HasAlpha() const { return HasMasks() && FMasks[3] != 0 && TChannel::IsValidMask(FMasks[3]); }
+  void DecodeRows(TAlphaBitmap& picture) const;
   void ConvertRow(const uint8_t* source, uint8_t* target) const;
+  void ConvertAlpha(const uint8_t* source, uint8_t* alpha) const;
   void DecodeRLE(TBitmap& bitmap) const;
 
   std::span<const uint8_t> FFile;
@@ -92,8 +94,8 @@ private:
   uint32_t FCompression = BI_RGB;
   uint32_t FColorsUsed = 0;
   bool FCorePalette = false;  // 3-byte palette entries
-  std::array<uint32_t, 3> FMasks{};
-  std::array<TChannel, 3> FChannels;
+  std::array<uint32_t, 4> FMasks{};  // red, green, blue, alpha
+  std::array<TChannel, 4> FChannels;
   std::array<TColor, 256> FPalette{};  // black beyond a short palette
 
   int Rows() const { return FHeight < 0 ? -FHeight : FHeight; }
@@ -111,18 +113,21 @@ void TBMPDecoder::Fail(const std::string& what, TSWFErrorKind kind) const
   throw ESWFError(FName + ": " + what, kind).InFile(FName);
 }
 
-TBitmap TBMPDecoder::Decode()
+TAlphaBitmap TBMPDecoder::Decode()
 {
   ReadFileHeader();
   ReadInfoHeader();
   CheckFormat();
   ReadPalette();
-  TBitmap bitmap;
-  if (IsRLE())
+  TAlphaBitmap picture;
+  if (IsRLE()) {
+    TBitmap bitmap;
     DecodeRLE(bitmap);
-  else
-    DecodeRows(bitmap);
-  return bitmap;
+    picture = TAlphaBitmap(std::move(bitmap));
+  } else {
+    DecodeRows(picture);
+  }
+  return picture;
 }
 
 void TBMPDecoder::ReadFileHeader()
@@ -155,8 +160,8 @@ void TBMPDecoder::ReadInfoHeader()
   FHeaderEnd = in.Position;
   if (!HasMasks()) {
     // Windows ignores the mask fields unless the compression asks for them.
-    FMasks = FBitCount == 16 ? std::array<uint32_t, 3>{0x7C00, 0x03E0, 0x001F}
-                             : std::array<uint32_t, 3>{0xFF0000, 0x00FF00, 0x0000FF};
+    FMasks = FBitCount == 16 ? std::array<uint32_t, 4>{0x7C00, 0x03E0, 0x001F, 0}
+                             : std::array<uint32_t, 4>{0xFF0000, 0x00FF00, 0x0000FF, 0};
   }
 }
 
@@ -203,11 +208,8 @@ void TBMPDecoder::ReadOS2Fields(TSWFStreamReader& in, uint32_t size)
 
 void TBMPDecoder::ReadMasks(TSWFStreamReader& in, int count)
 {
-  for (int i = 0; i < count; ++i) {
-    const uint32_t mask = in.ReadDWord();
-    if (i < 3)  // the alpha mask has no place in an RGB picture
-      FMasks[i] = mask;
-  }
+  for (int i = 0; i < count; ++i)
+    FMasks[i] = in.ReadDWord();
 }
 
 void TBMPDecoder::CheckFormat() const
@@ -241,9 +243,10 @@ void TBMPDecoder::CheckFormat() const
   case BI_ALPHABITFIELDS:
     if (FBitCount != 16 && FBitCount != 32)
       Fail(Format("colour masks need 16 or 32 bits per pixel, not %d", FBitCount));
-    for (uint32_t mask : FMasks)
-      if (!TChannel::IsValidMask(mask))
-        Fail(Format("colour mask 0x%08X is not a single run of bits", mask));
+    // An alpha mask that is no single run is ignored, as Windows ignores alpha.
+    for (int i = 0; i < 3; ++i)
+      if (!TChannel::IsValidMask(FMasks[i]))
+        Fail(Format("colour mask 0x%08X is not a single run of bits", FMasks[i]));
     break;
   case BI_JPEG:
   case BI_PNG:
@@ -262,8 +265,8 @@ void TBMPDecoder::CheckFormat() const
 void TBMPDecoder::ReadPalette()
 {
   if (FBitCount > 8) {
-    for (int i = 0; i < 3; ++i)
-      FChannels[i] = TChannel(FMasks[i]);
+    for (int i = 0; i < 4; ++i)
+      FChannels[i] = TChannel(i < 3 || HasAlpha() ? FMasks[i] : 0);
     return;
   }
   const int64_t entrySize = FCorePalette ? 3 : 4;
@@ -276,7 +279,19 @@ void TBMPDecoder::ReadPalette()
   }
 }
 
-void TBMPDecoder::DecodeRows(TBitmap& bitmap) const
+// Writers that do not mean their alpha fill it with 0: a picture whose every
+// pixel is transparent is taken for an opaque one, as browsers take it.
+bool IsAllZero(const TAlphaBitmap& picture)
+{
+  for (int y = 0; y < picture.Height(); ++y) {
+    const uint8_t* alpha = picture.AlphaLine(y);
+    if (std::any_of(alpha, alpha + picture.Width(), [](uint8_t a) { return a != 0; }))
+      return false;
+  }
+  return true;
+}
+
+void TBMPDecoder::DecodeRows(TAlphaBitmap& picture) const
 {
   const int rows = Rows();
   const int64_t stride = (int64_t{FWidth} * FBitCount + 31) / 32 * 4;
@@ -284,9 +299,16 @@ void TBMPDecoder::DecodeRows(TBitmap& bitmap) const
   // fails before a large picture is made for it.
   TSWFStreamReader in = Reader(FPixelOffset, "pixel data");
   const std::span<const uint8_t> data = in.ReadBytes(stride * rows);
-  bitmap.SetSize(FWidth, rows);
-  for (int row = 0; row < rows; ++row)
-    ConvertRow(data.data() + row * stride, bitmap.ScanLine(FHeight < 0 ? row : rows - 1 - row));
+  picture.SetSize(FWidth, rows, HasAlpha(), TAlphaForm::Straight);
+  for (int row = 0; row < rows; ++row) {
+    const uint8_t* source = data.data() + row * stride;
+    const int y = FHeight < 0 ? row : rows - 1 - row;
+    ConvertRow(source, picture.ScanLine(y));
+    if (HasAlpha())
+      ConvertAlpha(source, picture.AlphaLine(y));
+  }
+  if (HasAlpha() && IsAllZero(picture))
+    picture = TAlphaBitmap(picture.TakeColors());
 }
 
 void TBMPDecoder::ConvertRow(const uint8_t* source, uint8_t* target) const
@@ -330,6 +352,14 @@ void TBMPDecoder::ConvertRow(const uint8_t* source, uint8_t* target) const
     }
     break;
   }
+}
+
+// Alpha of 16- and 32-bit pixels, by the alpha mask.
+void TBMPDecoder::ConvertAlpha(const uint8_t* source, uint8_t* alpha) const
+{
+  const int bytes = FBitCount / 8;
+  for (int x = 0; x < FWidth; ++x, source += bytes)
+    alpha[x] = FChannels[3].Of(bytes == 2 ? GetLittleEndian16(source) : GetLittleEndian32(source));
 }
 
 // Where RLE data put their next pixel. Lines count from the bottom; pixels
@@ -425,6 +455,11 @@ void TBMPDecoder::DecodeRLE(TBitmap& bitmap) const
 }  // namespace
 
 TBitmap ReadBMP(std::span<const uint8_t> file, const std::string& name)
+{
+  return TBMPDecoder(file, name).Decode().TakeColors();
+}
+
+TAlphaBitmap ReadBMPWithAlpha(std::span<const uint8_t> file, const std::string& name)
 {
   return TBMPDecoder(file, name).Decode();
 }

@@ -3,6 +3,7 @@
 // bits per pixel; RLE4 and RLE8; colour masks; bottom-up and top-down rows.
 #pragma once
 
+#include "pictures/AlphaBitmap.h"
 #include "pictures/Bitmap.h"
 
 #include <cstdint>
@@ -17,6 +18,13 @@
 // colour of palette entry 0, as in the zero-filled 8-bit picture that
 // Windows decompresses into. Palette indices beyond a short palette are black.
 TBitmap ReadBMP(std::span<const uint8_t> file, const std::string& name);
+
+// The same with the alpha channel of 16- and 32-bit pixels whose colour
+// masks include an alpha mask (version 4 and 5 headers, or an info header
+// followed by four masks); colours are straight, exactly those ReadBMP
+// gives. Alpha that is 0 in every pixel is taken for none: writers that do
+// not mean their alpha leave it so.
+TAlphaBitmap ReadBMPWithAlpha(std::span<const uint8_t> file, const std::string& name);
 
 // Reads the file and decodes it; a missing file raises "Cannot open file %s".
 TBitmap LoadBMPFile(const std::string& fileName);

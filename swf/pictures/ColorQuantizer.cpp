@@ -8,10 +8,31 @@
 #include <bit>
 #include <cmath>
 #include <optional>
+#include <span>
 
 namespace {
 
-constexpr int MaxColors = 256;
+// Which pixels take part: every one, or those that shown marks.
+struct TPixels {
+  const TBitmap& Bitmap;
+  std::span<const uint8_t> Shown;  // Width x Height bytes, or empty for all
+
+  // Calls take(pixel) with the red, green and blue bytes of each pixel that
+  // takes part, until take returns false; returns whether it went through.
+  template <typename Take>
+  bool ForEach(Take take) const
+  {
+    const size_t width = static_cast<size_t>(Bitmap.Width());
+    for (int y = 0; y < Bitmap.Height(); ++y) {
+      const uint8_t* p = Bitmap.ScanLine(y);
+      const uint8_t* shown = Shown.empty() ? nullptr : Shown.data() + static_cast<size_t>(y) * width;
+      for (size_t x = 0; x < width; ++x, p += 3)
+        if ((!shown || shown[x]) && !take(p))
+          return false;
+    }
+    return true;
+  }
+};
 
 // Red, green and blue, not rounded.
 using TMean = std::array<float, 3>;
@@ -40,7 +61,7 @@ struct TSample {
 // The distinct colours of the picture in the order they first appear, with
 // their pixel counts; none when there are more than limit. Photos stop after
 // a few hundred pixels.
-std::optional<std::vector<TSample>> DistinctColors(const TBitmap& bitmap, size_t limit)
+std::optional<std::vector<TSample>> DistinctColors(const TPixels& pixels, size_t limit)
 {
   const size_t slots = std::bit_ceil(2 * limit);
   // Fibonacci hashing: the top bits of the product depend on every bit of
@@ -49,30 +70,30 @@ std::optional<std::vector<TSample>> DistinctColors(const TBitmap& bitmap, size_t
   std::vector<uint32_t> keys(slots, 0);  // colour + 1; 0 marks a free slot
   std::vector<uint32_t> where(slots);
   std::vector<TSample> colors;
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    const uint8_t* p = bitmap.ScanLine(y);
-    for (const uint8_t* const end = p + bitmap.RowBytes(); p < end; p += 3) {
-      const TColor color = RGBColor(p[0], p[1], p[2]);
-      size_t slot = (color * 2654435761u) >> shift;
-      while (keys[slot] != 0 && keys[slot] != color + 1)
-        slot = (slot + 1) & (slots - 1);
-      if (keys[slot] == 0) {
-        if (colors.size() == limit)
-          return std::nullopt;
-        keys[slot] = color + 1;
-        where[slot] = static_cast<uint32_t>(colors.size());
-        colors.push_back({MeanOf(color), 0, color});
-      }
-      ++colors[where[slot]].Pixels;
+  const bool fewEnough = pixels.ForEach([&](const uint8_t* p) {
+    const TColor color = RGBColor(p[0], p[1], p[2]);
+    size_t slot = (color * 2654435761u) >> shift;
+    while (keys[slot] != 0 && keys[slot] != color + 1)
+      slot = (slot + 1) & (slots - 1);
+    if (keys[slot] == 0) {
+      if (colors.size() == limit)
+        return false;
+      keys[slot] = color + 1;
+      where[slot] = static_cast<uint32_t>(colors.size());
+      colors.push_back({MeanOf(color), 0, color});
     }
-  }
+    ++colors[where[slot]].Pixels;
+    return true;
+  });
+  if (!fewEnough)
+    return std::nullopt;
   return colors;
 }
 
 // The pixels gathered in cells of 4 x 4 x 4 colour values, each cell as the
 // mean of its pixels: fine enough that the palette fitted to the cells fits
 // the pixels, and at most 262,144 samples however large the picture.
-std::vector<TSample> CellMeans(const TBitmap& bitmap)
+std::vector<TSample> CellMeans(const TPixels& pixels)
 {
   constexpr int Shift = 2;
   // Sums of the offsets within the cell: at most 3 per pixel, so 32 bits
@@ -82,15 +103,13 @@ std::vector<TSample> CellMeans(const TBitmap& bitmap)
     std::array<uint32_t, 3> Offsets{};
   };
   std::vector<TCell> cells(size_t{1} << (3 * (8 - Shift)));
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    const uint8_t* p = bitmap.ScanLine(y);
-    for (const uint8_t* const end = p + bitmap.RowBytes(); p < end; p += 3) {
-      TCell& cell = cells[size_t{p[0]} >> Shift << 12 | size_t{p[1]} >> Shift << 6 | size_t{p[2]} >> Shift];
-      ++cell.Pixels;
-      for (int c = 0; c < 3; ++c)
-        cell.Offsets[c] += p[c] & ((1 << Shift) - 1);
-    }
-  }
+  pixels.ForEach([&](const uint8_t* p) {
+    TCell& cell = cells[size_t{p[0]} >> Shift << 12 | size_t{p[1]} >> Shift << 6 | size_t{p[2]} >> Shift];
+    ++cell.Pixels;
+    for (int c = 0; c < 3; ++c)
+      cell.Offsets[c] += p[c] & ((1 << Shift) - 1);
+    return true;
+  });
   std::vector<TSample> samples;
   for (size_t i = 0; i < cells.size(); ++i) {
     const TCell& cell = cells[i];
@@ -203,16 +222,16 @@ std::optional<TBox> Split(std::vector<TSample>& samples, TBox& box)
   return high;
 }
 
-// Splits the box with the largest error until there are MaxColors boxes or
+// Splits the box with the largest error until there are maxColors boxes or
 // none can be split; each box's mean is a first palette entry.
-std::vector<TMean> SplitIntoBoxes(std::vector<TSample>& samples)
+std::vector<TMean> SplitIntoBoxes(std::vector<TSample>& samples, size_t maxColors)
 {
   TBox all{0, samples.size(), {}, 0};
   for (const TSample& s : samples)
     all.Moments.Add(s);
   all.Error = all.Moments.Error();
   std::vector<TBox> boxes = {all};
-  while (boxes.size() < MaxColors) {
+  while (boxes.size() < maxColors) {
     const auto largest = std::max_element(boxes.begin(), boxes.end(),
                                           [](const TBox& a, const TBox& b) { return a.Error < b.Error; });
     if (largest->Error <= 0)
@@ -261,19 +280,22 @@ std::vector<TColor> Refine(const std::vector<TSample>& samples, std::vector<TMea
   return RoundedPalette(means);
 }
 
-std::vector<TColor> ChoosePalette(const TBitmap& bitmap)
+std::vector<TColor> ChoosePalette(const TPixels& pixels, size_t maxColors)
 {
   // Pictures of a few thousand colours are fitted to their exact colours.
   constexpr size_t ExactLimit = 4096;
-  std::optional<std::vector<TSample>> distinct = DistinctColors(bitmap, ExactLimit);
-  if (distinct && distinct->size() <= MaxColors) {
+  std::optional<std::vector<TSample>> distinct = DistinctColors(pixels, ExactLimit);
+  if (distinct && distinct->size() <= maxColors) {
     std::vector<TColor> palette;
     for (const TSample& s : *distinct)
       palette.push_back(s.Rounded);
+    // A palette has at least one entry, also when no pixel takes part.
+    if (palette.empty())
+      palette.push_back(RGBColor(0, 0, 0));
     return palette;
   }
-  std::vector<TSample> samples = distinct ? std::move(*distinct) : CellMeans(bitmap);
-  std::vector<TMean> means = SplitIntoBoxes(samples);
+  std::vector<TSample> samples = distinct ? std::move(*distinct) : CellMeans(pixels);
+  std::vector<TMean> means = SplitIntoBoxes(samples, maxColors);
   return Refine(samples, std::move(means));
 }
 
@@ -318,9 +340,11 @@ void ClampError(int (&error)[3], int squaredLimit)
 
 // Floyd–Steinberg error diffusion, row by row in alternating directions.
 // Errors are kept in sixteenths; each row of them has one spare pixel at
-// either end to take what would fall outside the picture.
-void Dither(const TBitmap& bitmap, TIndexedImage& image)
+// either end to take what would fall outside the picture. Pixels that take
+// no part get index 0, and the error that reaches them goes no further.
+void Dither(const TPixels& pixels, TIndexedImage& image)
 {
+  const TBitmap& bitmap = pixels.Bitmap;
   const int width = bitmap.Width();
   TNearestColor nearest(image.Palette);
   const std::vector<int> spacing = SquaredSpacing(image.Palette);
@@ -329,10 +353,16 @@ void Dither(const TBitmap& bitmap, TIndexedImage& image)
 
   for (int y = 0; y < bitmap.Height(); ++y) {
     const uint8_t* row = bitmap.ScanLine(y);
-    uint8_t* out = image.Indices.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+    const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(width);
+    uint8_t* out = image.Indices.data() + rowStart;
+    const uint8_t* shown = pixels.Shown.empty() ? nullptr : pixels.Shown.data() + rowStart;
     std::fill(next.begin(), next.end(), 0);
     const int step = y % 2 == 0 ? 1 : -1;
     for (int i = 0, x = step > 0 ? 0 : width - 1; i < width; ++i, x += step) {
+      if (shown && !shown[x]) {
+        out[x] = 0;
+        continue;
+      }
       const uint8_t* pixel = row + static_cast<size_t>(x) * 3;
       int* error = current.data() + static_cast<size_t>(x + 1) * 3;
       int* below = next.data() + static_cast<size_t>(x + 1) * 3;
@@ -360,14 +390,24 @@ void Dither(const TBitmap& bitmap, TIndexedImage& image)
 
 TIndexedImage QuantizeToPalette(const TBitmap& bitmap)
 {
+  return QuantizeToPalette(bitmap, {}, MaxPaletteColors);
+}
+
+TIndexedImage QuantizeToPalette(const TBitmap& bitmap, std::span<const uint8_t> shown, int maxColors)
+{
   if (bitmap.Width() == 0 || bitmap.Height() == 0)
     throw ESWFError("Invalid image dimensions");
+  const size_t size = static_cast<size_t>(bitmap.Width()) * static_cast<size_t>(bitmap.Height());
+  if (!shown.empty() && shown.size() != size)
+    throw ESWFError(Format("A mask of %zu bytes does not fit a %d x %d picture", shown.size(),
+                           bitmap.Width(), bitmap.Height()));
+  const TPixels pixels{bitmap, shown};
   TIndexedImage image;
   image.Width = bitmap.Width();
   image.Height = bitmap.Height();
-  image.Palette = ChoosePalette(bitmap);
-  image.Indices.resize(static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height));
-  Dither(bitmap, image);
+  image.Palette = ChoosePalette(pixels, static_cast<size_t>(std::clamp(maxColors, 1, MaxPaletteColors)));
+  image.Indices.resize(size);
+  Dither(pixels, image);
   return image;
 }
 

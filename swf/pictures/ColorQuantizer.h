@@ -7,6 +7,7 @@
 #include "pictures/Bitmap.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // A picture as palette indices.
@@ -24,10 +25,17 @@ struct TIndexedImage {
   }
 };
 
+inline constexpr int MaxPaletteColors = 256;
+
 // Reduces the picture to at most 256 colours. A picture of 256 colours or
 // fewer comes out unchanged. Width or height 0 raises "Invalid image
 // dimensions".
 TIndexedImage QuantizeToPalette(const TBitmap& bitmap);
+// The same with at most maxColors colours (1 to 256), for the pixels that
+// shown marks (Width x Height bytes, top row first, non-zero for a pixel
+// that is shown; empty: every pixel): the others take no part in choosing
+// the palette or in the dithering, and get index 0.
+TIndexedImage QuantizeToPalette(const TBitmap& bitmap, std::span<const uint8_t> shown, int maxColors);
 
 // The same reduction as a new bitmap of the same size.
 TBitmap QuantizeTo256(const TBitmap& bitmap);

@@ -345,9 +345,11 @@ void TJPEGImage::LoadFromStream(TMemoryStream& stream)
 
 void TJPEGImage::LoadFromBytes(std::vector<uint8_t> data)
 {
-  const TJPEGSize size = JPEGStreamSize(data);
-  FWidth = size.Width;
-  FHeight = size.Height;
+  TDecoder header(data);
+  FWidth = static_cast<int>(header.Info().image_width);
+  FHeight = static_cast<int>(header.Info().image_height);
+  FProgressive = header.Info().progressive_mode;
+  FArithmeticCoded = header.Info().arith_code;
   FData = std::move(data);
 }
 
@@ -372,6 +374,7 @@ void TJPEGImage::Assign(const TBitmap& bitmap)
   FData = Encode(bitmap);
   FWidth = FData.empty() ? 0 : bitmap.Width();
   FHeight = FData.empty() ? 0 : bitmap.Height();
+  FProgressive = FArithmeticCoded = false;
 }
 
 void TJPEGImage::SaveToStream(TStream& stream) const

@@ -30,6 +30,10 @@ public:
   void LoadFromBytes(std::vector<uint8_t> data);
   int Width() const;
   int Height() const;
+  // How the stream is coded, as its frame header says: in successive
+  // scans, and with arithmetic rather than Huffman coding.
+  bool IsProgressive() const { return FProgressive; }
+  bool IsArithmeticCoded() const { return FArithmeticCoded; }
   // Decodes the image at full size into the bitmap.
   void AssignTo(TBitmap& bitmap) const;
 
@@ -47,4 +51,6 @@ private:
   std::vector<uint8_t> FData;  // the stream, as loaded or encoded
   int FWidth = 0;
   int FHeight = 0;
+  bool FProgressive = false;
+  bool FArithmeticCoded = false;
 };

@@ -5,6 +5,7 @@
 #include "pictures/GIFImage.h"
 #include "pictures/ImageWriters.h"
 #include "pictures/JPEGImage.h"
+#include "pictures/PNGImage.h"
 
 #include <algorithm>
 #include <vector>
@@ -12,8 +13,8 @@
 namespace {
 
 constexpr TPictureFileType ReadableTypes[] = {
-    {"CompuServe GIF Image", ".gif"}, {"GIF Image", ".gif"},   {"JPEG Image File", ".jpg"},
-    {"JPEG Image File", ".jpeg"},     {"Bitmaps", ".bmp"},
+    {"CompuServe GIF Image", ".gif"}, {"GIF Image", ".gif"}, {"JPEG Image File", ".jpg"},
+    {"JPEG Image File", ".jpeg"},     {"Bitmaps", ".bmp"},   {"Portable Network Graphics", ".png"},
 };
 
 void Fail(TPictureFileRead& result, TPictureFileStatus status, const std::exception& error)
@@ -22,6 +23,50 @@ void Fail(TPictureFileRead& result, TPictureFileStatus status, const std::except
   result.Error = std::current_exception();
   result.ErrorKind = KindOf(error);
 }
+
+void DecodeInto(const TJPEGImage& image, TAlphaBitmap& picture)
+{
+  TBitmap colors;
+  image.AssignTo(colors);
+  picture = TAlphaBitmap(std::move(colors));
+}
+
+void DecodeInto(const TGIFImage& image, TAlphaBitmap& picture)
+{
+  image.AssignTo(picture);
+}
+
+// The codec's errors name the data in their text; these were a file's.
+template <typename Step>
+void InTheFile(const std::string& fileName, Step step)
+{
+  try {
+    step();
+  } catch (ESWFError& error) {
+    throw std::move(error.InFile(fileName));
+  }
+}
+
+// A PNG file held in memory: its header read when it is loaded, its
+// pixels when it is decoded.
+class TPNGFile {
+public:
+  void LoadFromFile(const std::string& fileName)
+  {
+    std::vector<uint8_t> bytes = ReadFileBytes(fileName);
+    InTheFile(fileName, [&] { ReadPNGHeader(bytes, fileName); });
+    FBytes = std::move(bytes);
+    FName = fileName;
+  }
+  friend void DecodeInto(const TPNGFile& file, TAlphaBitmap& picture)
+  {
+    InTheFile(file.FName, [&] { picture = DecodePNG(file.FBytes, file.FName); });
+  }
+
+private:
+  std::vector<uint8_t> FBytes;
+  std::string FName;
+};
 
 // Readers whose first step reads the file and its header and whose second
 // decodes the picture, so that the result can tell the two failures apart.
@@ -36,7 +81,7 @@ void ReadInTwoSteps(const std::string& fileName, TPictureFileRead& result)
     return;
   }
   try {
-    image.AssignTo(result.Picture);
+    DecodeInto(image, result.Picture);
     result.Status = TPictureFileStatus::Read;
   } catch (const std::exception& error) {
     Fail(result, TPictureFileStatus::Undecodable, error);
@@ -47,7 +92,7 @@ void ReadInTwoSteps(const std::string& fileName, TPictureFileRead& result)
 void ReadBMPFile(const std::string& fileName, TPictureFileRead& result)
 {
   try {
-    result.Picture = LoadBMPFile(fileName);
+    result.Picture = ReadBMPWithAlpha(ReadFileBytes(fileName), fileName);
     result.Status = TPictureFileStatus::Read;
   } catch (const std::exception& error) {
     Fail(result, TPictureFileStatus::Unreadable, error);
@@ -99,6 +144,8 @@ TPictureFileRead ReadPictureFile(const std::string& fileName)
     ReadInTwoSteps<TGIFImage>(fileName, result);
   else if (result.Extension == ".bmp")
     ReadBMPFile(fileName, result);
+  else if (result.Extension == ".png")
+    ReadInTwoSteps<TPNGFile>(fileName, result);
   return result;
 }
 

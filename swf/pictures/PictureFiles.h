@@ -45,13 +45,16 @@ enum class TPictureFileStatus {
 struct TPictureFileRead {
   TPictureFileStatus Status = TPictureFileStatus::UnknownType;
   std::string Extension;  // as PictureExtension gives it
-  TBitmap Picture;
+  // With straight alpha where the file has it: GIF transparency, BMP alpha
+  // masks, PNG alpha and tRNS. Its colours alone are what the window takes.
+  TAlphaBitmap Picture;
   std::exception_ptr Error;  // the reader's error, to pass on as it is
   TSWFErrorKind ErrorKind = TSWFErrorKind::General;
 };
 
-// Reads a picture file by its extension (.bmp, .gif, .jpg, .jpeg). Raises
-// nothing of its own readers: the result says why a file gave no picture.
+// Reads a picture file by its extension (.bmp, .gif, .jpg, .jpeg, .png).
+// Raises nothing of its own readers: the result says why a file gave no
+// picture.
 TPictureFileRead ReadPictureFile(const std::string& fileName);
 
 enum class TPictureFileFormat { BMP, PNG };

@@ -157,17 +157,6 @@ TEST(CliPictureFactsTest, InfoAndTagsSayWhatEachPictureIs)
       << run.Out;
 }
 
-TEST(CliReplaceTest, PicturesOfTextRowsCannotBeReplaced)
-{
-  TScratchFolder folder;
-  const TCliRun run = RunInProcess(
-      {"replace", Data("picture-kinds.swf"), "5", Data("colour.jpg"), "-o", (folder / "out.swf").string()});
-  EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Err, "quorvin-cli: tag 5 (tagDefineBitsJPEG3): its picture cannot be replaced: only "
-                     "DefineBitsLossless, DefineBitsLossless2 and DefineBitsJPEG2 pictures can\n");
-  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
-}
-
 TEST(CliExportAllTest, FormatOptionAndQuietSuccess)
 {
   TScratchFolder folder;
@@ -312,12 +301,12 @@ INSTANTIATE_TEST_SUITE_P(BitmapTags, CliReplaceTest,
                                          TReplaceCase{"ffmpeg-mjpeg.swf", 6, "pictures/core-24.bmp"}),
                          NamedBy(MovieTagAndPicture));
 
-TEST(CliReplaceTest, OutputMayNameTheSourceItself)
+TEST(CliReplaceTest, InPlaceWritesOverTheSource)
 {
   TScratchFolder folder;
   const std::string movie = (folder / "movie.swf").string();
   WriteFile(movie, ReadFile(TestData("lossless-4colours.swf")));
-  const TCliRun run = RunInProcess({"replace", movie, "2", Data("colour.jpg"), "-o", movie});
+  const TCliRun run = RunInProcess({"replace", movie, "2", Data("colour.jpg"), "--in-place"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   TSWFParser replaced;
   replaced.LoadFromFile(movie);

@@ -5,6 +5,8 @@
 #   colour.jpg       red, lime / blue, white; YCbCr, baseline
 #   colour-prog.jpg  the same, progressive
 #   colour-cmyk.jpg  the same, stored as CMYK (with Adobe's APP14 segment)
+#   colour-arith.jpg colour.jpg with arithmetic coding (jpegtran, from
+#                    Debian's libjpeg-turbo-progs)
 #   gray.jpg         25 % and 75 % grey side by side; one component
 set -eu
 cd "$(dirname "$0")"
@@ -17,3 +19,4 @@ quads -strip -quality 95 -interlace JPEG colour-prog.jpg
 quads -strip -quality 95 -colorspace CMYK colour-cmyk.jpg
 convert -size 16x16 'xc:gray(25%)' 'xc:gray(75%)' +append \
   -strip -colorspace Gray -quality 95 gray.jpg
+jpegtran -arithmetic -outfile colour-arith.jpg colour.jpg

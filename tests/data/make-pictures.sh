@@ -168,3 +168,6 @@ for f in rle4 rle8-delta topdown-24 v4-16-ignored-masks; do
   cmp -s "$f.ppm" "/tmp/check-$$.ppm" || echo "note: ImageMagick reads $f.bmp differently" >&2
   rm -f "/tmp/check-$$.ppm"
 done
+
+# The 7 x 5 picture as PNG, without the chunks that would date it.
+convert colours16.ppm -strip -define png:exclude-chunks=date,time png-7x5.png

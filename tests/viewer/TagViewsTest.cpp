@@ -4,6 +4,7 @@
 #include "FileDialog.h"
 #include "PictureBox.h"
 #include "PicturePreview.h"
+#include "PictureTestSupport.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFParser.h"
 #include "pictures/PictureFiles.h"
@@ -255,6 +256,22 @@ TEST_F(TagViews, ReplacingAPictureShowsItAndChangesOnlyTheSizeColumn)
   EXPECT_FALSE(Find<QLabel>("LPictureNote")->isVisible());
 }
 
+// A PNG file goes in as every picture does: its colours re-encoded, its
+// alpha dropped.
+TEST_F(TagViews, PNGFilesReplacePicturesToo)
+{
+  ClickRow(Picture);
+  TDialogAnswer answer(PathOf(TestData("png/rgba8.png")));
+  Find<QToolButton>("BOpenBMP")->click();
+  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+  EXPECT_EQ(PictureSize(), QStringList({"9", "7"}));
+  TSWfTag& tag = *ListItems()->Tag(Picture);
+  auto& bitmapTag = dynamic_cast<TSWFAbstractBitmapTag&>(tag);
+  TBitmap drawn;
+  bitmapTag.DrawToBitmap(drawn);
+  EXPECT_EQ(Difference(ReadPAM(TestData("png/rgba8.pam")).Colors(), drawn), "");
+}
+
 // The memo may still hold the dump of a picture's body when the picture is
 // replaced from its page; it goes on showing that dump, never freed memory.
 TEST_F(TagViews, MemoKeepsTheDumpOfAReplacedBody)
@@ -282,6 +299,7 @@ TEST_F(TagViews, OpenBMPFailuresLeaveTheTagAndRewriteTheSizeOnlyWhenNothingRaise
   WriteFile(Folder / "junk.jpg", Hex("00 01 02 03"));
   WriteFile(Folder / "junk.bmp", Hex("42 4D 00 01"));
   WriteFile(Folder / "icon.ico", Hex("00 00 01 00"));
+  WriteFile(Folder / "junk.png", Hex("89 50 4E 47 0D 0A 1A 0A 00"));
   const struct {
     const char* name;
     int row;
@@ -295,6 +313,7 @@ TEST_F(TagViews, OpenBMPFailuresLeaveTheTagAndRewriteTheSizeOnlyWhenNothingRaise
       {"dialog cancelled", Picture, "", true, nullptr, true, false},
       {"no bitmap from the file", Picture, "junk.jpg", true, nullptr, true, true},
       {"the file cannot be read", Picture, "junk.bmp", true, "", false, false},
+      {"a damaged PNG file", Picture, "junk.png", true, "", false, false},
       {"the body cannot be parsed", OddFormat, "colour.jpg", true,
        "tag DefineBitsLossless: Invalid BitFormat.", false, false},
       {"an empty picture", Picture, "icon.ico", true, "Invalid image dimensions.", false, false},
@@ -344,9 +363,10 @@ TEST_F(TagViews, PictureDialogOffersThePictureFilesAndWantsAnExistingOne)
   Find<QToolButton>("BOpenBMP")->click();
   EXPECT_TRUE(answer.StayedOpen);
   const QStringList filters = Find<QFileDialog>("DlgOpenBMP")->nameFilters();
-  ASSERT_EQ(filters.size(), 9);
-  EXPECT_EQ(filters[0], "All (*.gif *.jpg *.jpeg *.bmp *.ico *.emf *.wmf)");
+  ASSERT_EQ(filters.size(), 10);
+  EXPECT_EQ(filters[0], "All (*.gif *.jpg *.jpeg *.bmp *.png *.ico *.emf *.wmf)");
   EXPECT_EQ(filters[4], "JPEG Image File (*.jpeg)");
+  EXPECT_EQ(filters[6], "Portable Network Graphics (*.png)");
   EXPECT_EQ(Find<QFileDialog>("DlgOpenBMP")->selectedNameFilter(), filters[0]);
   EXPECT_EQ(BodyOf(Picture), LosslessBody());
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();

@@ -1,0 +1,345 @@
+// quorvin-cli replace beyond what the window does: true colour, kept alpha,
+// JPEG files stored as they are, pictures chosen by character id, many
+// pictures in one run, and the output never written over the source by
+// mistake.
+#include "base/ByteOrder.h"
+#include "base/ZLib.h"
+#include "CaseNames.h"
+#include "CliTestSupport.h"
+#include "movie/PictureTags.h"
+#include "movie/SWFBitmaps.h"
+#include "pictures/PictureFiles.h"
+#include "PictureTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+std::string Data(const std::string& name)
+{
+  return TestData(name).string();
+}
+
+TSWFParser Loaded(const std::string& fileName)
+{
+  TSWFParser movie;
+  movie.LoadFromFile(fileName);
+  return movie;
+}
+
+TAlphaBitmap PictureOf(const std::string& movieFile, size_t index)
+{
+  const TSWFParser movie = Loaded(movieFile);
+  return DrawPicture(*movie.Tags()[index], movie);
+}
+
+Bytes BodyOf(const std::string& movieFile, size_t index)
+{
+  const TSWFParser movie = Loaded(movieFile);
+  const auto data = movie.Tags()[index]->Data();
+  return Bytes(data.begin(), data.end());
+}
+
+// The alpha planes alone; colours are left to other checks.
+std::string AlphaDifference(const TAlphaBitmap& expected, const TAlphaBitmap& actual)
+{
+  if (expected.Width() != actual.Width() || expected.Height() != actual.Height() ||
+      expected.HasAlpha() != actual.HasAlpha())
+    return "sizes or alpha differ";
+  for (int y = 0; y < expected.Height(); ++y)
+    for (int x = 0; x < expected.Width(); ++x)
+      if (expected.AlphaLine(y)[x] != actual.AlphaLine(y)[x])
+        return Format("alpha differs at (%d, %d): %d, not %d", x, y, actual.AlphaLine(y)[x],
+                      expected.AlphaLine(y)[x]);
+  return "";
+}
+
+struct TRoundTrip {
+  const char* Name;
+  const char* Movie;
+  int Index;
+  const char* Option;
+  bool ExactColours;  // JPEG data keep the alpha only
+};
+
+class CliReplaceRoundTrip : public testing::TestWithParam<TRoundTrip> {};
+
+// Export to PNG, put the PNG back, export again: the road of every edit of a
+// sprite, which must give back every pixel and alpha value it can hold.
+TEST_P(CliReplaceRoundTrip, ExportReplaceExportKeepsThePicture)
+{
+  const TRoundTrip& c = GetParam();
+  TScratchFolder folder;
+  const std::string first = (folder / "first.png").string();
+  const std::string second = (folder / "second.png").string();
+  const std::string movie = (folder / "movie.swf").string();
+  const std::string index = std::to_string(c.Index);
+  TCliRun run = RunInProcess({"export", Data(c.Movie), index, first});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  run = RunInProcess({"replace", Data(c.Movie), index, first, c.Option, "-o", movie});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  run = RunInProcess({"export", movie, index, second});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+
+  const TAlphaBitmap before = ReadPNGWithLibpng(first);
+  const TAlphaBitmap after = ReadPNGWithLibpng(second);
+  ASSERT_TRUE(before.HasAlpha());
+  EXPECT_EQ(c.ExactColours ? Difference(before, after) : AlphaDifference(before, after), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CliReplaceRoundTrip,
+    testing::Values(TRoundTrip{"translucent format 5 in true colour", "picture-kinds.swf", 10, "--true-colour", true},
+                    TRoundTrip{"Haxe format 5 in true colour", "haxe-pictures.swf", 6, "--true-colour", true},
+                    TRoundTrip{"colour table with alpha", "picture-kinds.swf", 11, "--keep-alpha", true},
+                    TRoundTrip{"JPEG3 alpha plane", "picture-kinds.swf", 5, "--keep-alpha", false}),
+    NamedBy(&TRoundTrip::Name));
+
+// A photo of many colours into DefineBitsLossless: every colour kept, not
+// cut to a palette.
+TEST(CliReplaceOptions, TrueColourKeepsEveryColourOfAnOpaqueTag)
+{
+  TScratchFolder folder;
+  const std::string movie = (folder / "movie.swf").string();
+  const TCliRun run = RunInProcess({"replace", Data("lossless-4colours.swf"), "1",
+                                    Data("pictures/info-24.bmp"), "--true-colour", "-o", movie});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(BodyOf(movie, 1)[2], 5) << "format";
+  const TAlphaBitmap drawn = PictureOf(movie, 1);
+  EXPECT_FALSE(drawn.HasAlpha());
+  EXPECT_EQ(Difference(ReadPPM(TestData("pictures/colours16.ppm")), drawn.Colors()), "");
+}
+
+// The GIF's transparent pixels stay transparent in a colour table with
+// alpha; without the option the tag gets what the window gives, with a
+// warning that the transparency went.
+TEST(CliReplaceOptions, TransparentGIFIntoLossless2)
+{
+  TScratchFolder folder;
+  const std::string gif = Data("pictures/gif-transparent-offset.gif");
+  const TAlphaBitmap expected = ReadPictureFile(gif).Picture;
+  ASSERT_TRUE(expected.HasAlpha());
+  const std::string kept = (folder / "kept.swf").string();
+  TCliRun run = RunInProcess({"replace", Data("lossless-4colours.swf"), "2", gif, "--keep-alpha", "-o", kept});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(Difference(expected, Straightened(PictureOf(kept, 2))), "");
+
+  const std::string dropped = (folder / "dropped.swf").string();
+  run = RunInProcess({"replace", Data("lossless-4colours.swf"), "2", gif, "-o", dropped});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Err.find("warning: tag 2 (tagDefineBitsLossless2): the picture's transparency is dropped; "
+                         "--keep-alpha keeps it"),
+            std::string::npos)
+      << run.Err;
+  const TAlphaBitmap drawn = PictureOf(dropped, 2);
+  EXPECT_EQ(Difference(expected.Colors(), drawn.Colors()), "");
+  for (int y = 0; y < drawn.Height(); ++y)
+    for (int x = 0; x < drawn.Width(); ++x)
+      ASSERT_EQ(drawn.AlphaLine(y)[x], 255) << x << ", " << y;
+}
+
+// Without options a tag gets exactly the body the window gives it, for
+// every file type, alpha or not.
+TEST(CliReplaceOptions, WithoutOptionsTheTagGetsWhatTheWindowGives)
+{
+  for (const char* picture : {"png/rgba8.png", "pictures/gif-transparent-offset.gif", "colour.jpg"}) {
+    for (size_t index : {1u, 2u}) {
+      TScratchFolder folder;
+      const std::string movie = (folder / "movie.swf").string();
+      const TCliRun run = RunInProcess(
+          {"replace", Data("lossless-4colours.swf"), std::to_string(index), Data(picture), "-o", movie});
+      ASSERT_EQ(run.Status, 0) << run.Err;
+
+      TSWFParser window = Loaded(Data("lossless-4colours.swf"));
+      dynamic_cast<TSWFAbstractBitmapTag&>(*window.Tags()[index])
+          .ReplaceFromBitmap(*LoadBitmapFromFile(Data(picture)));
+      const auto expected = window.Tags()[index]->Data();
+      EXPECT_EQ(BodyOf(movie, index), Bytes(expected.begin(), expected.end())) << picture << " tag " << index;
+    }
+  }
+}
+
+// --keep-jpeg: the file's bytes are the tag's JPEG data, unchanged; a
+// DefineBitsJPEG3 tag gets an alpha plane of 255 for every pixel.
+TEST(CliReplaceOptions, KeptJPEGFilesReadBackByteForByte)
+{
+  const Bytes jpeg = ReadFile(TestData("colour.jpg"));
+  TScratchFolder folder;
+  const std::string movie = (folder / "movie.swf").string();
+  // Other pairs of the batch go in as without the option.
+  const TCliRun run = RunInProcess({"replace", Data("picture-kinds.swf"), "3", Data("colour.jpg"), "5",
+                                    Data("colour.jpg"), "9", Data("colour.jpg"), "13", Data("png/rgb8.png"),
+                                    "--keep-jpeg", "-o", movie});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(PictureOf(movie, 9).Width(), 32);
+  EXPECT_EQ(PictureOf(movie, 13).Width(), 9);
+  const Bytes reencoded = BodyOf(movie, 13);
+  EXPECT_EQ(Bytes(reencoded.begin() + 2, reencoded.begin() + 6), Hex("FF D9 FF D8")) << "re-encoded as the window does";
+
+  const Bytes jpeg2 = BodyOf(movie, 3);
+  EXPECT_EQ(Bytes(jpeg2.begin() + 2, jpeg2.end()), jpeg);
+  EXPECT_EQ(GetLittleEndian16(jpeg2.data()), 2) << "character id";
+
+  const Bytes jpeg3 = BodyOf(movie, 5);
+  ASSERT_GT(jpeg3.size(), 6 + jpeg.size());
+  EXPECT_EQ(GetLittleEndian16(jpeg3.data()), 4) << "character id";
+  EXPECT_EQ(GetLittleEndian32(jpeg3.data() + 2), jpeg.size());
+  EXPECT_EQ(Bytes(jpeg3.begin() + 6, jpeg3.begin() + 6 + static_cast<ptrdiff_t>(jpeg.size())), jpeg);
+  const TAlphaBitmap drawn = PictureOf(movie, 5);
+  const std::span<const uint8_t> plane(jpeg3.data() + 6 + jpeg.size(), jpeg3.size() - 6 - jpeg.size());
+  EXPECT_EQ(ZDecompress(plane, SIZE_MAX).Bytes,
+            Bytes(static_cast<size_t>(drawn.Width()) * static_cast<size_t>(drawn.Height()), 255));
+}
+
+TEST(CliReplaceOptions, KeepJPEGRefusesWhatItCannotStoreAsItIs)
+{
+  TScratchFolder folder;
+  Bytes cut = ReadFile(TestData("colour.jpg"));
+  cut.resize(200);
+  WriteFile(folder / "cut.jpg", cut);
+  const std::string out = (folder / "out.swf").string();
+  const struct {
+    std::string Index;
+    std::string Picture;
+    std::string Says;
+  } cases[] = {
+      {"3", Data("colour-prog.jpg"), "colour-prog.jpg is a progressive JPEG, which many players cannot show"},
+      {"3", Data("colour-arith.jpg"), "colour-arith.jpg is an arithmetic-coded JPEG, which many players cannot show"},
+      {"3", (folder / "cut.jpg").string(), "cut.jpg: "},
+  };
+  for (const auto& c : cases) {
+    const TCliRun run =
+        RunInProcess({"replace", Data("picture-kinds.swf"), c.Index, c.Picture, "--keep-jpeg", "-o", out});
+    EXPECT_EQ(run.Status, 1) << c.Picture;
+    EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// DefineBitsJPEG3 takes a picture with its alpha as JPEG data and an alpha
+// plane; DefineBits and DefineBitsJPEG4 are still refused.
+TEST(CliReplaceOptions, JPEG3TakesAlphaWhileDefineBitsAndJPEG4AreRefused)
+{
+  TScratchFolder folder;
+  const std::string movie = (folder / "movie.swf").string();
+  TCliRun run = RunInProcess(
+      {"replace", Data("picture-kinds.swf"), "5", Data("png/rgba8.png"), "--keep-alpha", "-o", movie});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(AlphaDifference(ReadPAM(TestData("png/rgba8.pam")), PictureOf(movie, 5)), "");
+
+  for (const char* index : {"2", "6"}) {
+    run = RunInProcess({"replace", Data("picture-kinds.swf"), index, Data("colour.jpg"), "-o", movie});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("its picture cannot be replaced: only DefineBitsLossless, DefineBitsLossless2, "
+                           "DefineBitsJPEG2 and DefineBitsJPEG3 pictures can"),
+              std::string::npos)
+        << run.Err;
+  }
+}
+
+// "@9" names the picture tag that defines character 9, in every command
+// that takes an INDEX.
+TEST(CliCharacterChoice, ExportReplaceAndDescribeTakeACharacterId)
+{
+  TScratchFolder folder;
+  const std::string byIndex = (folder / "index.png").string();
+  const std::string byId = (folder / "id.png").string();
+  EXPECT_EQ(RunInProcess({"export", Data("picture-kinds.swf"), "10", byIndex}).Status, 0);
+  EXPECT_EQ(RunInProcess({"export", Data("picture-kinds.swf"), "@9", byId}).Status, 0);
+  EXPECT_EQ(ReadFile(byId), ReadFile(byIndex));
+
+  EXPECT_EQ(RunInProcess({"describe", Data("picture-kinds.swf"), "@9"}).Out,
+            RunInProcess({"describe", Data("picture-kinds.swf"), "10"}).Out);
+
+  const std::string movie = (folder / "movie.swf").string();
+  const TCliRun run = RunInProcess({"replace", Data("haxe-pictures.swf"), "@1", Data("colour.jpg"), "-o", movie});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(BodyOf(movie, 6), BodyOf(Data("haxe-pictures.swf"), 6));
+
+  const std::pair<const char*, const char*> wrong[] = {
+      {"@99", "no picture tag defines character 99"},
+      {"@0", "no picture tag defines character 0"},
+      {"@x", "@ must be followed by a character id (0 to 65535), not '@x'"},
+      {"@70000", "@ must be followed by a character id (0 to 65535), not '@70000'"},
+  };
+  for (const auto& [choice, says] : wrong) {
+    const TCliRun failed = RunInProcess({"export", Data("picture-kinds.swf"), choice, byId});
+    EXPECT_EQ(failed.Status, 2) << choice;
+    EXPECT_NE(failed.Err.find(says), std::string::npos) << failed.Err;
+  }
+}
+
+// Many pictures in one load and one save; when one fails, every failure is
+// named and nothing is written, not even over the source with --in-place.
+TEST(CliReplaceBatch, OneBadPictureChangesNothingOnDisk)
+{
+  TScratchFolder folder;
+  const std::string movie = (folder / "movie.swf").string();
+  WriteFile(movie, ReadFile(TestData("lossless-4colours.swf")));
+  WriteFile(folder / "broken.png", Hex("89 50 4E 47 0D 0A 1A 0A 00 00"));
+  const std::string list = "# tag, picture\n\n@1  " + Data("png/rgba8.png") + "\n2\t" +
+                           (folder / "broken.png").string() + "\n";
+  WriteFile(folder / "list.txt", Bytes(list.begin(), list.end()));
+  const Bytes before = ReadFile(movie);
+
+  TCliRun run = RunInProcess({"replace", movie, "--list", (folder / "list.txt").string(), "--in-place"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("broken.png"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("1 of 2 replacements failed: " + movie + " was not written"), std::string::npos) << run.Err;
+  EXPECT_EQ(ReadFile(movie), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3);
+
+  // The same pairs with a good second picture: both tags change in one save.
+  run = RunInProcess({"replace", movie, "--list", (folder / "list.txt").string(), "2", Data("colour.jpg"),
+                      "--in-place"});
+  EXPECT_EQ(run.Status, 2) << "tag 2 given twice";
+  EXPECT_NE(run.Err.find("is given a picture twice"), std::string::npos) << run.Err;
+  run = RunInProcess({"replace", movie, "@1", Data("png/rgba8.png"), "2", Data("colour.jpg"), "--in-place"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(Difference(ReadPAM(TestData("png/rgba8.pam")).Colors(), PictureOf(movie, 1).Colors()), "");
+  EXPECT_EQ(PictureOf(movie, 2).Width(), 32);
+}
+
+// The output is the source itself however it is spelt, a hard link
+// included: refused unless --in-place says so.
+TEST(CliSameFile, WritingOverTheSourceNeedsInPlace)
+{
+  TScratchFolder folder;
+  std::filesystem::create_directory(folder / "sub");
+  const std::string movie = (folder / "movie.swf").string();
+  WriteFile(movie, ReadFile(TestData("compressed/cws-filelength-3000.swf")));
+  std::filesystem::create_hard_link(movie, folder / "link.swf");
+  const Bytes before = ReadFile(movie);
+  for (const std::string& out : {(folder / "sub" / ".." / "movie.swf").string(), (folder / "link.swf").string()}) {
+    TCliRun run = RunInProcess({"replace", movie, "1", Data("colour.jpg"), "-o", out});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err.rfind("quorvin-cli: OUT '" + out + "' is FILE itself: give --in-place to write over it\n", 0), 0u)
+        << run.Err;
+    run = RunInProcess({"decompress", movie, out});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err.rfind("quorvin-cli: OUT '" + out + "' is IN itself: give --in-place to write over it\n", 0), 0u)
+        << run.Err;
+  }
+  EXPECT_EQ(ReadFile(movie), before);
+
+  TCliRun run = RunInProcess({"decompress", movie, movie, "--in-place"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(ReadFile(movie)[0], 'F');
+  EXPECT_EQ(ReadFile(folder / "link.swf"), before) << "the other name keeps the old file";
+}
+
+TEST(CliReplaceWarnings, ANewSizeIsNamed)
+{
+  TScratchFolder folder;
+  const TCliRun run = RunInProcess({"replace", Data("lossless-4colours.swf"), "1", Data("colour.jpg"), "-o",
+                                    (folder / "out.swf").string()});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "quorvin-cli: warning: tag 1 (tagDefineBitsLossless): the new picture is 32 x 32 pixels, "
+                     "the old one was 5 x 3: the movie's shapes were drawn for the old size\n");
+}
+
+} // namespace
