@@ -63,12 +63,21 @@ uint32_t Cost(uint8_t value)
   return value < 128 ? value : 256u - value;
 }
 
+// GCC makes an AVX2 copy of the row filters beside the plain one and takes
+// it where the processor has AVX2: twice the lanes, for the work that took a
+// fifth of an export. Clang cannot yet do it for templates.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define FILTER_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define FILTER_CLONES
+#endif
+
 // Filters one row and returns the sum of its costs. The first pixel has no
 // left neighbour; the loop over the rest has no branch, so that it
 // vectorises. Costs are summed in 32 bits a block at a time: 32-bit lanes
 // take half the work of 64-bit ones, and a block cannot overflow them.
 template <TFilter Filter, size_t BytesPerPixel>
-uint64_t FilterRow(const uint8_t* row, const uint8_t* previous, size_t size, uint8_t* out)
+FILTER_CLONES uint64_t FilterRow(const uint8_t* row, const uint8_t* previous, size_t size, uint8_t* out)
 {
   constexpr size_t CostBlock = 1 << 20;
   uint64_t cost = 0;
