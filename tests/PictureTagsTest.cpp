@@ -117,6 +117,28 @@ TEST(PictureTags, OtherRecordsCarryNoPicture)
   }
 }
 
+// A DefineBits tag takes the tables of the last JPEGTables record before
+// it, not those of one after it.
+TEST(PictureTags, DefineBitsTakesTheTablesBeforeIt)
+{
+  const TSWFParser& kinds = PictureKinds();
+  const auto record = [&](size_t index) {
+    const TSWfTag& tag = *kinds.Tags()[index];
+    return Record(tag.TagCode, Bytes(tag.Data().begin(), tag.Data().end()), true);
+  };
+  const Bytes lateTables = Record(8, Hex("FF D8 FF DB 00 03 00 FF D9"));
+  TSWFParser movie;
+  movie.LoadFromBytes(Movie(record(2) + record(1) + record(2) + lateTables + Record(0, {})));
+  try {
+    DrawPicture(*movie.Tags()[0], movie);
+    ADD_FAILURE() << "drawn without tables";
+  } catch (const ESWFError& error) {
+    EXPECT_NE(std::string(error.what()).find("no JPEGTables record before this tag"), std::string::npos)
+        << error.what();
+  }
+  EXPECT_EQ(Difference(ReadPAM(TestData("picture-kinds/tag02.pam")), DrawPicture(*movie.Tags()[2], movie)), "");
+}
+
 // Two pixels of format 5 in DefineBitsLossless2, premultiplied as stored:
 // the window shows those values, the picture divides them by alpha.
 TEST(PictureTags, Format5KeepsStoredColoursForTheWindowAndStraightensForFiles)

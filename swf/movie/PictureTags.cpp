@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint16_t DefineBitsCode = 6;
-constexpr uint16_t JPEGTablesCode = 8;
 constexpr uint16_t DefineBitsJPEG3Code = 35;
 constexpr uint16_t DefineBitsJPEG4Code = 90;
 
@@ -45,14 +44,8 @@ TJPEGFamilyBody ReadJPEGFamilyBody(const TSWfTag& tag)
 // record before it; empty when there is none.
 std::span<const uint8_t> JPEGTablesBefore(const TSWfTag& tag, const TSWFParser& movie)
 {
-  std::span<const uint8_t> tables;
-  for (const TSWfTag* record : movie.Tags()) {
-    if (record == &tag)
-      break;
-    if (record->TagCode == JPEGTablesCode)
-      tables = record->Data();
-  }
-  return tables;
+  const TSWfTag* tables = movie.JPEGTablesBefore(static_cast<size_t>(tag.Index));
+  return tables ? tables->Data() : std::span<const uint8_t>();
 }
 
 // Runs step over the JPEG data of a DefineBits tag: its tables joined to

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr uint16_t LongFormMark = 63;
+constexpr uint16_t JPEGTablesCode = 8;
 
 // Indexed by tag code; codes without a name hold nullptr.
 constexpr const char* TagNames[] = {
@@ -444,12 +445,21 @@ void TSWFParser::AddTag(const TRecordHeader& header)
   tag->TagCode = header.TagCode;
   tag->Index = static_cast<int32_t>(FTags.size());
   tag->ViewData(header.ShortLength, header.LongLength, header.Body);
+  if (tag->TagCode == JPEGTablesCode)
+    FJPEGTablesIndices.push_back(static_cast<uint32_t>(tag->Index));
   FTags.push_back(tag);
+}
+
+const TSWfTag* TSWFParser::JPEGTablesBefore(size_t index) const
+{
+  const auto after = std::lower_bound(FJPEGTablesIndices.begin(), FJPEGTablesIndices.end(), index);
+  return after == FJPEGTablesIndices.begin() ? nullptr : FTags[*std::prev(after)];
 }
 
 void TSWFParser::ClearTags()
 {
   FTags.clear();
+  FJPEGTablesIndices.clear();
   FOwnClassTags.clear();
   FPlainTags.reset();
 }

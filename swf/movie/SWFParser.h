@@ -110,6 +110,11 @@ public:
   uint32_t FileLength() const;
   // Every record in file order. The movie owns the tags.
   const std::vector<TSWfTag*>& Tags() const { return FTags; }
+  // The last JPEGTables record before the tag at index, whose encoding
+  // tables DefineBits tags use; nullptr when there is none. Looked up in a
+  // list made at load, since a movie may hold many thousands of DefineBits
+  // tags and scanning from the start for each would take minutes.
+  const TSWfTag* JPEGTablesBefore(size_t index) const;
   // What the last successful load found wrong; empty for a sound file.
   const std::vector<TSWFLoadWarning>& LoadWarnings() const { return FLoadWarnings; }
   // The compression of the file last loaded; the movie itself, as saved, is
@@ -188,6 +193,7 @@ private:
   std::unique_ptr<TPlainTags> FPlainTags;
   std::vector<std::unique_ptr<TSWfTag>> FOwnClassTags;
   std::vector<TSWfTag*> FTags;
+  std::vector<uint32_t> FJPEGTablesIndices;  // in file order
   std::vector<TSWFLoadWarning> FLoadWarnings;
   TSWFCompression FCompression = TSWFCompression::None;
 };
