@@ -39,6 +39,8 @@ struct TCharacterTags {
 TSWfTag& ChosenTag(const TSWFParser& movie, const TTagChoice& choice, const TCharacterTags& kind);
 // Picture tags, for choosing by character id.
 extern const TCharacterTags PictureTags;
+// The picture tag the choice names; a tag of another kind raises.
+TSWfTag& PictureTagAt(const TSWFParser& movie, const TTagChoice& choice);
 // Whether both names lead to one existing file (one device and inode),
 // however they are spelt.
 bool SameFile(const std::string& a, const std::string& b);

@@ -1,21 +1,17 @@
-// export and replace: the picture of a picture tag out to a file, and in
-// from one; what the picture tags of a movie hold, for info and tags.
+// export: the picture of a picture tag out to a file; what the picture tags
+// of a movie hold, for info and tags.
 #include "Commands.h"
 
 #include "base/SWFErrors.h"
-#include "movie/PictureReplacement.h"
 #include "movie/PictureTags.h"
-#include "movie/SWFCompression.h"
 #include "pictures/PictureFiles.h"
 #include "Progress.h"
 #include "Workers.h"
 
-#include <algorithm>
 #include <filesystem>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -30,13 +26,6 @@ bool IsPictureTag(const TSWfTag& tag)
 
 const TCharacterTags PictureTags{IsPictureTag, "picture tag"};
 
-namespace {
-
-// Exported pictures can always be made again from the movie, and waiting for
-// the disk after each one would cost more than drawing and encoding it.
-// They are still never seen half-written.
-constexpr TCommitMode ExportCommit = TCommitMode::Atomic;
-
 TSWfTag& PictureTagAt(const TSWFParser& movie, const TTagChoice& choice)
 {
   TSWfTag& tag = ChosenTag(movie, choice, PictureTags);
@@ -46,6 +35,13 @@ TSWfTag& PictureTagAt(const TSWFParser& movie, const TTagChoice& choice)
                            tag.Where().c_str()));
   return tag;
 }
+
+namespace {
+
+// Exported pictures can always be made again from the movie, and waiting for
+// the disk after each one would cost more than drawing and encoding it.
+// They are still never seen half-written.
+constexpr TCommitMode ExportCommit = TCommitMode::Atomic;
 
 // "tag0012-char0005.png": sorts by position, and says which character it is.
 std::string ExportName(const TSWfTag& tag, uint16_t characterId, TPictureFileFormat format)
@@ -179,193 +175,6 @@ int ExportAll(const TCommandLine& line, TCliContext& context)
   return 1;
 }
 
-// The picture of the file; why there is none, when there is none.
-TAlphaBitmap LoadReplacement(const std::string& fileName)
-{
-  TPictureFileRead read = ReadPictureFile(fileName);
-  const bool empty = read.Picture.Width() == 0 || read.Picture.Height() == 0;
-  switch (read.Status) {
-  case TPictureFileStatus::Read:
-  case TPictureFileStatus::UnknownType:
-    if (!empty)
-      return std::move(read.Picture);
-    throw ESWFError(Format("%s gives no picture: pictures are read from %s files", fileName.c_str(),
-                           ReadableExtensionsText().c_str()),
-                    TSWFErrorKind::Unsupported);
-  case TPictureFileStatus::Unreadable:
-    // As the window: a JPEG or GIF file that does not load holds no picture,
-    // unless the file itself cannot be read.
-    if (read.Extension != ".bmp" && read.Extension != ".png" && read.ErrorKind != TSWFErrorKind::InputOutput)
-      throw ESWFError(Format("%s holds no picture that can be read", fileName.c_str()),
-                      TSWFErrorKind::Damaged);
-    break;
-  case TPictureFileStatus::Undecodable:
-    break;
-  }
-  std::rethrow_exception(read.Error);
-}
-
-// One (INDEX, PICTURE) pair of a replace command.
-struct TReplacement {
-  TTagChoice Choice;
-  std::string Picture;
-  std::string Source;  // where the pair was given, for messages: "LIST line 3"
-  TSWfTag* Tag = nullptr;
-};
-
-// Pairs from the arguments after FILE.
-void AddArgumentPairs(const TCommandLine& line, std::vector<TReplacement>& pairs)
-{
-  const std::vector<std::string>& arguments = line.Positionals();
-  if (arguments.size() % 2 == 0)
-    throw EUsageError(Format("PICTURE missing after INDEX '%s'", arguments.back().c_str()));
-  for (size_t i = 1; i + 1 < arguments.size(); i += 2)
-    pairs.push_back({ParseTagChoice(arguments[i]), arguments[i + 1], "the arguments"});
-}
-
-// Pairs from a list file: one a line, INDEX then blanks then PICTURE (which
-// may hold blanks); empty lines and lines that begin with '#' are skipped.
-void AddListPairs(const std::string& listName, std::vector<TReplacement>& pairs)
-{
-  const std::vector<uint8_t> bytes = ReadFileBytes(listName);
-  std::istringstream list(std::string(bytes.begin(), bytes.end()));
-  std::string text;
-  for (int number = 1; std::getline(list, text); ++number) {
-    if (!text.empty() && text.back() == '\r')
-      text.pop_back();
-    const size_t start = text.find_first_not_of(" \t");
-    if (start == std::string::npos || text[start] == '#')
-      continue;
-    const std::string where = Format("%s line %d", listName.c_str(), number);
-    const size_t gap = text.find_first_of(" \t", start);
-    const size_t picture = gap == std::string::npos ? gap : text.find_first_not_of(" \t", gap);
-    if (picture == std::string::npos)
-      throw EUsageError(where + ": INDEX and PICTURE expected, separated by blanks");
-    try {
-      pairs.push_back({ParseTagChoice(text.substr(start, gap - start)), text.substr(picture), where});
-    } catch (const EUsageError& error) {
-      throw EUsageError(where + ": " + error.what());
-    }
-  }
-}
-
-// Finds the tag of every pair; no tag may be named twice.
-void ChooseTags(const TSWFParser& movie, std::vector<TReplacement>& pairs)
-{
-  for (TReplacement& pair : pairs) {
-    pair.Tag = &PictureTagAt(movie, pair.Choice);
-    for (const TReplacement& earlier : pairs) {
-      if (&earlier == &pair)
-        break;
-      if (earlier.Tag == pair.Tag)
-        throw EUsageError(Format("%s is given a picture twice (in %s and in %s)", pair.Tag->Where().c_str(),
-                                 earlier.Source.c_str(), pair.Source.c_str()));
-    }
-  }
-}
-
-struct TReplaceSettings {
-  TReplaceOptions Options;
-  bool KeepJPEG = false;
-};
-
-bool HasTranslucentPixels(const TAlphaBitmap& picture)
-{
-  if (!picture.HasAlpha())
-    return false;
-  for (int y = 0; y < picture.Height(); ++y) {
-    const uint8_t* alpha = picture.AlphaLine(y);
-    if (std::any_of(alpha, alpha + picture.Width(), [](uint8_t a) { return a != 255; }))
-      return true;
-  }
-  return false;
-}
-
-void Warn(TCliContext& context, const TSWfTag& tag, const std::string& what)
-{
-  context.Err << "quorvin-cli: warning: " << tag.Where() << ": " << what << '\n';
-}
-
-// What the user might not expect of this replacement.
-void WarnAboutOptions(TCliContext& context, const TSWfTag& tag, const TAlphaBitmap& picture,
-                      const TReplaceOptions& options)
-{
-  const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
-  const bool lossless = kind == TPictureTagKind::DefineBitsLossless || kind == TPictureTagKind::DefineBitsLossless2;
-  if (options.TrueColour && !lossless)
-    Warn(context, tag, "--true-colour applies to lossless pictures; this one is stored as JPEG data");
-  const bool alphaKept = HoldsAlpha(tag) && (options.KeepAlpha || (options.TrueColour && lossless));
-  if (!alphaKept && HasTranslucentPixels(picture))
-    Warn(context, tag,
-         HoldsAlpha(tag) ? "the picture's transparency is dropped; --keep-alpha keeps it"
-                         : "the picture's transparency is dropped: the tag holds no alpha");
-}
-
-bool IsJPEGFile(const std::string& fileName)
-{
-  const std::string extension = PictureExtension(fileName);
-  return extension == ".jpg" || extension == ".jpeg";
-}
-
-// The tags that --keep-jpeg stores JPEG files in as they are.
-bool HoldsJPEGData(const TSWfTag& tag)
-{
-  const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
-  return kind == TPictureTagKind::DefineBitsJPEG2 || kind == TPictureTagKind::DefineBitsJPEG3;
-}
-
-std::optional<TPictureHeader> HeaderOrNone(TSWfTag& tag, const TSWFParser& movie)
-{
-  try {
-    return ReadPictureHeader(tag, movie);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
-void ReplaceOne(const TReplacement& pair, const TSWFParser& movie, const TReplaceSettings& settings,
-                TCliContext& context)
-{
-  TSWfTag& tag = *pair.Tag;
-  const std::optional<TPictureHeader> before = HeaderOrNone(tag, movie);
-  if (settings.KeepJPEG && IsJPEGFile(pair.Picture) && HoldsJPEGData(tag)) {
-    StoreJPEG(tag, ReadFileBytes(pair.Picture), pair.Picture);
-  } else {
-    const TAlphaBitmap picture = LoadReplacement(pair.Picture);
-    WarnAboutOptions(context, tag, picture, settings.Options);
-    ReplacePicture(tag, picture, settings.Options);
-  }
-  const std::optional<TPictureHeader> after = HeaderOrNone(tag, movie);
-  if (before && after && (before->Width != after->Width || before->Height != after->Height))
-    Warn(context, tag,
-         Format("the new picture is %d x %d pixels, the old one was %d x %d: the movie's shapes were "
-                "drawn for the old size",
-                after->Width, after->Height, before->Width, before->Height));
-}
-
-// Where the movie goes: OUT, or FILE itself with --in-place. FILE is
-// written over only when asked to, however OUT spells it.
-std::string OutputName(const TCommandLine& line)
-{
-  const std::string& source = line.Positionals()[0];
-  const std::optional<std::string> outName = line.Value("-o");
-  if (!outName && !line.Has("--in-place"))
-    throw EUsageError("missing -o OUT: the movie is written only where -o says, or over FILE with --in-place");
-  if (outName && !line.Has("--in-place") && SameFile(source, *outName))
-    throw EUsageError(Format("OUT '%s' is FILE itself: give --in-place to write over it", outName->c_str()));
-  return outName.value_or(source);
-}
-
-// A failure of one pair: about the picture file when it names none of the
-// tag, otherwise led by the tag's place.
-std::string AboutPair(const TReplacement& pair, const std::exception& error)
-{
-  const auto* ours = dynamic_cast<const ESWFError*>(&error);
-  if (ours && !ours->FileName().empty())
-    return MessageOf(error);
-  return AboutTag(*pair.Tag, error);
-}
-
 } // namespace
 
 int RunExport(const TCommandLine& line, TCliContext& context)
@@ -373,40 +182,6 @@ int RunExport(const TCommandLine& line, TCliContext& context)
   return line.Has("--all") ? ExportAll(line, context) : ExportOne(line);
 }
 
-int RunReplace(const TCommandLine& line, TCliContext& context)
-{
-  if (line.Positionals().empty())
-    throw EUsageError("missing FILE");
-  std::vector<TReplacement> pairs;
-  if (line.Positionals().size() > 1 || !line.Has("--list"))
-    AddArgumentPairs(line, pairs);
-  if (const std::optional<std::string> list = line.Value("--list"))
-    AddListPairs(*list, pairs);
-  const std::string outName = OutputName(line);
-  const TReplaceSettings settings{{line.Has("--true-colour"), line.Has("--keep-alpha")}, line.Has("--keep-jpeg")};
-
-  TSWFParser movie = LoadMovie(line.Positionals()[0]);
-  ChooseTags(movie, pairs);
-  // Every pair is tried, so that one run names every picture that fails;
-  // the movie is written only when none did.
-  size_t failed = 0;
-  for (const TReplacement& pair : pairs) {
-    try {
-      ReplaceOne(pair, movie, settings, context);
-    } catch (const std::exception& error) {
-      context.Err << "quorvin-cli: " << AboutPair(pair, error) << '\n';
-      ++failed;
-    }
-  }
-  if (failed > 0) {
-    if (pairs.size() > 1)
-      context.Err << "quorvin-cli: " << failed << " of " << pairs.size() << " replacements failed: "
-                  << outName << " was not written\n";
-    return 1;
-  }
-  SaveMovieToFile(movie, outName, line.Has("--uncompressed") ? TSWFCompression::None : movie.Compression());
-  return 0;
-}
 
 namespace {
 
