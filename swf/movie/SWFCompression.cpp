@@ -31,9 +31,6 @@ constexpr uint32_t MinDictionarySize = 4096;
 constexpr uint32_t MaxDictionarySize = uint32_t{1} << 30;
 constexpr size_t ChunkSize = 1 << 16;
 
-// Deflate codes at best 258 repeated bytes in two bits: no zlib stream
-// inflates to more than 1032 times its size.
-constexpr uint64_t MaxZLibRatio = 1032;
 // LZMA's range coder spends at least 0.022 bits on a decision (its
 // probabilities stop 31/2048 short of certainty), and its longest match, 273
 // bytes, takes 14 decisions: no LZMA stream inflates to more than about
@@ -54,7 +51,8 @@ uint64_t PlausibleMovieSize(TSWFCompression compression, uint64_t fileSize)
   const bool lzma = compression == TSWFCompression::LZMA;
   const uint64_t header = lzma ? LZMAHeaderSize : HeaderBlockSize;
   const uint64_t data = std::min(fileSize - std::min(fileSize, header), LargestMovie);
-  return std::min(LargestMovie, HeaderBlockSize + data * (lzma ? MaxLZMARatio : MaxZLibRatio));
+  return std::min(LargestMovie,
+                  HeaderBlockSize + (lzma ? data * MaxLZMARatio : MaxInflatedSize(static_cast<size_t>(data))));
 }
 
 const char* LZMAErrorText(lzma_ret code)
