@@ -5,18 +5,14 @@
 
 namespace {
 
-constexpr uint8_t ColorMapped = 3;
-constexpr uint8_t RGB15 = 4;
-
 size_t BytesPerPixel(uint8_t format)
 {
-  return format == ColorMapped ? 1 : format == RGB15 ? 2 : 4;
+  return format == ColorMappedFormat ? 1 : format == RGB15Format ? 2 : 4;
 }
-
 
 bool KeepsAlpha(const TLosslessLayout& layout, bool keepAlpha)
 {
-  return keepAlpha && layout.WithAlpha && layout.Format != RGB15;
+  return keepAlpha && layout.WithAlpha && layout.Format != RGB15Format;
 }
 
 void DrawColorMapped(const TLosslessLayout& layout, const uint8_t* table, const uint8_t* rows, int firstRow,
@@ -93,7 +89,7 @@ size_t LosslessRowBytes(const TLosslessLayout& layout)
 
 size_t LosslessTableBytes(const TLosslessLayout& layout)
 {
-  return layout.Format == ColorMapped ? layout.TableEntries * (layout.WithAlpha ? 4 : 3) : 0;
+  return layout.Format == ColorMappedFormat ? layout.TableEntries * (layout.WithAlpha ? 4 : 3) : 0;
 }
 
 size_t LosslessRequiredBytes(const TLosslessLayout& layout)
@@ -114,9 +110,9 @@ void DrawLosslessRows(const TLosslessLayout& layout, const uint8_t* table, std::
   const size_t rowBytes = LosslessRowBytes(layout);
   const int count = rowBytes == 0 ? 0 : static_cast<int>(std::min<size_t>(
       rows.size() / rowBytes, static_cast<size_t>(std::max(0, layout.Height - firstRow))));
-  if (layout.Format == ColorMapped)
+  if (layout.Format == ColorMappedFormat)
     DrawColorMapped(layout, table, rows.data(), firstRow, count, picture);
-  else if (layout.Format == RGB15)
+  else if (layout.Format == RGB15Format)
     DrawRGB15(layout, rows.data(), firstRow, count, picture);
   else
     DrawARGB(layout, rows.data(), firstRow, count, picture);

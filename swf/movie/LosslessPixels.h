@@ -9,8 +9,13 @@
 #include <cstdint>
 #include <span>
 
+// The codes of the BitmapFormat field.
+constexpr uint8_t ColorMappedFormat = 3;  // colour table and index rows
+constexpr uint8_t RGB15Format = 4;        // 15-bit colours
+constexpr uint8_t TrueColourFormat = 5;   // alpha (or unused), red, green, blue
+
 struct TLosslessLayout {
-  uint8_t Format = 3;
+  uint8_t Format = ColorMappedFormat;
   int Width = 0;
   int Height = 0;
   size_t TableEntries = 0;  // format 3 only

@@ -10,18 +10,14 @@
 #include "pictures/JPEGImage.h"
 
 #include <algorithm>
-#include <limits>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
-constexpr uint8_t ColorMappedFormat = 3;
-constexpr uint8_t TrueColourFormat = 5;
 constexpr uint8_t Opaque = 255;
 // Below this a pixel counts as transparent where alpha cannot be kept whole.
 constexpr uint8_t HalfOpaque = 128;
-constexpr int MaxSide = std::numeric_limits<uint16_t>::max();
 
 TPictureTagKind ReplaceableKind(const TSWfTag& tag)
 {
@@ -44,11 +40,7 @@ void RequireLosslessSize(const TSWfTag& tag, const TAlphaBitmap& picture)
 {
   if (picture.Width() == 0 || picture.Height() == 0)
     throw ESWFError("Invalid image dimensions");
-  if (picture.Width() > MaxSide || picture.Height() > MaxSide)
-    throw tag.TagError(Format("a picture of %d x %d pixels is too large: width and height are stored "
-                              "in 16 bits (at most %d)",
-                              picture.Width(), picture.Height(), MaxSide),
-                       TSWFErrorKind::TooLarge);
+  RequireLosslessSides(tag, picture.Width(), picture.Height());
 }
 
 // The picture's alpha and its colours as DefineBitsLossless2 and

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint8_t ColorMappedFormat = 3;
 // Where formats 4 and 5 keep their zlib stream: right after the height.
 constexpr size_t PublishedStreamOffset = 7;
 // How many bytes of rows are drawn at once: they stay in the cache.
@@ -198,11 +197,7 @@ TAlphaBitmap TSWFTagDefineBitsLossless::DecodeRows(const TLosslessLayout& layout
 void TSWFTagDefineBitsLossless::Replace(const TBitmap& bitmap, int entrySize)
 {
   Parse();
-  if (bitmap.Width() > MaxSide || bitmap.Height() > MaxSide)
-    throw TagError(Format("a picture of %d x %d pixels is too large: width and height are stored "
-                          "in 16 bits (at most %d)",
-                          bitmap.Width(), bitmap.Height(), MaxSide),
-                   TSWFErrorKind::TooLarge);
+  RequireLosslessSides(*this, bitmap.Width(), bitmap.Height());
   const TIndexedImage image = QuantizeToPalette(bitmap);
   const TColorTable table = ColumnOrderTable(image);
 
@@ -216,6 +211,15 @@ void TSWFTagDefineBitsLossless::Replace(const TBitmap& bitmap, int entrySize)
   body.WriteByte(static_cast<uint8_t>(table.Colors.size() - 1));
   body.Write(ZCompress(PixelBlock(image, table, entrySize)));
   SetDataFromStream(body);
+}
+
+void RequireLosslessSides(const TSWfTag& tag, int width, int height)
+{
+  if (width > MaxSide || height > MaxSide)
+    throw tag.TagError(Format("a picture of %d x %d pixels is too large: width and height are stored "
+                              "in 16 bits (at most %d)",
+                              width, height, MaxSide),
+                       TSWFErrorKind::TooLarge);
 }
 
 // --- DefineBitsJPEG2 -------------------------------------------------------

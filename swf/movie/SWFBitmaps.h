@@ -87,6 +87,10 @@ public:
   void ReplaceFromBitmap(const TBitmap& bitmap) override;
 };
 
+// Raises, naming the tag, for a picture wider or higher than the 16-bit
+// fields of the lossless tags can hold.
+void RequireLosslessSides(const TSWfTag& tag, int width, int height);
+
 // Offset just past the first place where first and second stand side by side
 // in block, or -1 when they never do.
 ptrdiff_t FindBytePair(std::span<const uint8_t> block, uint8_t first, uint8_t second);
