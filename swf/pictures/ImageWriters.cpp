@@ -3,6 +3,7 @@
 #include "base/ByteOrder.h"
 #include "base/SWFErrors.h"
 #include "base/ZLib.h"
+#include "pictures/PNGImage.h"
 
 #include <libdeflate.h>
 
@@ -25,7 +26,6 @@ constexpr uint32_t PixelsPerMetreAt72DPI = 2835;
 
 // --- PNG ---------------------------------------------------------------------
 
-constexpr uint8_t PNGSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr int PNGLevel = 2;
 constexpr size_t IDATSize = 1 << 16;
 

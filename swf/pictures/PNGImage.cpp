@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // libpng refuses larger sides before it allocates anything; TBitmap and the
 // plausibility rule judge the area afterwards.
 constexpr uint32_t MaxSide = 1u << 20;
@@ -191,7 +190,7 @@ TAlphaBitmap TPNGDecoder::Decode()
 
 bool IsPNGData(std::span<const uint8_t> bytes)
 {
-  return bytes.size() >= sizeof Signature && std::equal(std::begin(Signature), std::end(Signature), bytes.begin());
+  return bytes.size() >= sizeof PNGSignature && std::equal(std::begin(PNGSignature), std::end(PNGSignature), bytes.begin());
 }
 
 TPNGHeader ReadPNGHeader(std::span<const uint8_t> bytes, const std::string& name)

@@ -7,6 +7,9 @@
 #include <span>
 #include <string>
 
+// The eight bytes that every PNG file begins with.
+inline constexpr uint8_t PNGSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 // Whether the data begin with the PNG signature.
 bool IsPNGData(std::span<const uint8_t> bytes);
 
