@@ -121,8 +121,7 @@ class TSequentialInput {
 public:
   explicit TSequentialInput(std::span<const uint8_t> block) : FBlock(block), FEnd(block.size()) {}
 
-  uint64_t Size() const { return FBlock.size(); }  // bytes in the block
-  uint64_t Offset() const { return FOffset; }      // of the next byte
+  uint64_t Offset() const { return FOffset; }  // of the next byte
   uint64_t Remaining() const { return FEnd - FOffset; }
   // Hand out nothing at or beyond end (clamped to the size).
   void LimitTo(uint64_t end);
