@@ -3,6 +3,7 @@
 #include "base/ByteOrder.h"
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
+#include "Json.h"
 #include "movie/SWFCompression.h"
 #include "movie/SWFTagCodes.h"
 #include "MovieFacts.h"
@@ -140,28 +141,6 @@ std::string PublishedTagJson(uint16_t tagCode)
 {
   const std::string_view name = PublishedTagName(tagCode);
   return name.empty() ? "null" : JsonString(name);
-}
-
-std::string JsonString(std::string_view text)
-{
-  std::string json = "\"";
-  for (const char c : text) {
-    switch (c) {
-    case '"': json += "\\\""; break;
-    case '\\': json += "\\\\"; break;
-    case '\b': json += "\\b"; break;
-    case '\f': json += "\\f"; break;
-    case '\n': json += "\\n"; break;
-    case '\r': json += "\\r"; break;
-    case '\t': json += "\\t"; break;
-    default:
-      if (static_cast<unsigned char>(c) < 0x20)
-        json += Format("\\u%04x", static_cast<unsigned>(c));
-      else
-        json += c;
-    }
-  }
-  return json + "\"";
 }
 
 int RunInfo(const TCommandLine& line, TCliContext& context)

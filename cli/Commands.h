@@ -61,6 +61,3 @@ void PrintPictureLines(const TSWFParser& movie, std::ostream& out);
 // format, character id, size and alpha, or its kind and the problem; for
 // any other tag nothing.
 std::string PictureJson(TSWfTag& tag, const TSWFParser& movie);
-// A JSON string literal, quotes included. Control characters, quotes and
-// backslashes are escaped; other bytes pass as they are (tag names are ASCII).
-std::string JsonString(std::string_view text);
