@@ -184,11 +184,16 @@ int RunTags(const TCommandLine& line, TCliContext& context)
   out << '[';
   const char* separator = "\n";
   for (const auto& tag : movie.Tags()) {
-    out << separator << "  {\"index\": " << tag->Index << ", \"code\": " << tag->TagCode
-        << ", \"name\": " << JsonString(tag->GetTagName())
-        << ", \"type\": " << PublishedTagJson(tag->TagCode) << ", \"length\": "
-        << BodyLengthText(*tag) << ", \"header\": \"" << HeaderForm(*tag) << '"'
-        << PictureJson(*tag, movie) << '}';
+    TJsonObject json;
+    json.AddNumber("index", tag->Index)
+        .AddNumber("code", tag->TagCode)
+        .AddString("name", tag->GetTagName())
+        .AddJson("type", PublishedTagJson(tag->TagCode))
+        .AddJson("length", BodyLengthText(*tag))
+        .AddString("header", HeaderForm(*tag));
+    if (const std::optional<std::string> picture = PictureJson(*tag, movie))
+      json.AddJson("picture", *picture);
+    out << separator << "  " << json.Text();
     separator = ",\n";
   }
   out << (movie.Tags().empty() ? "]\n" : "\n]\n");

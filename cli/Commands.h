@@ -6,6 +6,7 @@
 #include "movie/SWFParser.h"
 
 #include <exception>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -57,7 +58,6 @@ std::string PublishedTagJson(uint16_t tagCode);
 // One "Picture: ..." line per picture tag: where, character id, kind,
 // format, size and whether it has alpha, or why its header cannot be read.
 void PrintPictureLines(const TSWFParser& movie, std::ostream& out);
-// For a picture tag, the JSON member ', "picture": {...}' with its kind,
-// format, character id, size and alpha, or its kind and the problem; for
-// any other tag nothing.
-std::string PictureJson(TSWfTag& tag, const TSWFParser& movie);
+// For a picture tag, a JSON object with its kind, format, character id,
+// size and alpha, or its kind and the problem; for any other tag nothing.
+std::optional<std::string> PictureJson(TSWfTag& tag, const TSWFParser& movie);
