@@ -91,13 +91,20 @@ TSWfTag& TagAt(const TSWFParser& movie, size_t index)
   return *movie.Tags()[index];
 }
 
+std::optional<uint16_t> LeadingCharacterId(const TSWfTag& tag)
+{
+  if (tag.Data().size() < 2)
+    return std::nullopt;
+  return GetLittleEndian16(tag.Data().data());
+}
+
 TSWfTag& ChosenTag(const TSWFParser& movie, const TTagChoice& choice, const TCharacterTags& kind)
 {
   if (!choice.ByCharacter)
     return TagAt(movie, choice.Value);
   std::vector<TSWfTag*> found;
   for (TSWfTag* tag : movie.Tags())
-    if (kind.Defines(*tag) && tag->Data().size() >= 2 && GetLittleEndian16(tag->Data().data()) == choice.Value)
+    if (kind.Defines(*tag) && LeadingCharacterId(*tag) == choice.Value)
       found.push_back(tag);
   if (found.size() == 1)
     return *found[0];

@@ -30,6 +30,9 @@ int RunCheck(const TCommandLine& line, TCliContext& context);
 TSWFParser LoadMovie(const std::string& fileName);
 // The tag at index; an index beyond the movie is a usage error.
 TSWfTag& TagAt(const TSWFParser& movie, size_t index);
+// The character id a body begins with, as in every tag that defines a
+// character and in FreeCharacter; none for a body too short to hold one.
+std::optional<uint16_t> LeadingCharacterId(const TSWfTag& tag);
 // The tags that may be chosen by character id, and their name in messages.
 struct TCharacterTags {
   bool (*Defines)(const TSWfTag& tag);
