@@ -50,22 +50,9 @@ void DrawAndReplace(TSWFAbstractBitmapTag& tag, const TBitmap& picture)
     Broken("a replaced lossless picture draws other pixels");
 }
 
-const TAlphaBitmap& TranslucentPicture()
-{
-  static const TAlphaBitmap picture = [] {
-    TAlphaBitmap made(SmallPicture());
-    std::vector<uint8_t> alpha(static_cast<size_t>(made.Width()) * static_cast<size_t>(made.Height()));
-    for (size_t i = 0; i < alpha.size(); ++i)
-      alpha[i] = static_cast<uint8_t>(i * 37);
-    made.SetAlpha(alpha, TAlphaForm::Straight);
-    return made;
-  }();
-  return picture;
-}
-
 void ReplaceWithOptions(TSWfTag& tag, const TSWFParser& movie)
 {
-  const TAlphaBitmap& picture = TranslucentPicture();
+  static const TAlphaBitmap picture = WithAlpha(SmallPicture(), TAlphaForm::Straight);
   for (const TReplaceOptions options : {TReplaceOptions{true, true}, TReplaceOptions{false, true}}) {
     if (!Attempt([&] { ReplacePicture(tag, picture, options); }))
       continue;

@@ -227,8 +227,7 @@ std::vector<TSWFTagDefineBitsJPEG2*> JPEGTagsOf(const TSWFParser& movie)
 
 TEST(DefineBitsJPEG2, EveryPictureOfAMovieWrittenByFFmpegDraws)
 {
-  TSWFParser movie;
-  movie.LoadFromFile(TestData("ffmpeg-mjpeg.swf").string());
+  TSWFParser movie = LoadedMovie(TestData("ffmpeg-mjpeg.swf"));
   const auto tags = JPEGTagsOf(movie);
   ASSERT_EQ(tags.size(), 3u);
   for (TSWFTagDefineBitsJPEG2* tag : tags) {
@@ -241,8 +240,7 @@ TEST(DefineBitsJPEG2, EveryPictureOfAMovieWrittenByFFmpegDraws)
 
 TEST(DefineBitsJPEG2, ReplacedPicturesSurviveSaveAndLoad)
 {
-  TSWFParser movie;
-  movie.LoadFromFile(TestData("ffmpeg-mjpeg.swf").string());
+  TSWFParser movie = LoadedMovie(TestData("ffmpeg-mjpeg.swf"));
   std::vector<TBitmap> pictures;
   std::vector<uint16_t> ids;
   for (TSWFTagDefineBitsJPEG2* tag : JPEGTagsOf(movie)) {

@@ -79,16 +79,6 @@ TEST(PNGWriterTest, LargePictureSpreadsOverSeveralIDATChunks)
   EXPECT_EQ(Difference(picture, ReadPNG(png)), "");
 }
 
-TAlphaBitmap WithAlpha(const TBitmap& colors, TAlphaForm form)
-{
-  TAlphaBitmap picture(colors);
-  std::vector<uint8_t> alpha(static_cast<size_t>(colors.Width()) * colors.Height());
-  for (size_t i = 0; i < alpha.size(); ++i)
-    alpha[i] = static_cast<uint8_t>(i * 37 % 256);
-  picture.SetAlpha(alpha, form);
-  return picture;
-}
-
 // Straight RGBA in, the same out; premultiplied colours are straightened
 // on the way to a file, and a picture without alpha stays RGB.
 TEST(PNGWriterTest, PicturesWithAlphaGiveBackEveryPixelAndAlpha)

@@ -342,8 +342,7 @@ TEST(LosslessReplace, ReplacedPicturesSurviveSaveAndLoad)
 
   TScratchFolder folder;
   movie.SaveToFile((folder / "replaced.swf").string());
-  TSWFParser reloaded;
-  reloaded.LoadFromFile((folder / "replaced.swf").string());
+  TSWFParser reloaded = LoadedMovie(folder / "replaced.swf");
   ASSERT_EQ(reloaded.Tags().size(), 4u);
 
   TBitmap first, second;

@@ -59,8 +59,7 @@ TEST(Movie, ExactFileRoundTripsByteForByte)
   const Bytes original = Movie(SampleRecords());
   TScratchFolder folder;
   WriteFile(folder / "in.swf", original);
-  TSWFParser movie;
-  movie.LoadFromFile((folder / "in.swf").string());
+  TSWFParser movie = LoadedMovie(folder / "in.swf");
   movie.SaveToFile((folder / "out.swf").string());
   EXPECT_EQ(ReadFile(folder / "out.swf"), original);
   EXPECT_EQ(movie.FileLength(), original.size());
@@ -77,8 +76,7 @@ TEST(Movie, LargeFileLoadsAsFromMemory)
   const Bytes original = Movie(records);
   TScratchFolder folder;
   WriteFile(folder / "large.swf", original);
-  TSWFParser movie;
-  movie.LoadFromFile((folder / "large.swf").string());
+  TSWFParser movie = LoadedMovie(folder / "large.swf");
   EXPECT_EQ(movie.Tags().size(), 40002u);
   EXPECT_TRUE(movie.LoadWarnings().empty());
   EXPECT_EQ(Saved(movie), original);
@@ -411,8 +409,7 @@ namespace {
 // A movie written by another program: every record survives load, save, load.
 TEST(Movie, RealMovieSurvivesSaveAndReload)
 {
-  TSWFParser movie;
-  movie.LoadFromFile(TestData("ffmpeg-mjpeg.swf").string());
+  TSWFParser movie = LoadedMovie(TestData("ffmpeg-mjpeg.swf"));
   EXPECT_TRUE(movie.LoadWarnings().empty());
   EXPECT_EQ(movie.Width(), 64);
   EXPECT_EQ(movie.Height(), 48);

@@ -13,12 +13,7 @@ namespace {
 
 TAlphaBitmap Translucent(int width, int height)
 {
-  TAlphaBitmap picture(PhotoLikePicture(width, height));
-  std::vector<uint8_t> alpha(static_cast<size_t>(width) * height);
-  for (size_t i = 0; i < alpha.size(); ++i)
-    alpha[i] = static_cast<uint8_t>(255 - i % 251);
-  picture.SetAlpha(alpha, TAlphaForm::Straight);
-  return picture;
+  return WithAlpha(PhotoLikePicture(width, height), TAlphaForm::Straight);
 }
 
 Bytes PNGOf(const TAlphaBitmap& picture)

@@ -19,16 +19,9 @@ namespace {
 using K = TPictureTagKind;
 using Fmt = TPictureFormat;
 
-TSWFParser LoadData(const std::string& name)
-{
-  TSWFParser movie;
-  movie.LoadFromFile(TestData(name).string());
-  return movie;
-}
-
 const TSWFParser& PictureKinds()
 {
-  static const TSWFParser movie = LoadData("picture-kinds.swf");
+  static const TSWFParser movie = LoadedMovie(TestData("picture-kinds.swf"));
   return movie;
 }
 
@@ -172,7 +165,7 @@ TAlphaBitmap PNGFile(const std::string& name)
 
 TEST(HaxeMovie, PicturesAreThePicturesItWasMadeFrom)
 {
-  const TSWFParser movie = LoadData("haxe-pictures.swf");
+  const TSWFParser movie = LoadedMovie(TestData("haxe-pictures.swf"));
   const auto tag = [&](size_t index) -> TSWfTag& { return *movie.Tags()[index]; };
 
   // landscape.png, an RGB file, became a format 5 DefineBitsLossless2.
@@ -213,7 +206,7 @@ class DamagedPicture : public testing::TestWithParam<TDamageCase> {};
 TEST_P(DamagedPicture, FailsWithAMessageNamingTheTag)
 {
   const TDamageCase& c = GetParam();
-  const TSWFParser movie = LoadData(std::string("damaged/") + c.File);
+  const TSWFParser movie = LoadedMovie(TestData(std::string("damaged/") + c.File));
   TSWfTag& tag = *movie.Tags()[static_cast<size_t>(c.Index)];
   try {
     DrawPicture(tag, movie);

@@ -155,8 +155,7 @@ TEST(PlaceObject2, RealMovieIsDescribed)
       {7, "PlaceObject2\r\nHasRatio: 2\r\nHasMove\r\n"},
   };
 
-  TSWFParser movie;
-  movie.LoadFromFile(TestData("ffmpeg-flv.swf").string());
+  TSWFParser movie = LoadedMovie(TestData("ffmpeg-flv.swf"));
   std::vector<std::pair<int32_t, std::string>> described;
   for (const auto& tag : movie.Tags()) {
     if (tag->TagCode != TSWFTagPlaceObject2::Code)

@@ -84,8 +84,7 @@ TEST(CliCheckTest, SoundMoviesPassCompressedOrNot)
 // for each frame; its JPEG data still need mending.
 TEST(CliCheckTest, FreedCharactersMayBeDefinedAgain)
 {
-  TSWFParser movie;
-  movie.LoadFromFile(TestData("ffmpeg-mjpeg.swf").string());
+  TSWFParser movie = LoadedMovie(TestData("ffmpeg-mjpeg.swf"));
   for (const TFinding& finding : CheckMovie(movie))
     EXPECT_EQ(finding.Check, "jpeg-repaired") << finding.Text;
 }

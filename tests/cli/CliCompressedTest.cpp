@@ -10,11 +10,6 @@
 
 namespace {
 
-std::string Data(const std::string& name)
-{
-  return TestData(name).string();
-}
-
 // ffmpeg-mjpeg.swf, which both compressed movies hold.
 constexpr const char* Uncompressed = "ffmpeg-mjpeg.swf";
 

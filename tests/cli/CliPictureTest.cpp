@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string Data(const std::string& name)
-{
-  return TestData(name).string();
-}
-
 TBitmap Drawn(TSWfTag& tag)
 {
   TBitmap bitmap;
@@ -97,8 +92,7 @@ TEST(CliExportTest, TranslucentPicturesKeepTheirAlphaInPNG)
   const TAlphaBitmap expected = ReadPAM(TestData("picture-kinds/tag10.pam"));
   EXPECT_EQ(Difference(expected, ReadPNGWithLibpng(png)), "");
 
-  TSWFParser movie;
-  movie.LoadFromFile(Data("picture-kinds.swf"));
+  TSWFParser movie = LoadedMovie(Data("picture-kinds.swf"));
   EXPECT_EQ(Difference(Drawn(*movie.Tags()[10]), LoadBMPFile(bmp)), "");
 }
 
@@ -165,8 +159,7 @@ TEST(CliExportAllTest, FormatOptionAndQuietSuccess)
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(run.Out, "");
-  TSWFParser movie;
-  movie.LoadFromFile(Data("ffmpeg-mjpeg.swf"));
+  TSWFParser movie = LoadedMovie(Data("ffmpeg-mjpeg.swf"));
   for (int index : {1, 6, 11}) {
     const auto file = folder / Format("tag%04d-char0000.bmp", index);
     EXPECT_EQ(Difference(Drawn(*movie.Tags()[index]), LoadBMPFile(file.string())), "") << file;
@@ -187,14 +180,12 @@ Bytes MixedPictureMovie()
   std::vector<Bytes> failing;
   for (const char* name : {"damaged/movie-lossless5-short-stream.swf", "damaged/movie-jpeg2-png-cut.swf",
                            "damaged/movie-jpeg2-gif-cut.swf", "damaged/movie-jpeg3-alpha-short.swf"}) {
-    TSWFParser movie;
-    movie.LoadFromFile(Data(name));
+    TSWFParser movie = LoadedMovie(Data(name));
     for (TSWfTag* tag : movie.Tags())
       if (PictureTagKindOf(*tag))
         failing.push_back(RecordOf(*tag));
   }
-  TSWFParser good;
-  good.LoadFromFile(Data("picture-kinds.swf"));
+  TSWFParser good = LoadedMovie(Data("picture-kinds.swf"));
   Bytes records;
   size_t next = 0;
   for (TSWfTag* tag : good.Tags()) {
@@ -274,10 +265,8 @@ TEST_P(CliReplaceTest, SavesTheMovieWithTheNewPicture)
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(ReadFile(source), before);
 
-  TSWFParser original;
-  original.LoadFromFile(source);
-  TSWFParser replaced;
-  replaced.LoadFromFile(out);
+  TSWFParser original = LoadedMovie(source);
+  TSWFParser replaced = LoadedMovie(out);
   ASSERT_EQ(replaced.Tags().size(), original.Tags().size());
   for (size_t i = 0; i < original.Tags().size(); ++i) {
     const bool changed = static_cast<int>(i) == GetParam().Index;
@@ -308,8 +297,7 @@ TEST(CliReplaceTest, InPlaceWritesOverTheSource)
   WriteFile(movie, ReadFile(TestData("lossless-4colours.swf")));
   const TCliRun run = RunInProcess({"replace", movie, "2", Data("colour.jpg"), "--in-place"});
   ASSERT_EQ(run.Status, 0) << run.Err;
-  TSWFParser replaced;
-  replaced.LoadFromFile(movie);
+  TSWFParser replaced = LoadedMovie(movie);
   EXPECT_GT(Drawn(*replaced.Tags()[2]).Width(), 5);
 }
 

@@ -18,27 +18,15 @@
 
 namespace {
 
-std::string Data(const std::string& name)
-{
-  return TestData(name).string();
-}
-
-TSWFParser Loaded(const std::string& fileName)
-{
-  TSWFParser movie;
-  movie.LoadFromFile(fileName);
-  return movie;
-}
-
 TAlphaBitmap PictureOf(const std::string& movieFile, size_t index)
 {
-  const TSWFParser movie = Loaded(movieFile);
+  const TSWFParser movie = LoadedMovie(movieFile);
   return DrawPicture(*movie.Tags()[index], movie);
 }
 
 Bytes BodyOf(const std::string& movieFile, size_t index)
 {
-  const TSWFParser movie = Loaded(movieFile);
+  const TSWFParser movie = LoadedMovie(movieFile);
   const auto data = movie.Tags()[index]->Data();
   return Bytes(data.begin(), data.end());
 }
@@ -154,7 +142,7 @@ TEST(CliReplaceOptions, WithoutOptionsTheTagGetsWhatTheWindowGives)
           {"replace", Data("lossless-4colours.swf"), std::to_string(index), Data(picture), "-o", movie});
       ASSERT_EQ(run.Status, 0) << run.Err;
 
-      TSWFParser window = Loaded(Data("lossless-4colours.swf"));
+      TSWFParser window = LoadedMovie(Data("lossless-4colours.swf"));
       dynamic_cast<TSWFAbstractBitmapTag&>(*window.Tags()[index])
           .ReplaceFromBitmap(*LoadBitmapFromFile(Data(picture)));
       const auto expected = window.Tags()[index]->Data();

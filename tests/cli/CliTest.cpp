@@ -12,11 +12,6 @@
 
 namespace {
 
-std::string Data(const std::string& name)
-{
-  return TestData(name).string();
-}
-
 // The movie lossless-4colours.swf, as quorvin-cli tags lists it.
 constexpr const char* LosslessTags =
     "0\t9\ttagSetBackgroundColor\t3\tshort\n"
@@ -132,8 +127,7 @@ TEST_P(CliDecompressTest, WritesAMovieTheViewerOpens)
   const std::string out = (folder / "movie.swf").string();
   const TCliRun run = RunInProcess({"decompress", Data(GetParam()), out});
   EXPECT_EQ(run.Status, 0) << run.Err;
-  TSWFParser movie;
-  movie.LoadFromFile(out);
+  TSWFParser movie = LoadedMovie(out);
   EXPECT_EQ(movie.Tags().size(), 15u);
   EXPECT_TRUE(movie.LoadWarnings().empty());
   EXPECT_EQ(ReadFile(out), ReadFile(TestData("ffmpeg-mjpeg.swf")));
@@ -152,8 +146,7 @@ TEST_P(CliDecompressTest, CutOffMovieIsWrittenAsFarAsItGoes)
   EXPECT_EQ(run.Err.rfind("quorvin-cli: warning: " + (folder / "cut.swf").string() + ": The ", 0), 0u)
       << run.Err;
   EXPECT_NE(run.Err.find("end at offset 2000 of the file"), std::string::npos) << run.Err;
-  TSWFParser movie;
-  movie.LoadFromFile(out);
+  TSWFParser movie = LoadedMovie(out);
   EXPECT_GT(movie.Tags().size(), 1u);
   EXPECT_EQ(movie.FileLength(), ReadFile(out).size());
   ASSERT_EQ(movie.LoadWarnings().size(), 1u);

@@ -48,3 +48,8 @@ TCliRun RunProgram(const std::vector<std::string>& arguments)
     throw std::runtime_error("quorvin-cli did not exit normally: " + command);
   return {WEXITSTATUS(status), Text(folder / "out"), Text(folder / "err")};
 }
+
+std::string Data(const std::string& name)
+{
+  return TestData(name).string();
+}

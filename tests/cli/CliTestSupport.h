@@ -15,3 +15,6 @@ TCliRun RunInProcess(const std::vector<std::string>& arguments);
 
 // The built program itself, as a script would start it.
 TCliRun RunProgram(const std::vector<std::string>& arguments);
+
+// The path of a committed test file, as an argument.
+std::string Data(const std::string& name);

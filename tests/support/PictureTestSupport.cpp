@@ -170,6 +170,16 @@ std::string Difference(const TAlphaBitmap& expected, const TAlphaBitmap& actual)
   return {};
 }
 
+TAlphaBitmap WithAlpha(const TBitmap& colors, TAlphaForm form)
+{
+  TAlphaBitmap picture(colors);
+  std::vector<uint8_t> alpha(static_cast<size_t>(colors.Width()) * static_cast<size_t>(colors.Height()));
+  for (size_t i = 0; i < alpha.size(); ++i)
+    alpha[i] = static_cast<uint8_t>(i * 37 % 256);
+  picture.SetAlpha(alpha, form);
+  return picture;
+}
+
 std::string Difference(const TBitmap& expected, const TBitmap& actual)
 {
   std::ostringstream out;

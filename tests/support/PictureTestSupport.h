@@ -35,6 +35,10 @@ TAlphaBitmap ReadPAM(const std::filesystem::path& path);
 // otherwise RGB.
 TAlphaBitmap ReadPNGWithLibpng(const std::filesystem::path& path);
 
+// The colours with an alpha plane of every value from 0 to 255 in turn
+// (37 apart from pixel to pixel), the colours taken as being of that form.
+TAlphaBitmap WithAlpha(const TBitmap& colors, TAlphaForm form);
+
 // Empty when the bitmaps are equal; otherwise their sizes or the first pixel
 // that differs.
 std::string Difference(const TBitmap& expected, const TBitmap& actual);

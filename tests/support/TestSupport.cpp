@@ -46,6 +46,13 @@ Bytes Movie(const Bytes& records, const TMovieHeader& header)
   return movie;
 }
 
+TSWFParser LoadedMovie(const std::filesystem::path& file)
+{
+  TSWFParser movie;
+  movie.LoadFromFile(file.string());
+  return movie;
+}
+
 Bytes Saved(TSWFParser& movie)
 {
   TMemoryStream stream;

@@ -31,6 +31,9 @@ struct TMovieHeader {
 // 550 x 400 pixels, and the given records.
 Bytes Movie(const Bytes& records, const TMovieHeader& header = {});
 
+// The movie of a file, loaded as the window loads it.
+TSWFParser LoadedMovie(const std::filesystem::path& file);
+
 // The bytes SaveToStream writes.
 Bytes Saved(TSWFParser& movie);
 

@@ -577,8 +577,7 @@ TEST_P(UnsavedChanges, AreSavedDroppedOrKeptAsTheUserAnswers)
   EXPECT_EQ(Form.isVisible(), c.Leaving != TLeaving::Close || !c.Left);
   ASSERT_EQ(std::filesystem::exists(saved), c.Saved);
   if (c.Saved) {
-    TSWFParser movie;
-    movie.LoadFromFile(saved.string());
+    TSWFParser movie = LoadedMovie(saved);
     const auto body = movie.Tags()[Picture]->Data();
     EXPECT_EQ(Bytes(body.begin(), body.end()), replaced);
   }
