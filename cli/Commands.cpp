@@ -3,6 +3,7 @@
 #include "base/ByteOrder.h"
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
+#include "Json.h"
 #include "movie/SWFCompression.h"
 #include "movie/SWFTagCodes.h"
 #include "MovieFacts.h"
@@ -90,13 +91,20 @@ TSWfTag& TagAt(const TSWFParser& movie, size_t index)
   return *movie.Tags()[index];
 }
 
+std::optional<uint16_t> LeadingCharacterId(const TSWfTag& tag)
+{
+  if (tag.Data().size() < 2)
+    return std::nullopt;
+  return GetLittleEndian16(tag.Data().data());
+}
+
 TSWfTag& ChosenTag(const TSWFParser& movie, const TTagChoice& choice, const TCharacterTags& kind)
 {
   if (!choice.ByCharacter)
     return TagAt(movie, choice.Value);
   std::vector<TSWfTag*> found;
   for (TSWfTag* tag : movie.Tags())
-    if (kind.Defines(*tag) && tag->Data().size() >= 2 && GetLittleEndian16(tag->Data().data()) == choice.Value)
+    if (kind.Defines(*tag) && LeadingCharacterId(*tag) == choice.Value)
       found.push_back(tag);
   if (found.size() == 1)
     return *found[0];
@@ -142,28 +150,6 @@ std::string PublishedTagJson(uint16_t tagCode)
   return name.empty() ? "null" : JsonString(name);
 }
 
-std::string JsonString(std::string_view text)
-{
-  std::string json = "\"";
-  for (const char c : text) {
-    switch (c) {
-    case '"': json += "\\\""; break;
-    case '\\': json += "\\\\"; break;
-    case '\b': json += "\\b"; break;
-    case '\f': json += "\\f"; break;
-    case '\n': json += "\\n"; break;
-    case '\r': json += "\\r"; break;
-    case '\t': json += "\\t"; break;
-    default:
-      if (static_cast<unsigned char>(c) < 0x20)
-        json += Format("\\u%04x", static_cast<unsigned>(c));
-      else
-        json += c;
-    }
-  }
-  return json + "\"";
-}
-
 int RunInfo(const TCommandLine& line, TCliContext& context)
 {
   static constexpr std::string_view Arguments[] = {"FILE"};
@@ -205,11 +191,16 @@ int RunTags(const TCommandLine& line, TCliContext& context)
   out << '[';
   const char* separator = "\n";
   for (const auto& tag : movie.Tags()) {
-    out << separator << "  {\"index\": " << tag->Index << ", \"code\": " << tag->TagCode
-        << ", \"name\": " << JsonString(tag->GetTagName())
-        << ", \"type\": " << PublishedTagJson(tag->TagCode) << ", \"length\": "
-        << BodyLengthText(*tag) << ", \"header\": \"" << HeaderForm(*tag) << '"'
-        << PictureJson(*tag, movie) << '}';
+    TJsonObject json;
+    json.AddNumber("index", tag->Index)
+        .AddNumber("code", tag->TagCode)
+        .AddString("name", tag->GetTagName())
+        .AddJson("type", PublishedTagJson(tag->TagCode))
+        .AddJson("length", BodyLengthText(*tag))
+        .AddString("header", HeaderForm(*tag));
+    if (const std::optional<std::string> picture = PictureJson(*tag, movie))
+      json.AddJson("picture", *picture);
+    out << separator << "  " << json.Text();
     separator = ",\n";
   }
   out << (movie.Tags().empty() ? "]\n" : "\n]\n");

@@ -6,6 +6,7 @@
 #include "movie/SWFParser.h"
 
 #include <exception>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ int RunCheck(const TCommandLine& line, TCliContext& context);
 TSWFParser LoadMovie(const std::string& fileName);
 // The tag at index; an index beyond the movie is a usage error.
 TSWfTag& TagAt(const TSWFParser& movie, size_t index);
+// The character id a body begins with, as in every tag that defines a
+// character and in FreeCharacter; none for a body too short to hold one.
+std::optional<uint16_t> LeadingCharacterId(const TSWfTag& tag);
 // The tags that may be chosen by character id, and their name in messages.
 struct TCharacterTags {
   bool (*Defines)(const TSWfTag& tag);
@@ -57,10 +61,6 @@ std::string PublishedTagJson(uint16_t tagCode);
 // One "Picture: ..." line per picture tag: where, character id, kind,
 // format, size and whether it has alpha, or why its header cannot be read.
 void PrintPictureLines(const TSWFParser& movie, std::ostream& out);
-// For a picture tag, the JSON member ', "picture": {...}' with its kind,
-// format, character id, size and alpha, or its kind and the problem; for
-// any other tag nothing.
-std::string PictureJson(TSWfTag& tag, const TSWFParser& movie);
-// A JSON string literal, quotes included. Control characters, quotes and
-// backslashes are escaped; other bytes pass as they are (tag names are ASCII).
-std::string JsonString(std::string_view text);
+// For a picture tag, a JSON object with its kind, format, character id,
+// size and alpha, or its kind and the problem; for any other tag nothing.
+std::optional<std::string> PictureJson(TSWfTag& tag, const TSWFParser& movie);

@@ -1,6 +1,6 @@
 #include "Json.h"
 
-#include "Commands.h"
+#include "base/SWFErrors.h"
 
 std::string& TJsonObject::Key(std::string_view key)
 {
@@ -44,4 +44,26 @@ std::string JsonArray(const std::vector<std::string>& items)
   for (const std::string& item : items)
     json += (json.size() > 1 ? ", " : "") + item;
   return json + "]";
+}
+
+std::string JsonString(std::string_view text)
+{
+  std::string json = "\"";
+  for (const char c : text) {
+    switch (c) {
+    case '"': json += "\\\""; break;
+    case '\\': json += "\\\\"; break;
+    case '\b': json += "\\b"; break;
+    case '\f': json += "\\f"; break;
+    case '\n': json += "\\n"; break;
+    case '\r': json += "\\r"; break;
+    case '\t': json += "\\t"; break;
+    default:
+      if (static_cast<unsigned char>(c) < 0x20)
+        json += Format("\\u%04x", static_cast<unsigned>(c));
+      else
+        json += c;
+    }
+  }
+  return json + "\"";
 }

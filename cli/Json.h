@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+// A JSON string literal, quotes included. Control characters, quotes and
+// backslashes are escaped; other bytes pass as they are (tag names are ASCII).
+std::string JsonString(std::string_view text);
+
 class TJsonObject {
 public:
   TJsonObject& AddString(std::string_view key, std::string_view text);

@@ -1,6 +1,5 @@
 #include "MovieCheck.h"
 
-#include "base/ByteOrder.h"
 #include "base/SWFErrors.h"
 #include "Commands.h"
 #include "Json.h"
@@ -94,11 +93,12 @@ private:
 
   void CheckRecord(TSWfTag& tag)
   {
-    if (DefinesCharacter(tag.TagCode) && tag.Data().size() >= 2)
-      Define(GetLittleEndian16(tag.Data().data()), tag);
+    const std::optional<uint16_t> character = LeadingCharacterId(tag);
+    if (DefinesCharacter(tag.TagCode) && character)
+      Define(*character, tag);
     // A freed character's id may be defined anew, as ffmpeg does frame by frame.
-    if (tag.TagCode == FreeCharacterCode && tag.Data().size() >= 2)
-      FDefinedBy.erase(GetLittleEndian16(tag.Data().data()));
+    if (tag.TagCode == FreeCharacterCode && character)
+      FDefinedBy.erase(*character);
     if (tag.TagCode == ImportAssetsCode || tag.TagCode == ImportAssets2Code)
       CheckImport(tag);
     if (auto* placement = dynamic_cast<TSWFTagPlaceObject2*>(&tag))

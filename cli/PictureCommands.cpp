@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include "base/SWFErrors.h"
+#include "Json.h"
 #include "movie/PictureTags.h"
 #include "pictures/PictureFiles.h"
 #include "Progress.h"
@@ -225,16 +226,20 @@ void PrintPictureLines(const TSWFParser& movie, std::ostream& out)
   }
 }
 
-std::string PictureJson(TSWfTag& tag, const TSWFParser& movie)
+std::optional<std::string> PictureJson(TSWfTag& tag, const TSWFParser& movie)
 {
   const std::optional<TPictureFacts> facts = PictureFactsOf(tag, movie);
   if (!facts)
-    return {};
-  std::string json = ", \"picture\": {\"kind\": " + JsonString(PictureTagKindName(facts->Kind));
+    return std::nullopt;
+  TJsonObject json;
+  json.AddString("kind", PictureTagKindName(facts->Kind));
   if (!facts->Header)
-    return json + ", \"problem\": " + JsonString(facts->Problem) + "}";
+    return json.AddString("problem", facts->Problem).Text();
   const TPictureHeader& header = *facts->Header;
-  return json + ", \"format\": " + JsonString(PictureFormatName(header.Format)) +
-         Format(", \"character\": %u, \"width\": %d, \"height\": %d, \"alpha\": %s}",
-                unsigned{header.CharacterID}, header.Width, header.Height, header.HasAlpha ? "true" : "false");
+  return json.AddString("format", PictureFormatName(header.Format))
+      .AddNumber("character", header.CharacterID)
+      .AddNumber("width", header.Width)
+      .AddNumber("height", header.Height)
+      .AddBool("alpha", header.HasAlpha)
+      .Text();
 }

@@ -32,7 +32,6 @@ public:
   // keep file order, in either order. Selection and current row stay with
   // their tags. The column and order also hold for every later Fill.
   void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-  int SortColumn() const { return FSortColumn; }
   // The order of the sort column: negative puts T1 before T2, zero when the
   // column finds them equal. By position, by tag name (CompareTagNames), or
   // by body length as an unsigned number.
