@@ -29,7 +29,8 @@ class WorkerPoolOrder : public testing::TestWithParam<TPoolCase> {};
 // Later items finish first, yet are taken in the order of the items.
 TEST_P(WorkerPoolOrder, InOrderTakesEveryItemInTurn)
 {
-  const auto [count, workers] = GetParam();
+  const size_t count = GetParam().Count;
+  const unsigned workers = GetParam().Workers;
   const std::thread::id caller = std::this_thread::get_id();
   std::vector<size_t> taken;
   RunOnWorkers<std::string>(
@@ -51,7 +52,10 @@ TEST_P(WorkerPoolOrder, InOrderTakesEveryItemInTurn)
 
 INSTANTIATE_TEST_SUITE_P(Pools, WorkerPoolOrder,
                          testing::Values(TPoolCase{0, 4}, TPoolCase{1, 4}, TPoolCase{40, 1},
-                                         TPoolCase{40, 3}, TPoolCase{40, 64}));
+                                         TPoolCase{40, 3}, TPoolCase{40, 64}),
+                         NamedBy([](const TPoolCase& pool) {
+                           return std::to_string(pool.Count) + " items " + std::to_string(pool.Workers) + " workers";
+                         }));
 
 // Item 0 waits until item 1 is taken: only a pool that does not hold
 // finished items back for the ones before them gets through.
