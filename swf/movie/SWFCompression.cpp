@@ -1,6 +1,7 @@
 #include "movie/SWFCompression.h"
 
 #include "base/ByteOrder.h"
+#include "base/SafeFileWriter.h"
 #include "base/SWFErrors.h"
 #include "base/ZLib.h"
 
@@ -600,13 +601,16 @@ void TMovieCompressor::Finish()
 
 void SaveMovieToFile(TSWFParser& movie, const std::string& fileName, TSWFCompression compression)
 {
+  TSafeFileWriter file(fileName, TCommitMode::Durable, movie.SourceFile());
   if (compression == TSWFCompression::None) {
-    movie.SaveToFile(fileName);
-    return;
+    movie.SaveToStream(file);
+  } else {
+    TMovieCompressor compressor(file, compression);
+    movie.SaveToStream(compressor);
+    compressor.Finish();
   }
-  TSafeFileWriter file(fileName);
-  TMovieCompressor compressor(file, compression);
-  movie.SaveToStream(compressor);
-  compressor.Finish();
-  file.Commit();
+  const TFileIdentity written = file.Commit();
+  // The file on disk is this movie now: saving over it again is no loss.
+  if (file.ReplacesRead())
+    movie.SetSourceFile(written);
 }

@@ -2,6 +2,7 @@
 // movie (TSWFParser) with its header, its tags in file order, load and save.
 #pragma once
 
+#include "base/FileIdentity.h"
 #include "base/SWFBasicTypes.h"
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -132,8 +134,14 @@ public:
   // The same from a block that the movie takes over without a copy.
   void LoadFromBlock(std::vector<uint8_t> file);
 
-  // Writes the movie with a recomputed FileLength. The file is replaced only
-  // once it has been written completely.
+  // The file last loaded, as it was when it was read, or as the last save
+  // over it left it; none for a movie loaded from memory. Saving over that
+  // file checks that it is still so.
+  const std::optional<TFileIdentity>& SourceFile() const { return FSourceFile; }
+  void SetSourceFile(std::optional<TFileIdentity> file) { FSourceFile = std::move(file); }
+
+  // Writes the movie with a recomputed FileLength, as SaveMovieToFile does
+  // uncompressed.
   void SaveToFile(const std::string& fileName);
   void SaveToStream(TStream& out);
 
@@ -196,4 +204,5 @@ private:
   std::vector<uint32_t> FJPEGTablesIndices;  // in file order
   std::vector<TSWFLoadWarning> FLoadWarnings;
   TSWFCompression FCompression = TSWFCompression::None;
+  std::optional<TFileIdentity> FSourceFile;
 };
