@@ -191,7 +191,7 @@ void TSafeFileWriter::RemoveTemporary()
   FTempOnSignal.reset();
 }
 
-TFileIdentity TSafeFileWriter::Commit()
+void TSafeFileWriter::Commit()
 {
   Flush();
   // The mode last: a change of owner clears the set-user-id bits.
@@ -199,7 +199,7 @@ TFileIdentity TSafeFileWriter::Commit()
     FailWrite(errno);
   if (FMode == TCommitMode::Durable && ::fsync(FHandle) != 0)
     FailWrite(errno);
-  TFileIdentity written = IdentityOf(FHandle);
+  FWritten = IdentityOf(FHandle);
   const int handle = std::exchange(FHandle, -1);
   if (::close(handle) != 0) {
     const int error = errno;
@@ -220,9 +220,15 @@ TFileIdentity TSafeFileWriter::Commit()
     FailWrite(error);
   }
   FTempOnSignal.reset();
-  written.Path = ResolvedPath(FTarget);
+  FRenamed = true;
   if (FMode == TCommitMode::Durable)
     SyncFolder();
+}
+
+TFileIdentity TSafeFileWriter::Written() const
+{
+  TFileIdentity written = FWritten;
+  written.Path = ResolvedPath(FTarget);
   return written;
 }
 

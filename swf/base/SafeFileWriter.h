@@ -47,10 +47,15 @@ public:
 
   using TStream::Write;
   void Write(const void* buffer, size_t count) override;
-  // Puts the file in place; returns what is there now.
-  TFileIdentity Commit();
+  // Puts the file in place.
+  void Commit();
   // Whether the file replaced is the one given as read.
   bool ReplacesRead() const { return FRead.has_value(); }
+  // Whether Commit put the file in place (it may fail after that, when the
+  // folder cannot be flushed).
+  bool Renamed() const { return FRenamed; }
+  // The file Commit put in place, as it left it.
+  TFileIdentity Written() const;
 
 private:
   void CheckTarget();
@@ -67,6 +72,8 @@ private:
   std::string FTarget;    // the file replaced: FFileName with its links followed
   std::optional<struct stat> FExisting;  // the target as it was found
   std::optional<TFileIdentity> FRead;    // the target as it was read, when it was
+  TFileIdentity FWritten;                // but for its Path
+  bool FRenamed = false;
   TCommitMode FMode;
   std::string FTempName;
   int FHandle = -1;

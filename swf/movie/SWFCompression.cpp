@@ -609,8 +609,17 @@ void SaveMovieToFile(TSWFParser& movie, const std::string& fileName, TSWFCompres
     movie.SaveToStream(compressor);
     compressor.Finish();
   }
-  const TFileIdentity written = file.Commit();
-  // The file on disk is this movie now: saving over it again is no loss.
-  if (file.ReplacesRead())
-    movie.SetSourceFile(written);
+  // Once in place, the file on disk is this movie: saving over it again is
+  // no loss, even when a step after the rename failed.
+  const auto rememberSaved = [&] {
+    if (file.Renamed() && file.ReplacesRead())
+      movie.SetSourceFile(file.Written());
+  };
+  try {
+    file.Commit();
+  } catch (...) {
+    rememberSaved();
+    throw;
+  }
+  rememberSaved();
 }

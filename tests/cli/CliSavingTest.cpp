@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -145,6 +147,34 @@ TEST(CliConcurrentEdits, NoEditIsLost)
     }
     EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"movie.swf"});
   }
+}
+
+// A run that finds the movie locked waits, says so, and then edits what the
+// holder of the lock left: a new file in the place of the one it locked.
+TEST(CliConcurrentEdits, WaitForTheLockAndEditWhatItsHolderSaved)
+{
+  TScratchFolder folder;
+  const fs::path movie = folder / "movie.swf";
+  WriteFile(movie, TwoPicturesAnd({}));
+  const Bytes tag2 = BodyOf(movie, 2);
+  ASSERT_EQ(RunProgram({"replace", movie.string(), "1", Data("png/rgba8.png"), "-o", (folder / "held.swf").string()})
+                .Status, 0);
+  const Bytes heldTag1 = BodyOf(folder / "held.swf", 1);
+  ASSERT_NE(heldTag1, BodyOf(movie, 1));
+  const int held = ::open(movie.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  TRunningProgram run({"replace", movie.string(), "2", Data("colour.jpg"), "--in-place"});
+  const std::string waiting = "quorvin-cli: waiting while another program edits " + movie.string() + "\n";
+  for (int tries = 0; run.ErrSoFar() != waiting && tries < 10000; ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(run.ErrSoFar(), waiting);
+  fs::rename(folder / "held.swf", movie);  // the holder's save
+  ::close(held);
+  const TCliRun finished = run.Finish();
+  EXPECT_EQ(finished.Status, 0) << finished.Err;
+  EXPECT_EQ(BodyOf(movie, 1), heldTag1);
+  EXPECT_NE(BodyOf(movie, 2), tag2);
 }
 
 // Bytes that do not deflate: the save writes about as much as it reads.

@@ -79,6 +79,11 @@ TRunningProgram::~TRunningProgram()
   }
 }
 
+std::string TRunningProgram::ErrSoFar() const
+{
+  return Text(FFolder / "err");
+}
+
 TCliRun TRunningProgram::Finish()
 {
   int status = 0;

@@ -30,6 +30,8 @@ public:
   TRunningProgram& operator=(const TRunningProgram&) = delete;
 
   pid_t Pid() const { return FPid; }
+  // What it has written to standard error so far.
+  std::string ErrSoFar() const;
   // Waits for the program to end.
   TCliRun Finish();
 
