@@ -1,6 +1,6 @@
 // Work spread over threads: how many (the -j option), and one pool that
-// makes results on worker threads and hands them to the calling thread,
-// either in the order of the items or as they are finished.
+// makes results on worker threads and takes them one at a time, either in
+// the order of the items or as they are finished.
 #pragma once
 
 #include "CommandLine.h"
@@ -33,28 +33,64 @@ struct TPoolSettings {
   TDelivery Delivery = TDelivery::InOrder;
 };
 
-// Runs make(i) for every i from 0 to count - 1 on worker threads and
-// take(i, result) on the calling thread, each as soon as the delivery order
-// allows. Items are started in the order of i. When make or take throws, the
-// workers stop after their current item, and the error passes on from here
-// once they are joined (an error of make when its item's turn comes).
+// Runs make(i) for every i from 0 to count - 1 on the given number of
+// workers, the calling thread among them (one worker starts no thread), and
+// take(i, result) for each result as soon as the delivery order allows.
+// Items are started in the order of i. Whoever finishes an item takes what
+// is ready, so that no thread waits to hand a result over; take is never
+// called twice at once, but it may be called on any of the workers. When
+// make or take throws, the workers stop after their current item, nothing
+// more is taken (an error of make counts when its item's turn comes), and
+// the first error passes on from here once every worker is done.
 template <typename TResult, typename Make, typename Take>
 void RunOnWorkers(size_t count, const TPoolSettings& settings, Make make, Take take)
 {
   using TOutcome = std::variant<TResult, std::exception_ptr>;
   std::mutex mutex;
-  std::condition_variable changed;
-  std::map<size_t, TOutcome> finished;  // made, not yet taken
+  std::condition_variable roomMade;     // for workers that wait for the window
+  std::map<size_t, TOutcome> finished;  // made, not yet taken; by index, so the first is next
   size_t started = 0;
   size_t taken = 0;
-  bool stopping = false;
+  bool taking = false;         // a worker is taking results; the others leave them to it
+  std::exception_ptr failure;  // the first error: from then on nothing is started or taken
 
+  const auto ready = [&] {
+    return !finished.empty() &&
+           (settings.Delivery == TDelivery::AsFinished || finished.begin()->first == taken);
+  };
+  // Takes results while there are ready ones; called and left with the lock held.
+  const auto takeReady = [&](std::unique_lock<std::mutex>& lock) {
+    taking = true;
+    while (!failure && ready()) {
+      const auto next = finished.begin();
+      const size_t i = next->first;
+      TOutcome outcome = std::move(next->second);
+      finished.erase(next);
+      ++taken;
+      lock.unlock();
+      roomMade.notify_all();
+      std::exception_ptr error;
+      if (auto* failed = std::get_if<std::exception_ptr>(&outcome)) {
+        error = *failed;
+      } else {
+        try {
+          take(i, std::get<TResult>(std::move(outcome)));
+        } catch (...) {
+          error = std::current_exception();
+        }
+      }
+      lock.lock();
+      if (error && !failure)
+        failure = error;
+    }
+    taking = false;
+  };
   const auto work = [&] {
     std::unique_lock lock(mutex);
     for (;;) {
-      changed.wait(lock, [&] { return stopping || started == count || started - taken < settings.Window; });
-      if (stopping || started == count)
-        return;
+      roomMade.wait(lock, [&] { return failure || started == count || started - taken < settings.Window; });
+      if (failure || started == count)
+        break;
       const size_t i = started++;
       lock.unlock();
       TOutcome outcome = [&]() -> TOutcome {
@@ -66,47 +102,24 @@ void RunOnWorkers(size_t count, const TPoolSettings& settings, Make make, Take t
       }();
       lock.lock();
       finished.emplace(i, std::move(outcome));
-      changed.notify_all();
+      if (!taking)
+        takeReady(lock);
     }
-  };
-  // Declared after everything the workers use, so that the threads are
-  // joined before it goes; it stops them first, on every way out.
-  struct TStopper {
-    std::mutex& Mutex;
-    std::condition_variable& Changed;
-    bool& Stopping;
-    ~TStopper()
-    {
-      {
-        const std::lock_guard lock(Mutex);
-        Stopping = true;
-      }
-      Changed.notify_all();
-    }
-  };
-  std::vector<std::jthread> threads;
-  const TStopper stopper{mutex, changed, stopping};
-  for (size_t i = 0; i < std::min<size_t>(settings.Workers, count); ++i)
-    threads.emplace_back(work);
-
-  // Finished items are kept by index, so the next to take is the first
-  // one; in order it must also be the next of all.
-  const auto ready = [&] {
-    return !finished.empty() &&
-           (settings.Delivery == TDelivery::AsFinished || finished.begin()->first == taken);
-  };
-  while (taken < count) {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, ready);
-    const auto next = finished.begin();
-    const size_t i = next->first;
-    TOutcome outcome = std::move(next->second);
-    finished.erase(next);
-    ++taken;
     lock.unlock();
-    changed.notify_all();
-    if (auto* error = std::get_if<std::exception_ptr>(&outcome))
-      std::rethrow_exception(*error);
-    take(i, std::get<TResult>(std::move(outcome)));
-  }
+    roomMade.notify_all();  // a failure ends the wait of the others
+  };
+
+  {
+    std::vector<std::jthread> threads;
+    try {
+      for (size_t i = 1; i < std::min<size_t>(settings.Workers, count); ++i)
+        threads.emplace_back(work);
+    } catch (...) {
+      const std::lock_guard lock(mutex);
+      failure = std::current_exception();
+    }
+    work();
+  }  // every worker joined
+  if (failure)
+    std::rethrow_exception(failure);
 }

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,15 +12,17 @@
 
 namespace {
 
-TFileIdentity IdentityFrom(const struct stat& info, std::string path)
+// The name with every link followed; where that fails (nothing is there),
+// the name made absolute.
+std::string ResolvedPath(const std::string& fileName)
 {
-  TFileIdentity identity;
-  identity.Path = std::move(path);
-  identity.Device = info.st_dev;
-  identity.Inode = info.st_ino;
-  identity.Size = static_cast<uint64_t>(info.st_size);
-  identity.Modified = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
-  return identity;
+  if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
+    std::string path(resolved);
+    std::free(resolved);
+    return path;
+  }
+  std::error_code ignored;
+  return std::filesystem::absolute(fileName, ignored).lexically_normal().string();
 }
 
 bool LeadsTo(const std::string& fileName, int handle)
@@ -45,21 +49,18 @@ int LockOrWait(int handle, const std::function<void()>& waiting)
 
 } // namespace
 
-std::string ResolvedPath(const std::string& fileName)
+TFileIdentity IdentityOf(const struct stat& info, const std::string& fileName)
 {
-  char* resolved = ::realpath(fileName.c_str(), nullptr);
-  if (!resolved)
-    return fileName;
-  std::string path(resolved);
-  std::free(resolved);
-  return path;
-}
-
-TFileIdentity IdentityOf(int handle)
-{
-  struct stat info {};
-  ::fstat(handle, &info);
-  return IdentityFrom(info, {});
+  TFileIdentity identity;
+  std::error_code ignored;  // then the name as it is
+  identity.Path = std::filesystem::absolute(fileName, ignored).string();
+  if (identity.Path.empty())
+    identity.Path = fileName;
+  identity.Device = info.st_dev;
+  identity.Inode = info.st_ino;
+  identity.Size = static_cast<uint64_t>(info.st_size);
+  identity.Modified = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
+  return identity;
 }
 
 std::optional<TFileIdentity> CurrentIdentity(const std::string& fileName)
@@ -67,7 +68,12 @@ std::optional<TFileIdentity> CurrentIdentity(const std::string& fileName)
   struct stat info;
   if (::stat(fileName.c_str(), &info) != 0)
     return std::nullopt;
-  return IdentityFrom(info, ResolvedPath(fileName));
+  return IdentityOf(info, fileName);
+}
+
+bool SamePlace(const std::string& a, const std::string& b)
+{
+  return ResolvedPath(a) == ResolvedPath(b);
 }
 
 TFileEditLock::TFileEditLock(const std::string& fileName, const std::function<void()>& waiting)

@@ -8,10 +8,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 
 struct TFileIdentity {
-  std::string Path;   // absolute, every symbolic link followed
+  std::string Path;  // the name it was found by, made absolute
   uint64_t Device = 0;
   uint64_t Inode = 0;
   uint64_t Size = 0;
@@ -30,13 +31,14 @@ struct TFileIdentity {
   }
 };
 
-// The name with every symbolic link followed, as an absolute path; the name
-// itself when that fails (it leads nowhere, say).
-std::string ResolvedPath(const std::string& fileName);
-// The identity of an open file, but for its Path, which is left empty.
-TFileIdentity IdentityOf(int handle);
+// The identity of the file found by that name, from what stat said of it.
+TFileIdentity IdentityOf(const struct stat& info, const std::string& fileName);
 // The identity of the file the name leads to now; none when there is none.
 std::optional<TFileIdentity> CurrentIdentity(const std::string& fileName);
+// Whether both names lead to one place once every symbolic link is
+// followed, whether or not a file is there now. Costs a few system calls a
+// name, so it is asked only when saving, not when loading.
+bool SamePlace(const std::string& a, const std::string& b);
 
 // An advisory lock (flock) on the file a name leads to, held for a whole
 // read, change and save: programs that take it edit the file one after the

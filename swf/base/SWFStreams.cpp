@@ -102,14 +102,12 @@ TInputFile::TInputFile(const std::string& fileName) : FFileName(fileName)
     throw ESWFError(Format("Cannot open file %s", fileName.c_str()), TSWFErrorKind::InputOutput).InFile(fileName);
   }
   FSize = static_cast<uint64_t>(info.st_size);
-  FIdentity = IdentityOf(FHandle);
+  FInfo = info;
 }
 
 TFileIdentity TInputFile::Identity() const
 {
-  TFileIdentity identity = FIdentity;
-  identity.Path = ResolvedPath(FFileName);
-  return identity;
+  return IdentityOf(FInfo, FFileName);
 }
 
 TInputFile::~TInputFile()

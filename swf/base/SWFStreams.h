@@ -4,6 +4,7 @@
 #include "base/FileIdentity.h"
 
 #include <cstddef>
+#include <sys/stat.h>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -81,7 +82,7 @@ private:
   std::string FFileName;
   int FHandle = -1;
   uint64_t FSize = 0;
-  TFileIdentity FIdentity;  // its Path found when it is asked for
+  struct stat FInfo {};  // as the file was when it was opened
 };
 
 // Hands out the bytes of a block in memory front to back as views, never

@@ -113,7 +113,7 @@ void TSafeFileWriter::CheckRead(const std::optional<TFileIdentity>& read)
   if (!read || !FExisting)
     return;
   const std::optional<TFileIdentity> now = CurrentIdentity(FTarget);
-  if (!now || (now->Path != read->Path && !now->SameFile(*read)))
+  if (!now || (!now->SameFile(*read) && !SamePlace(FTarget, read->Path)))
     return;
   if (!now->Unchanged(*read))
     FailChanged();
@@ -199,7 +199,8 @@ void TSafeFileWriter::Commit()
     FailWrite(errno);
   if (FMode == TCommitMode::Durable && ::fsync(FHandle) != 0)
     FailWrite(errno);
-  FWritten = IdentityOf(FHandle);
+  if (::fstat(FHandle, &FWritten) != 0)
+    FailWrite(errno);
   const int handle = std::exchange(FHandle, -1);
   if (::close(handle) != 0) {
     const int error = errno;
@@ -227,9 +228,7 @@ void TSafeFileWriter::Commit()
 
 TFileIdentity TSafeFileWriter::Written() const
 {
-  TFileIdentity written = FWritten;
-  written.Path = ResolvedPath(FTarget);
-  return written;
+  return IdentityOf(FWritten, FTarget);
 }
 
 // The rename is only lasting once the folder that holds it is on disk.

@@ -72,7 +72,7 @@ private:
   std::string FTarget;    // the file replaced: FFileName with its links followed
   std::optional<struct stat> FExisting;  // the target as it was found
   std::optional<TFileIdentity> FRead;    // the target as it was read, when it was
-  TFileIdentity FWritten;                // but for its Path
+  struct stat FWritten {};               // the file Commit put in place
   bool FRenamed = false;
   TCommitMode FMode;
   std::string FTempName;

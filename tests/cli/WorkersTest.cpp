@@ -1,5 +1,5 @@
 // The worker pool of scan and export --all: every item made once and taken
-// once on the calling thread, in order when asked, within the window, and
+// once, one take at a time, in order when asked, within the window, and
 // errors passed on to the caller.
 #include "CaseNames.h"
 #include "Workers.h"
@@ -26,12 +26,13 @@ struct TPoolCase {
 
 class WorkerPoolOrder : public testing::TestWithParam<TPoolCase> {};
 
-// Later items finish first, yet are taken in the order of the items.
+// Later items finish first, yet are taken in the order of the items, and
+// never two at once.
 TEST_P(WorkerPoolOrder, InOrderTakesEveryItemInTurn)
 {
   const size_t count = GetParam().Count;
   const unsigned workers = GetParam().Workers;
-  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> taking = 0;
   std::vector<size_t> taken;
   RunOnWorkers<std::string>(
       count, {workers, 2 * size_t{workers}, TDelivery::InOrder},
@@ -40,9 +41,11 @@ TEST_P(WorkerPoolOrder, InOrderTakesEveryItemInTurn)
         return std::to_string(i * i);
       },
       [&](size_t i, std::string result) {
-        EXPECT_EQ(std::this_thread::get_id(), caller);
+        EXPECT_EQ(++taking, 1) << "two takes at once";
         EXPECT_EQ(result, std::to_string(i * i));
         taken.push_back(i);
+        std::this_thread::sleep_for(std::chrono::microseconds(i % 3 * 100));
+        --taking;
       });
   std::vector<size_t> expected(count);
   for (size_t i = 0; i < count; ++i)
