@@ -563,7 +563,7 @@ private:
 } // namespace
 
 TMovieCompressor::TMovieCompressor(TStream& out, TSWFCompression compression)
-    : FOut(out), FCompression(compression)
+    : FCompression(compression)
 {
   if (compression == TSWFCompression::ZLib)
     FEncoder = std::make_unique<TZLibEncoder>(out);

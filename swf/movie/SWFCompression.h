@@ -73,7 +73,6 @@ public:
   class TEncoder;
 
 private:
-  TStream& FOut;
   TSWFCompression FCompression;
   std::vector<uint8_t> FHeader;  // the header block, until it is whole
   std::unique_ptr<TEncoder> FEncoder;
