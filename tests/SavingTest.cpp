@@ -15,7 +15,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -290,6 +292,56 @@ TEST(Saving, ChangeDuringTheWriteIsFoundBeforeTheRename)
   }
   EXPECT_EQ(ReadFile(file), MovieOfFrames(2) + Hex("00"));
   EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"movie.swf"});
+}
+
+// A small file system of its own, where root may make one.
+class TSmallFileSystem {
+public:
+  TSmallFileSystem(const fs::path& folder, const char* size) : FFolder(folder)
+  {
+    fs::create_directory(folder);
+    FMounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size) == 0;
+  }
+  ~TSmallFileSystem()
+  {
+    if (FMounted)
+      ::umount2(FFolder.c_str(), MNT_DETACH);
+  }
+  TSmallFileSystem(const TSmallFileSystem&) = delete;
+  TSmallFileSystem& operator=(const TSmallFileSystem&) = delete;
+  bool Mounted() const { return FMounted; }
+
+private:
+  fs::path FFolder;
+  bool FMounted = false;
+};
+
+// A disk that fills up during the save: the save fails with the system's
+// reason, and the old movie stays whole, with nothing beside it.
+TEST(Saving, FullDiskLeavesTheOldMovieWhole)
+{
+  TScratchFolder folder;
+  const TSmallFileSystem disk(folder / "disk", "size=1m");
+  if (!disk.Mounted())
+    GTEST_SKIP() << "cannot make a file system here (only root can)";
+  const fs::path file = folder / "disk/movie.swf";
+  std::mt19937 random(7);
+  Bytes noise(600 << 10);  // that does not deflate: compressed, the save is as large
+  for (uint8_t& byte : noise)
+    byte = static_cast<uint8_t>(random());
+  WriteFile(file, Movie(Record(1000, noise) + Record(0, {})));
+  const Bytes before = ReadFile(file);
+  TSWFParser movie = LoadedMovie(file);
+  for (const TSWFCompression compression : {TSWFCompression::None, TSWFCompression::ZLib}) {
+    try {
+      SaveMovieToFile(movie, file.string(), compression);
+      ADD_FAILURE() << "saved";
+    } catch (const ESWFError& error) {
+      EXPECT_EQ(error.what(), "Cannot write file " + file.string() + ": No space left on device");
+    }
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(NamesIn(folder / "disk"), std::vector<std::string>{"movie.swf"});
+  }
 }
 
 class SaveCutShortBySignal : public testing::TestWithParam<int> {};
