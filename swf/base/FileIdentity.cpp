@@ -1,7 +1,6 @@
 #include "base/FileIdentity.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>

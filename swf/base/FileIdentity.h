@@ -56,8 +56,6 @@ public:
   TFileEditLock(TFileEditLock&& other) noexcept : FHandle(std::exchange(other.FHandle, -1)) {}
   TFileEditLock& operator=(const TFileEditLock&) = delete;
 
-  bool Held() const { return FHandle >= 0; }
-
 private:
   int FHandle = -1;
 };
