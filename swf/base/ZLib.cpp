@@ -159,10 +159,11 @@ void ZCompressPieces(size_t totalSize, size_t pieceSize,
   out.resize(written);
 }
 
-// libdeflate, which deflates a whole buffer at once: at its level 9 the
-// dithered indices of a photo come out the size zlib's level 8 makes, in
-// half the time, and deflating them was half of a replacement's time.
-constexpr int CompressLevel = 9;
+// libdeflate, which deflates a whole buffer at once: at its level 6 the
+// dithered indices of a photo come out within 1% of the size of zlib's
+// level 8 in a third of the time, and deflating them took half of a
+// replacement's time. Its higher levels cost more than they save here.
+constexpr int CompressLevel = 6;
 
 std::vector<uint8_t> ZCompress(std::span<const uint8_t> data)
 {

@@ -41,7 +41,7 @@ uint64_t ZInflateInPieces(std::span<const uint8_t> stream, size_t limit, size_t 
 // best 258 repeated bytes in two bits.
 uint64_t MaxInflatedSize(size_t streamSize);
 
-// Deflates the data into one zlib stream, with libdeflate at its level 9.
+// Deflates the data into one zlib stream, with libdeflate at its level 6.
 // Failures raise EZCompressionError.
 std::vector<uint8_t> ZCompress(std::span<const uint8_t> data);
 // The same through zlib (level 9) for totalSize bytes that are made piece by
