@@ -275,14 +275,14 @@ std::vector<TColor> RoundedPalette(const std::vector<TMean>& means)
 }
 
 // Lloyd's k-means: every sample goes to its nearest entry, every entry moves
-// to the mean of its samples. The boxes are a good start; a few passes take
-// most of what more would gain.
+// to the mean of its samples. The boxes are a good start; eight passes take
+// nearly all that more would gain.
 constexpr int RefinePasses = 8;
 
 std::vector<TColor> Refine(const std::vector<TSample>& samples, std::vector<TMean> means)
 {
+  std::vector<TColor> palette = RoundedPalette(means);
   for (int pass = 0; pass < RefinePasses; ++pass) {
-    const std::vector<TColor> palette = RoundedPalette(means);
     TNearestColor nearest(palette);
     std::vector<TMoments> clusters(palette.size());
     for (const TSample& s : samples)
@@ -291,17 +291,23 @@ std::vector<TColor> Refine(const std::vector<TSample>& samples, std::vector<TMea
     means.clear();
     for (size_t i = 0; i < palette.size(); ++i)
       means.push_back(clusters[i].Pixels > 0 ? clusters[i].Mean() : MeanOf(palette[i]));
+    std::vector<TColor> moved = RoundedPalette(means);
+    // Once no entry moves, no later pass would move one.
+    if (moved == palette)
+      break;
+    palette = std::move(moved);
   }
-  return RoundedPalette(means);
+  return palette;
 }
 
 std::vector<TColor> ChoosePalette(const TPixels& pixels, size_t maxColors)
 {
-  // Pictures of up to half a million colours, which most photos are, are
-  // fitted to their exact colours. Cells are cheaper, but where the palette
-  // is as fine as they are, as in a photo of smooth dark tones, they cost
-  // up to a decibel.
-  constexpr size_t ExactLimit = size_t{1} << 19;
+  // Pictures of up to a quarter of a million colours, which many photos
+  // are, are fitted to their exact colours. Cells are cheaper, but where the
+  // palette is as fine as they are, as in a photo of smooth dark tones, they
+  // cost up to a decibel; with more colours than this they cost a few
+  // hundredths, less than counting the colours exactly would.
+  constexpr size_t ExactLimit = size_t{1} << 18;
   std::optional<std::vector<TSample>> distinct = DistinctColors(pixels, ExactLimit);
   if (distinct && distinct->size() <= maxColors) {
     std::vector<TColor> palette;
