@@ -162,12 +162,12 @@ void WriteIDAT(TStream& out, std::span<const uint8_t> filtered)
 }
 
 // Whether a row belongs to the sample on which the two ways of filtering a
-// picture are tried: bands of 8 rows, one in 16, so that each row in it
-// keeps most of its neighbours and the trial costs an eighth of a deflate
+// picture are tried: bands of 8 rows, one in 32, so that each row in it
+// keeps most of its neighbours and the trial costs a sixteenth of a deflate
 // at the fastest level.
 bool InSample(int y)
 {
-  return y / 8 % 16 == 0;
+  return y / 8 % 32 == 0;
 }
 
 } // namespace
