@@ -382,6 +382,7 @@ struct MatrixCase {
   const char* before;  // as stored
   TFixedMatrix matrix;
   const char* after;
+  friend void PrintTo(const MatrixCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MatrixEncoding : public testing::TestWithParam<MatrixCase> {};
@@ -443,6 +444,7 @@ struct DamageCase {
   uint16_t code;
   const char* body;
   const char* message;
+  friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DamagedShapes : public testing::TestWithParam<DamageCase> {};
