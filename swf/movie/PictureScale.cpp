@@ -47,14 +47,13 @@ std::vector<uint8_t> RescaleBitmapFills(uint16_t tagCode, std::span<const uint8_
     throw ESWFError(Format("a picture's scale must be a positive number, not %g x %g", scale.X,
                            scale.Y));
   TShape shape = ReadShape(tagCode, body, context, tagIndex);
+  const std::string where = context.empty() ? ShapeTagName(shape.Tag) : context;
   const auto scaled = [&](TMatrixField& field) {
     const std::optional<TFixedMatrix> matrix = ScaledForPicture(field.Matrix, scale);
     if (!matrix) {
       ESWFError error(Format("%s: the matrix at offset %zu cannot hold the fill of bitmap %u "
                              "scaled by %g x %g",
-                             context.empty() ? std::string(ShapeTagName(shape.Tag)).c_str()
-                                             : context.c_str(),
-                             field.Place.Offset, bitmapId, scale.X, scale.Y),
+                             where.c_str(), field.Place.Offset, bitmapId, scale.X, scale.Y),
                       TSWFErrorKind::TooLarge);
       error.AtTag(tagIndex);
       throw error;

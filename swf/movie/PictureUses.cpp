@@ -1,6 +1,7 @@
 #include "movie/PictureUses.h"
 
 #include "base/SWFBasicTypes.h"
+#include "movie/SWFTagCodes.h"
 #include "movie/ShapeReader.h"
 
 #include <map>
@@ -29,8 +30,10 @@ bool IsPictureCode(uint16_t code)
   return false;
 }
 
-std::string Where(size_t index, std::string_view name)
+// "tag 5 (DefineShape3)", by the published name of the code.
+std::string Where(size_t index, uint16_t code)
 {
+  const std::string_view name = PublishedTagName(code);
   return Format("tag %zu (%.*s)", index, static_cast<int>(name.size()), name.data());
 }
 
@@ -59,10 +62,7 @@ std::map<uint16_t, int> BitmapFills(const TShape& shape)
 void ReadNames(const TRecordView& record, size_t index, TNameSource source,
                std::map<uint16_t, std::vector<TPictureName>>& names)
 {
-  TSWFStreamReader in(record.Body,
-                      Where(index, source == TNameSource::SymbolClass ? "SymbolClass"
-                                                                      : "ExportAssets"),
-                      static_cast<int32_t>(index));
+  TSWFStreamReader in(record.Body, Where(index, record.Code), static_cast<int32_t>(index));
   const uint16_t count = in.ReadWord();
   for (uint16_t i = 0; i < count; ++i) {
     const uint16_t id = in.ReadWord();
@@ -82,7 +82,7 @@ TPictureUses FindPictureUses(std::span<const TRecordView> records)
     const TRecordView& record = records[index];
     try {
       if (const auto tag = ShapeTagOf(record.Code)) {
-        const TShape shape = ReadShape(record.Code, record.Body, Where(index, ShapeTagName(*tag)),
+        const TShape shape = ReadShape(record.Code, record.Body, Where(index, record.Code),
                                        static_cast<int32_t>(index));
         for (const auto& [bitmap, fills] : BitmapFills(shape))
           shapes[bitmap].push_back({index, *tag, shape.Id, fills});

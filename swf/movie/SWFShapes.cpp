@@ -1,5 +1,7 @@
 #include "movie/SWFShapes.h"
 
+#include "movie/SWFTagCodes.h"
+
 std::optional<TShapeTag> ShapeTagOf(uint16_t tagCode)
 {
   switch (static_cast<TShapeTag>(tagCode)) {
@@ -14,17 +16,9 @@ std::optional<TShapeTag> ShapeTagOf(uint16_t tagCode)
   return std::nullopt;
 }
 
-std::string_view ShapeTagName(TShapeTag tag)
+std::string ShapeTagName(TShapeTag tag)
 {
-  switch (tag) {
-  case TShapeTag::DefineShape: return "DefineShape";
-  case TShapeTag::DefineShape2: return "DefineShape2";
-  case TShapeTag::DefineShape3: return "DefineShape3";
-  case TShapeTag::DefineShape4: return "DefineShape4";
-  case TShapeTag::DefineMorphShape: return "DefineMorphShape";
-  case TShapeTag::DefineMorphShape2: return "DefineMorphShape2";
-  }
-  return {};
+  return std::string(PublishedTagName(static_cast<uint16_t>(tag)));
 }
 
 bool IsMorphShape(TShapeTag tag)

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string_view>
+#include <string>
 #include <vector>
 
 // The shape tags by their codes. (Here until the movie's table of tag codes
@@ -31,7 +31,7 @@ enum class TShapeTag : uint16_t {
 // The shape tag of a code; none for any other code.
 std::optional<TShapeTag> ShapeTagOf(uint16_t tagCode);
 // "DefineShape3", as the published SWF format names it.
-std::string_view ShapeTagName(TShapeTag tag);
+std::string ShapeTagName(TShapeTag tag);
 bool IsMorphShape(TShapeTag tag);
 
 // A MATRIX by its values as stored: scale and rotate/skew terms in 16.16

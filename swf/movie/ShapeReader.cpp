@@ -103,7 +103,8 @@ TMatrixField TShapeBodyReader::ReadMatrixField()
 TGradient TShapeBodyReader::ReadGradient(uint8_t type)
 {
   // Morph gradients share the layout of the first byte: spread and
-  // interpolation modes above a 4-bit count.
+  // interpolation modes above a 4-bit count. A focal gradient ends with its
+  // focal point; a morph shape's with that of its start and of its end.
   TGradient gradient;
   const uint8_t head = FIn.ReadByte();
   gradient.SpreadMode = head >> 6;
@@ -282,7 +283,7 @@ TShape ReadShape(uint16_t tagCode, std::span<const uint8_t> body, const std::str
   const std::optional<TShapeTag> tag = ShapeTagOf(tagCode);
   if (!tag)
     throw ESWFError(Format("tag code %u is no shape tag's", tagCode));
-  return TShapeBodyReader(*tag, body, context.empty() ? std::string(ShapeTagName(*tag)) : context,
+  return TShapeBodyReader(*tag, body, context.empty() ? ShapeTagName(*tag) : context,
                           tagIndex)
       .Read();
 }

@@ -27,7 +27,7 @@ std::vector<const TMatrixField*> MatrixFields(const TShape& shape)
 [[noreturn]] void NotFromThisBody(const TShape& shape)
 {
   throw ESWFError(Format("%s %u: its matrices do not lie where the body given has them",
-                         std::string(ShapeTagName(shape.Tag)).c_str(), shape.Id));
+                         ShapeTagName(shape.Tag).c_str(), shape.Id));
 }
 
 // The matrix stored at place in original, with the form it was stored in.
@@ -67,7 +67,7 @@ void ShiftEndEdgesOffset(std::vector<uint8_t>& body, size_t at, const std::vecto
       offset += change.Growth;
   if (offset < 0 || offset > std::numeric_limits<uint32_t>::max())
     throw ESWFError(Format("%s %u: the offset to its end edges would be %lld bytes",
-                           std::string(ShapeTagName(shape.Tag)).c_str(), shape.Id,
+                           ShapeTagName(shape.Tag).c_str(), shape.Id,
                            static_cast<long long>(offset)),
                     TSWFErrorKind::TooLarge);
   PutLittleEndian(body.data() + at, static_cast<uint32_t>(offset), 4);
