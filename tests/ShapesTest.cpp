@@ -362,6 +362,22 @@ TEST_F(ShapeFixture, MorphOffsetFollowsGrownMatrices)
   EXPECT_EQ(written.size() - endEdges, original.size() - oldEndEdges);
 }
 
+TEST_F(ShapeFixture, MorphOffsetBeyondTheBodyStaysAsItWas)
+{
+  // An offset that never pointed at the end edges is none of the writer's
+  // business, even where shifting it would overflow its 32 bits.
+  Bytes original = BodyOf(ShapeRecord(*FMovie, 14));
+  TShape shape = ReadShape(46, original);
+  const size_t at = *shape.EndEdgesOffsetAt;
+  for (const uint32_t stored : {static_cast<uint32_t>(original.size()), 0xFFFFFFF8u}) {
+    PutLittleEndian(original.data() + at, stored, 4);
+    shape.Styles[0].Fills[0].Matrix.Matrix.TranslateX = 1 << 20;
+    const Bytes written = WriteShape(original, shape);
+    ASSERT_GT(written.size(), original.size());
+    EXPECT_EQ(GetLittleEndian32(written.data() + at), stored);
+  }
+}
+
 TEST_F(ShapeFixture, WritingOverAnotherBodyIsRefused)
 {
   const TShape shape = Shape(12);

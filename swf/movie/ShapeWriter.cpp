@@ -53,14 +53,17 @@ struct TChange {
 };
 
 // The offset from its own end to the end edges, counting the bytes that
-// changed before its target.
-void ShiftEndEdgesOffset(std::vector<uint8_t>& body, size_t at, const std::vector<TChange>& changes,
-                         const TShape& shape)
+// changed before its target. An offset that points beyond the body never
+// pointed at the end edges; it is left as it was.
+void ShiftEndEdgesOffset(std::vector<uint8_t>& body, size_t at, size_t originalSize,
+                         const std::vector<TChange>& changes, const TShape& shape)
 {
   if (at > body.size() || body.size() - at < 4)
     NotFromThisBody(shape);
   const uint32_t stored = GetLittleEndian32(body.data() + at);
   const size_t target = at + 4 + stored;
+  if (target > originalSize)
+    return;
   int64_t offset = stored;
   for (const TChange& change : changes)
     if (change.End <= target)
@@ -99,6 +102,6 @@ std::vector<uint8_t> WriteShape(std::span<const uint8_t> original, const TShape&
   body.insert(body.end(), original.begin() + copied, original.end());
   // The offset lies before every style, so it stands where it stood.
   if (shape.EndEdgesOffsetAt && !changes.empty())
-    ShiftEndEdgesOffset(body, *shape.EndEdgesOffsetAt, changes, shape);
+    ShiftEndEdgesOffset(body, *shape.EndEdgesOffsetAt, original.size(), changes, shape);
   return body;
 }
