@@ -190,10 +190,15 @@ TShapeStyles TShapeBodyReader::ReadStyles()
   FIn.AlignByte();
   TShapeStyles styles;
   styles.Offset = static_cast<size_t>(FIn.Position);
+  // Room for as many styles as the count gives, which ReadCount holds to
+  // the bytes left: at most 65535, and only the array being read can be
+  // short of them.
   const size_t fills = ReadCount("fill styles");
+  styles.Fills.reserve(fills);
   for (size_t i = 0; i < fills; ++i)
     styles.Fills.push_back(ReadFillStyle());
   const size_t lines = ReadCount("line styles");
+  styles.Lines.reserve(lines);
   for (size_t i = 0; i < lines; ++i)
     styles.Lines.push_back(ReadLineStyle());
   return styles;
