@@ -485,6 +485,9 @@ INSTANTIATE_TEST_SUITE_P(Bodies, DamagedShapes, testing::Values(
     // 0xFF, then 0xFFFF fill styles in a DefineShape2 of a few bytes.
     DamageCase{"count beyond the body", 22, "01 00 00 FF FF FF 00 00",
                "tag 7 (DefineShape): 65535 fill styles cannot fit in the 2 bytes left at offset 3"},
+    // Three line styles of at least 5 bytes each in 14 bytes.
+    DamageCase{"line styles beyond the body", 2, "01 00 00 00 03 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+               "tag 7 (DefineShape): 3 line styles cannot fit in the 14 bytes left at offset 4"},
     // No end record: an edge, then the data end.
     DamageCase{"no end record", 2, "01 00 00 00 00 00 F0",
                "tag 7 (DefineShape): cannot read 1 byte at offset 7: the data end at 7"},

@@ -42,7 +42,9 @@ private:
   bool ExtendedCounts() const { return FTag != TShapeTag::DefineShape; }
 
   [[noreturn]] void Fail(size_t offset, const std::string& what) const;
-  size_t ReadCount(const char* what);
+  // The count of a style array, each style taking at least smallestStyle
+  // bytes.
+  size_t ReadCount(const char* what, int smallestStyle);
   TShapeColour ReadColour(bool withAlpha);
   TMatrixField ReadMatrixField();
   TGradient ReadGradient(uint8_t type);
@@ -65,15 +67,15 @@ void TShapeBodyReader::Fail(size_t offset, const std::string& what) const
   throw error;
 }
 
-size_t TShapeBodyReader::ReadCount(const char* what)
+size_t TShapeBodyReader::ReadCount(const char* what, int smallestStyle)
 {
   const size_t at = static_cast<size_t>(FIn.Position);
   size_t count = FIn.ReadByte();
   if (count == 0xFF && ExtendedCounts())
     count = FIn.ReadWord();
-  // Every style takes at least one byte: a larger count is damage, and
+  // A count of more styles than the bytes left can hold is damage, and
   // must not make room for styles that cannot be there.
-  if (static_cast<int64_t>(count) > FIn.Remaining())
+  if (static_cast<int64_t>(count) * smallestStyle > FIn.Remaining())
     Fail(at, Format("%zu %s cannot fit in the %lld bytes left", count, what,
                     static_cast<long long>(FIn.Remaining())));
   return count;
@@ -190,14 +192,14 @@ TShapeStyles TShapeBodyReader::ReadStyles()
   FIn.AlignByte();
   TShapeStyles styles;
   styles.Offset = static_cast<size_t>(FIn.Position);
-  // Room for as many styles as the count gives, which ReadCount holds to
-  // the bytes left: at most 65535, and only the array being read can be
-  // short of them.
-  const size_t fills = ReadCount("fill styles");
+  // The smallest fill style is a gradient with an empty matrix and no
+  // colours (3 bytes), the smallest line style a width and an RGB colour
+  // (5 bytes).
+  const size_t fills = ReadCount("fill styles", 3);
   styles.Fills.reserve(fills);
   for (size_t i = 0; i < fills; ++i)
     styles.Fills.push_back(ReadFillStyle());
-  const size_t lines = ReadCount("line styles");
+  const size_t lines = ReadCount("line styles", 5);
   styles.Lines.reserve(lines);
   for (size_t i = 0; i < lines; ++i)
     styles.Lines.push_back(ReadLineStyle());
