@@ -247,6 +247,9 @@ void TShapeBodyReader::ReadShapeRecords(TShape& shape)
       FIn.GetBits(widths >> 4);
     if (flags & StateLineStyle)
       FIn.GetBits(widths & 0x0F);
+    // The published format gives new styles to DefineShape2 and later; a
+    // DefineShape that sets the flag is read alike, since the arrays that
+    // follow have the same layout and skipping them would misread the rest.
     if (flags & StateNewStyles) {
       shape.Styles.push_back(ReadStyles());
       widths = FIn.ReadByte();
