@@ -3,6 +3,7 @@
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
 #include "movie/ImageData.h"
+#include "movie/PictureTags.h"
 #include "movie/SWFParser.h"
 #include "movie/SWFTagCodes.h"
 
@@ -31,7 +32,7 @@ void RequireJPEGFamily(uint16_t tagCode)
 TLosslessBody ParseLosslessBody(TSWFStreamReader body)
 {
   TLosslessBody fields;
-  fields.CharacterID = body.ReadWord();
+  fields.CharacterID = ReadCharacterId(body);
   fields.Format = body.ReadByte();
   fields.Width = body.ReadWord();
   fields.Height = body.ReadWord();
@@ -70,8 +71,8 @@ std::vector<uint8_t> EncodeLosslessBody(const TLosslessBody& body)
 
 bool IsJPEGFamilyCode(uint16_t tagCode)
 {
-  return tagCode == TagCode::DefineBits || tagCode == TagCode::DefineBitsJPEG2 ||
-         tagCode == TagCode::DefineBitsJPEG3 || tagCode == TagCode::DefineBitsJPEG4;
+  const std::optional<TPictureTagKind> kind = PictureTagKindOf(tagCode);
+  return kind && kind != TPictureTagKind::DefineBitsLossless && kind != TPictureTagKind::DefineBitsLossless2;
 }
 
 TJPEGFamilyBody ParseJPEGFamilyBody(uint16_t tagCode, TSWFStreamReader body)
@@ -80,7 +81,7 @@ TJPEGFamilyBody ParseJPEGFamilyBody(uint16_t tagCode, TSWFStreamReader body)
   if (tagCode == TagCode::DefineBitsJPEG2 && body.Remaining() < 2)
     throw ESWFError(NoJPEGStartMessage, TSWFErrorKind::Damaged);
   TJPEGFamilyBody fields;
-  fields.CharacterID = body.ReadWord();
+  fields.CharacterID = ReadCharacterId(body);
   if (!HasImageDataSize(tagCode)) {
     fields.ImageData = body.ReadBytes(body.Remaining());
     return fields;
