@@ -111,8 +111,9 @@ private:
 
   std::array<uint8_t, 8> FHeader{};  // signature, version, FileLength as in the file
   TBlock FBlock;
-  // Values, one after the other: a movie may have millions of records.
-  std::vector<TSWfTag> FTags;
+  // Values, one after the other, in huge pages: a movie may have millions
+  // of records.
+  std::vector<TSWfTag, TBlockAllocator<TSWfTag>> FTags;
   // The bodies given by SetBody, by index; the others are in FBlock.
   std::unordered_map<size_t, std::shared_ptr<const std::vector<uint8_t>>> FOwnBodies;
   std::vector<uint32_t> FJPEGTablesIndices;  // in file order
