@@ -412,15 +412,11 @@ std::vector<uint8_t> NewBody(const TSWfTag& tag, const TAlphaBitmap& picture, co
 
 std::vector<uint8_t> WindowPictureBody(const TSWfTag& tag, const TBitmap& bitmap)
 {
-  switch (PictureTagKindOf(tag).value_or(TPictureTagKind::DefineBits)) {
-  case TPictureTagKind::DefineBitsLossless:
-  case TPictureTagKind::DefineBitsLossless2:
+  const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
+  if (kind && IsLossless(*kind))
     return WindowLosslessBody(tag, bitmap);
-  case TPictureTagKind::DefineBitsJPEG2:
+  if (kind == TPictureTagKind::DefineBitsJPEG2)
     return WindowJPEG2Body(tag, bitmap);
-  default:
-    break;
-  }
   throw tag.TagError("the window gives no new pictures to this tag", TSWFErrorKind::Unsupported);
 }
 

@@ -5,6 +5,7 @@
 #include "pictures/PictureFiles.h"
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -12,7 +13,11 @@ namespace {
 template <class TMovie, class TView>
 std::unique_ptr<TView> ViewAt(TMovie& movie, TSWFParser* editable, size_t index)
 {
-  switch (PictureTagKindOf(movie.Tags()[index]).value_or(TPictureTagKind::DefineBits)) {
+  const std::optional<TPictureTagKind> kind =
+      index < movie.Tags().size() ? PictureTagKindOf(movie.Tags()[index]) : std::nullopt;
+  if (!kind)
+    return nullptr;
+  switch (*kind) {
   case TPictureTagKind::DefineBitsLossless:
     return std::make_unique<TSWFTagDefineBitsLossless>(movie, editable, index);
   case TPictureTagKind::DefineBitsLossless2:

@@ -68,7 +68,7 @@ public:
 
 // The window's view of the record at index when it shows it as a picture:
 // codes 20, 21 and 36; nullptr for every other record, which it shows as
-// text. The movie must outlive the view.
+// text, and for an index beyond the movie. The movie must outlive the view.
 std::unique_ptr<TSWFAbstractBitmapTag> BitmapTagAt(TSWFParser& movie, size_t index);
 // The same for drawing alone.
 std::unique_ptr<const TSWFAbstractBitmapTag> BitmapTagAt(const TSWFParser& movie, size_t index);
