@@ -83,7 +83,15 @@ TEST(TagNames, NamedCodesAreTheFormatsNumbers)
       {TagCode::DefineSprite, 39},
       {TagCode::ImportAssets, 57},
       {TagCode::ImportAssets2, 71},
-      {TagCode::DefineBitsJPEG4, 90}};
+      {TagCode::DefineBitsJPEG4, 90},
+      {TagCode::DefineShape, 2},
+      {TagCode::DefineShape2, 22},
+      {TagCode::DefineShape3, 32},
+      {TagCode::DefineShape4, 83},
+      {TagCode::DefineMorphShape, 46},
+      {TagCode::DefineMorphShape2, 84},
+      {TagCode::ExportAssets, 56},
+      {TagCode::SymbolClass, 76}};
   for (const auto& [named, number] : codes)
     EXPECT_EQ(named, number);
   EXPECT_EQ(FindTagCode(25), nullptr);

@@ -132,6 +132,14 @@ inline constexpr uint16_t DefineSprite = TagCodeTable::Named("DefineSprite");
 inline constexpr uint16_t ImportAssets = TagCodeTable::Named("ImportAssets");
 inline constexpr uint16_t ImportAssets2 = TagCodeTable::Named("ImportAssets2");
 inline constexpr uint16_t DefineBitsJPEG4 = TagCodeTable::Named("DefineBitsJPEG4");
+inline constexpr uint16_t DefineShape = TagCodeTable::Named("DefineShape");
+inline constexpr uint16_t DefineShape2 = TagCodeTable::Named("DefineShape2");
+inline constexpr uint16_t DefineShape3 = TagCodeTable::Named("DefineShape3");
+inline constexpr uint16_t DefineShape4 = TagCodeTable::Named("DefineShape4");
+inline constexpr uint16_t DefineMorphShape = TagCodeTable::Named("DefineMorphShape");
+inline constexpr uint16_t DefineMorphShape2 = TagCodeTable::Named("DefineMorphShape2");
+inline constexpr uint16_t ExportAssets = TagCodeTable::Named("ExportAssets");
+inline constexpr uint16_t SymbolClass = TagCodeTable::Named("SymbolClass");
 } // namespace TagCode
 
 // The entry of the code; nullptr for a code the table does not hold.

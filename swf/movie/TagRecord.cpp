@@ -72,12 +72,17 @@ uint16_t ReadCharacterId(TSWFStreamReader& body)
   return body.ReadWord();
 }
 
-std::optional<uint16_t> LeadingCharacterId(const TSWfTag& tag)
+std::optional<uint16_t> LeadingCharacterId(std::span<const uint8_t> body)
 {
-  if (tag.BodyLength() < 2)
+  if (body.size() < 2)
     return std::nullopt;
   // No names for errors: there can be none, and a check of millions of
   // records should not make them.
-  TSWFStreamReader body(tag.Data());
-  return ReadCharacterId(body);
+  TSWFStreamReader reader(body);
+  return ReadCharacterId(reader);
+}
+
+std::optional<uint16_t> LeadingCharacterId(const TSWfTag& tag)
+{
+  return LeadingCharacterId(tag.Data());
 }

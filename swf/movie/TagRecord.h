@@ -86,5 +86,6 @@ private:
 // (DefinesCharacter), or of FreeCharacter, begins with. Raises the reader's
 // error for a body too short to hold one.
 uint16_t ReadCharacterId(TSWFStreamReader& body);
-// The same for a record; none when its body is too short.
+// The same for a body or a record; none when the body is too short.
+std::optional<uint16_t> LeadingCharacterId(std::span<const uint8_t> body);
 std::optional<uint16_t> LeadingCharacterId(const TSWfTag& tag);
