@@ -65,8 +65,11 @@ void TSWFStreamReader::Require(int64_t count) const
 
 void TSWFStreamReader::Fail(const std::string& what) const
 {
-  ESWFReadError error(FContext + ": " + what);
-  error.AtTag(FTagIndex);
+  ESWFReadError error(what);
+  if (FTagIndex >= 0)
+    error.AtTag(FTagIndex, FContext);
+  else
+    error.InPart(FContext);
   throw error;
 }
 
