@@ -30,20 +30,33 @@ TJPEGStream JPEGStreamOf(std::span<const uint8_t> data)
   return WellFormedJPEGStream(data.subspan(static_cast<size_t>(offset) - 2));
 }
 
-TImageHeader ReadImageDataHeader(std::span<const uint8_t> data)
+namespace {
+
+// The data as their reader takes them: JPEG data mended into one stream,
+// PNG and GIF data as they are.
+struct TReadableData {
+  TImageKind Kind;
+  TJPEGStream Bytes;
+};
+
+TReadableData ReadableData(std::span<const uint8_t> data)
 {
   const TImageKind kind = KindOfImageData(data);
   if (kind != TImageKind::JPEG)
-    return ImageCodec(kind).ReadHeader(data);
-  const TJPEGStream stream = JPEGStreamOf(data);
-  return ImageCodec(kind).ReadHeader(stream.Bytes());
+    return {kind, {data, {}}};
+  return {kind, JPEGStreamOf(data)};
+}
+
+} // namespace
+
+TImageHeader ReadImageDataHeader(std::span<const uint8_t> data)
+{
+  const TReadableData readable = ReadableData(data);
+  return ImageCodec(readable.Kind).ReadHeader(readable.Bytes.Bytes());
 }
 
 TAlphaBitmap DecodeImageData(std::span<const uint8_t> data)
 {
-  const TImageKind kind = KindOfImageData(data);
-  if (kind != TImageKind::JPEG)
-    return DecodeImage(kind, data);
-  const TJPEGStream stream = JPEGStreamOf(data);
-  return DecodeImage(kind, stream.Bytes());
+  const TReadableData readable = ReadableData(data);
+  return DecodeImage(readable.Kind, readable.Bytes.Bytes());
 }
