@@ -5,6 +5,8 @@
 #include "pictures/JPEGImage.h"
 #include "pictures/PNGImage.h"
 
+#include <iterator>
+
 namespace {
 
 // A BMP file is decoded whole as it is opened: it has no step between its
@@ -31,6 +33,15 @@ constexpr TImageCodec Codecs[] = {
     {TImageKind::JPEG, IsJPEGData, ReadJPEGHeader, OpenJPEG},
     {TImageKind::PNG, IsPNGData, ReadPNGHeader, OpenPNG},
 };
+
+constexpr bool InOrderOfKinds()
+{
+  for (size_t i = 0; i < std::size(Codecs); ++i)
+    if (static_cast<size_t>(Codecs[i].Kind) != i)
+      return false;
+  return true;
+}
+static_assert(InOrderOfKinds(), "ImageCodec finds a kind's reader by its value");
 
 } // namespace
 
