@@ -2,7 +2,8 @@
 // of picture data through the readers' one interface, the header first,
 // then the picture. A picture that decodes must be of the size its header
 // said, with an alpha plane where the header said (BMP: at most there,
-// since an alpha plane that is 0 everywhere counts as none).
+// since an alpha plane that is 0 everywhere counts as none; and a picture
+// without pixels, such as a GIF screen of 12 x 0, holds no plane at all).
 #pragma once
 
 #include "FuzzSupport.h"
@@ -31,7 +32,8 @@ inline int FuzzPicture(TImageKind kind, const uint8_t* data, size_t size)
     Broken("a picture decodes to another size than its header says");
   if (picture.HasAlpha() && !header.HasAlpha)
     Broken("a picture decodes with alpha that its header does not announce");
-  if (kind != TImageKind::BMP && picture.HasAlpha() != header.HasAlpha)
+  const bool hasPixels = picture.Width() > 0 && picture.Height() > 0;
+  if (kind != TImageKind::BMP && hasPixels && picture.HasAlpha() != header.HasAlpha)
     Broken("a picture decodes without the alpha its header announces");
   return 0;
 }
