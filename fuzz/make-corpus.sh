@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 data=../tests/data
 rm -rf corpus
 mkdir -p corpus/bmp_fuzz corpus/gif_fuzz corpus/jpeg_fuzz corpus/png_fuzz \
-  corpus/movie_load_fuzz corpus/movie_describe_fuzz corpus/movie_draw_fuzz
+  corpus/movie_load_fuzz corpus/movie_describe_fuzz corpus/movie_draw_fuzz corpus/shape_fuzz
 
 cp $data/pictures/*.bmp corpus/bmp_fuzz/
 cp $data/pictures/*.gif corpus/gif_fuzz/
@@ -104,6 +104,32 @@ odd = movie([record(9, b"\xff\x00\x00"), record(12, b"\x00", long_form=True), re
              record(43, b"a\0")], nbits=15)
 save(["movie_load_fuzz"], "header-forms.swf", odd)
 save(["movie_load_fuzz"], "long-filelength.swf", odd[:4] + struct.pack("<I", 5000) + odd[8:])
+
+# Every shape of our fixture and of the real writers' movies, as shape_fuzz
+# takes them: a byte choosing the tag (its place in this list), then the body.
+SHAPE_CODES = [2, 22, 32, 83, 46, 84]
+
+def shape_bodies(name):
+    movie_bytes = read(name)
+    if movie_bytes[:3] == b"CWS":
+        movie_bytes = movie_bytes[:8] + zlib.decompress(movie_bytes[8:])
+    pos = 8 + (5 + 4 * (movie_bytes[8] >> 3) + 7) // 8 + 4
+    while pos + 2 <= len(movie_bytes):
+        head = struct.unpack("<H", movie_bytes[pos:pos + 2])[0]
+        code, length = head >> 6, head & 63
+        pos += 2
+        if length == 63:
+            length = struct.unpack("<I", movie_bytes[pos:pos + 4])[0]
+            pos += 4
+        if code in SHAPE_CODES:
+            yield code, movie_bytes[pos:pos + length]
+        pos += length
+        if code == 0:
+            return
+
+for name in ("shapes.swf", "ffmpeg-mjpeg.swf", "freehep-drawing.swf", "freehep-tags.swf"):
+    for i, (code, body) in enumerate(shape_bodies(name)):
+        save(["shape_fuzz"], "%s-%d.bin" % (name[:-4], i), bytes([SHAPE_CODES.index(code)]) + body)
 PY
 
 cp $data/ffmpeg-flv.swf corpus/movie_load_fuzz/

@@ -66,10 +66,7 @@ void TSWFStreamReader::Require(int64_t count) const
 void TSWFStreamReader::Fail(const std::string& what) const
 {
   ESWFReadError error(what);
-  if (FTagIndex >= 0)
-    error.AtTag(FTagIndex, FContext);
-  else
-    error.InPart(FContext);
+  error.InBlock(FTagIndex, FContext);
   throw error;
 }
 

@@ -48,6 +48,18 @@ ESWFError& ESWFError::AtTag(int32_t tagIndex, const std::string& place)
   return *this;
 }
 
+ESWFError& ESWFError::AtTag(int32_t tagIndex)
+{
+  if (FTagIndex < 0)
+    FTagIndex = tagIndex;
+  return *this;
+}
+
+ESWFError& ESWFError::InBlock(int32_t tagIndex, const std::string& context)
+{
+  return tagIndex >= 0 ? AtTag(tagIndex, context) : InPart(context);
+}
+
 ESWFError& ESWFError::InPart(const std::string& part)
 {
   if (FPart.empty()) {

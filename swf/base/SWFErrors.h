@@ -70,7 +70,13 @@ public:
   ESWFError& DataFrom(const std::string& fileName);
   // The tag the error happened in, and its place, "tag 5 (tagPlaceObject2)".
   ESWFError& AtTag(int32_t tagIndex, const std::string& place);
+  // The tag the message itself names: the index is data only.
+  ESWFError& AtTag(int32_t tagIndex);
   ESWFError& InPart(const std::string& part);
+  // Where a reader of a block was, as its context names it: the place of
+  // the tag whose body it reads (AtTag), or, for tagIndex -1, the part of
+  // the data (InPart).
+  ESWFError& InBlock(int32_t tagIndex, const std::string& context);
   ESWFError& AtOffset(uint64_t offset);
   // Why it may have happened, after the message in parentheses.
   ESWFError& WithNote(const std::string& note);
