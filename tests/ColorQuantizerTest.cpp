@@ -192,6 +192,66 @@ INSTANTIATE_TEST_SUITE_P(
                    20, 0.75}),
     [](const testing::TestParamInfo<TKnownCase>& info) { return std::string(info.param.Name); });
 
+// Smooth gradients of many more colours than the palette holds, whose
+// entries lie several units apart along the ramp. Reduced without
+// dithering, each falls into bands, whose tone is up to half that spacing
+// off the source's (4 to 6.5 units in these); dithered, the tone of every
+// 8 x 8 block stays within a unit or so. Blocks at the picture's border are
+// left out: the palette's outermost entries lie inside the gradient's
+// range, and no dithering can reach beyond them.
+struct TGradientCase {
+  const char* Name;
+  std::function<TColor(int x, int y)> ColorAt;
+  int Top;  // the first row of the gradient
+};
+
+class QuantizeGradient : public testing::TestWithParam<TGradientCase> {};
+
+TEST_P(QuantizeGradient, KeepsTheToneOfEveryBlockWithoutBands)
+{
+  constexpr int Width = 512, Height = 128, Block = 8, Border = 32;
+  const TBitmap source = Picture(Width, Height, GetParam().ColorAt);
+  ASSERT_GT(ColorsOf(source).size(), 1024u);
+  const TBitmap reduced = QuantizeTo256(source);
+
+  double worst = 0;
+  for (int by = GetParam().Top + Border / 2; by + Block <= Height - Border / 2; by += Block)
+    for (int bx = Border; bx + Block <= Width - Border; bx += Block) {
+      int sum[3] = {};
+      for (int y = by; y < by + Block; ++y)
+        for (int x = bx; x < bx + Block; ++x) {
+          const TColor a = source.GetPixel(x, y), b = reduced.GetPixel(x, y);
+          sum[0] += RedOf(a) - RedOf(b);
+          sum[1] += GreenOf(a) - GreenOf(b);
+          sum[2] += BlueOf(a) - BlueOf(b);
+        }
+      for (int s : sum)
+        worst = std::max(worst, std::abs(s) / double(Block * Block));
+    }
+  EXPECT_LE(worst, 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ramps, QuantizeGradient,
+    testing::Values(
+        // Red across in steps of one every two pixels, green down in steps of two.
+        TGradientCase{"RedAcrossGreenDown",
+                      [](int x, int y) { return RGBColor(Byte(x / 2), Byte(y * 2), 128); }, 0},
+        TGradientCase{"GreyAcrossBlueDown",
+                      [](int x, int y) { return RGBColor(Byte(x / 2), Byte(x / 2), Byte(y * 2)); }, 0},
+        // A pale sky under random colours that take most of the palette, as
+        // in a photo: the sky gets only a few entries, far apart.
+        TGradientCase{"SkyUnderNoise",
+                      [](int x, int y) {
+                        if (y < 64) {
+                          const uint32_t hash = (uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u) * 2654435761u;
+                          return RGBColor(Byte(hash >> 8), Byte(hash >> 16), Byte(hash >> 24));
+                        }
+                        return RGBColor(Byte(60 + x * 60 / 512), Byte(90 + x * 70 / 512), Byte(140 + x * 80 / 512));
+                      },
+                      64}),
+    [](const testing::TestParamInfo<TGradientCase>& info) { return std::string(info.param.Name); });
+
 TEST(QuantizeTo256, ReducesAPhotoToAtMost256ColoursCloseToIt)
 {
   const TBitmap photo = PhotoLikePicture(320, 240);

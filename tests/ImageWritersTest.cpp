@@ -2,6 +2,7 @@
 #include "pictures/PictureFiles.h"
 
 #include "base/SWFErrors.h"
+#include "base/ZLib.h"
 #include "CaseNames.h"
 #include "PhotoLikePicture.h"
 #include "pictures/BMPReader.h"
@@ -110,6 +111,89 @@ TEST(PNGWriterTest, RowFiltersMakeGradientsSmall)
   const Bytes png = Written(WritePNG, picture);
   EXPECT_LT(png.size(), 4000u);
   EXPECT_EQ(Difference(picture, ReadPNG(png)), "");
+}
+
+// The filter byte of each row of a PNG of 8-bit RGB, from its IDAT chunks.
+std::vector<uint8_t> RowFilterBytes(const Bytes& png, int width, int height)
+{
+  Bytes stream;
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const uint32_t size = uint32_t{png[at]} << 24 | uint32_t{png[at + 1]} << 16 | uint32_t{png[at + 2]} << 8 | png[at + 3];
+    if (std::string_view(reinterpret_cast<const char*>(png.data() + at + 4), 4) == "IDAT")
+      stream.insert(stream.end(), png.begin() + at + 8, png.begin() + at + 8 + size);
+    at += 12 + size;
+  }
+  const size_t rowBytes = 1 + 3 * static_cast<size_t>(width);
+  const TInflated rows = ZDecompress(stream, rowBytes * static_cast<size_t>(height));
+  std::vector<uint8_t> filters;
+  for (int y = 0; y < height; ++y)
+    filters.push_back(rows.Bytes.at(static_cast<size_t>(y) * rowBytes));
+  return filters;
+}
+
+// A drawing of flat colours with smoothed edges, as sprite sheets are:
+// tiles of 32 x 32 pixels, each a disc on a ground, in colours of a small
+// set, the disc's edge pixels mixed by how much of them it covers.
+TBitmap FlatDrawing()
+{
+  const TColor colors[] = {RGBColor(255, 255, 255), RGBColor(0x33, 0x66, 0xCC), RGBColor(0xFF, 0xCC, 0x00),
+                           RGBColor(0xCC, 0x33, 0x33), RGBColor(0, 0, 0), RGBColor(0x22, 0x99, 0x44)};
+  TBitmap picture(320, 256);
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) {
+      const int tile = x / 32 + 10 * (y / 32);
+      const int radius = 8 + tile % 7;
+      int covered = 0;  // of 4 x 4 points in the pixel
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+          const double dx = x % 32 + (sx + 0.5) / 4 - 16, dy = y % 32 + (sy + 0.5) / 4 - 16;
+          covered += dx * dx + dy * dy < radius * radius;
+        }
+      const TColor disc = colors[(tile * 7 + 3) % 6], ground = colors[tile % 6];
+      const auto mix = [&](int shift) {
+        return static_cast<uint8_t>(((disc >> shift & 0xFF) * covered + (ground >> shift & 0xFF) * (16 - covered)) / 16);
+      };
+      picture.SetPixel(x, y, RGBColor(mix(0), mix(8), mix(16)));
+    }
+  return picture;
+}
+
+// Photographs and gradients deflate smaller with each row filtered; drawings
+// of flat colours smaller unfiltered. The writer tells them apart by a
+// sample of rows, and either way gives back every pixel.
+TEST(PNGWriterTest, FiltersRowsOfPhotosAndGradientsButNotOfFlatDrawings)
+{
+  struct TCase {
+    const char* Name;
+    TBitmap Picture;
+    bool Filtered;
+  };
+  TBitmap gradient(256, 200);
+  for (int y = 0; y < gradient.Height(); ++y)
+    for (int x = 0; x < gradient.Width(); ++x)
+      gradient.SetPixel(x, y, RGBColor(uint8_t(x), uint8_t(y), uint8_t(x + y)));
+  const TCase cases[] = {{"photo", PhotoLikePicture(320, 240), true},
+                         {"gradient", gradient, true},
+                         {"flat drawing", FlatDrawing(), false}};
+  for (const TCase& c : cases) {
+    const Bytes png = Written(WritePNG, c.Picture);
+    const std::vector<uint8_t> filters = RowFilterBytes(png, c.Picture.Width(), c.Picture.Height());
+    const auto unfiltered = std::count(filters.begin(), filters.end(), 0);
+    if (c.Filtered)
+      EXPECT_LT(unfiltered, c.Picture.Height() / 10) << c.Name;
+    else
+      EXPECT_EQ(unfiltered, c.Picture.Height()) << c.Name;
+    EXPECT_EQ(Difference(c.Picture, ReadPNG(png)), "") << c.Name;
+  }
+}
+
+// The same choice for pictures with alpha, whose rows are made one at a time.
+TEST(PNGWriterTest, FlatDrawingsWithAlphaGiveBackEveryPixelAndAlpha)
+{
+  TScratchFolder folder;
+  const TAlphaBitmap drawing = WithAlpha(FlatDrawing(), TAlphaForm::Straight);
+  SavePictureToFile(drawing, (folder / "drawing.png").string());
+  EXPECT_EQ(Difference(drawing, ReadPNGWithLibpng(folder / "drawing.png")), "");
 }
 
 TEST(BMPWriterTest, OnePixelFileByteForByte)

@@ -33,10 +33,12 @@ TEST(ZLib, RoundTripKeepsTheFirstLimitBytesAndCountsAll)
 {
   const Bytes data = MixedData(100000);
   const Bytes stream = ZCompress(data);
-  // Level 9 with a 32 KB window announces itself in the header.
+  // A zlib header: deflate with a 32 KB window, and the check that makes
+  // the two bytes a multiple of 31 (every reader refuses a stream without).
   ASSERT_GE(stream.size(), 2u);
   EXPECT_EQ(stream[0], 0x78);
-  EXPECT_EQ(stream[1], 0xDA);
+  EXPECT_EQ((stream[0] * 256 + stream[1]) % 31, 0);
+  EXPECT_EQ(stream[1] & 0x20, 0) << "no preset dictionary";
   EXPECT_LT(stream.size(), data.size());
 
   for (size_t limit : {data.size(), data.size() + 1000, size_t{1000}, size_t{0}}) {

@@ -2,11 +2,14 @@
 
 #include "base/SWFErrors.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -156,13 +159,22 @@ void ZCompressPieces(size_t totalSize, size_t pieceSize,
   out.resize(written);
 }
 
+// libdeflate, which deflates a whole buffer at once: at its level 6 the
+// dithered indices of a photo come out within 1% of the size of zlib's
+// level 8 in a third of the time, and deflating them took half of a
+// replacement's time. Its higher levels cost more than they save here.
+constexpr int CompressLevel = 6;
+
 std::vector<uint8_t> ZCompress(std::span<const uint8_t> data)
 {
-  std::vector<uint8_t> out;
-  ZCompressPieces(data.size(), size_t{1} << 20,
-                  [&](size_t offset, std::span<uint8_t> piece) {
-                    std::copy_n(data.data() + offset, piece.size(), piece.data());
-                  },
-                  out);
+  const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+      libdeflate_alloc_compressor(CompressLevel), libdeflate_free_compressor);
+  if (!compressor)
+    throw std::bad_alloc();
+  std::vector<uint8_t> out(libdeflate_zlib_compress_bound(compressor.get(), data.size()));
+  const size_t size = libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), out.data(), out.size());
+  if (size == 0)
+    throw EZCompressionError("libdeflate found no room for the compressed data");
+  out.resize(size);
   return out;
 }

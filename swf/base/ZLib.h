@@ -1,5 +1,6 @@
-// One-shot zlib streams (header, deflate data, Adler-32) through the system
-// zlib, for the colour tables and pixel rows of the lossless bitmap tags.
+// One-shot zlib streams (header, deflate data, Adler-32), for the colour
+// tables and pixel rows of the lossless bitmap tags: inflated by the system
+// zlib, deflated by libdeflate when the data are in memory, by zlib in pieces.
 #pragma once
 
 #include <zlib.h>
@@ -40,11 +41,11 @@ uint64_t ZInflateInPieces(std::span<const uint8_t> stream, size_t limit, size_t 
 // best 258 repeated bytes in two bits.
 uint64_t MaxInflatedSize(size_t streamSize);
 
-// Deflates the data into one zlib stream at level 9 (window 15 bits, memory
-// level 8, default strategy). Failures raise EZCompressionError.
+// Deflates the data into one zlib stream, with libdeflate at its level 6.
+// Failures raise EZCompressionError.
 std::vector<uint8_t> ZCompress(std::span<const uint8_t> data);
-// The same for totalSize bytes that are made piece by piece, so that they
-// never need to be in memory at once: fill(offset, piece) writes the
+// The same through zlib (level 9) for totalSize bytes that are made piece by
+// piece, so that they never need to be in memory at once: fill(offset, piece) writes the
 // piece.size() bytes from offset on (pieces of pieceSize bytes, the last
 // one shorter). The stream is appended to out.
 void ZCompressPieces(size_t totalSize, size_t pieceSize,

@@ -58,35 +58,50 @@ struct TSample {
   TColor Rounded;  // Mean to the nearest whole values
 };
 
-// The distinct colours of the picture in the order they first appear, with
-// their pixel counts; none when there are more than limit. Photos stop after
-// a few hundred pixels.
+// The distinct colours of the picture with their pixel counts, in an order
+// that depends on the colours alone; none when there are more than limit.
 std::optional<std::vector<TSample>> DistinctColors(const TPixels& pixels, size_t limit)
 {
   const size_t slots = std::bit_ceil(2 * limit);
   // Fibonacci hashing: the top bits of the product depend on every bit of
   // the colour.
   const int shift = 32 - std::countr_zero(slots);
-  std::vector<uint32_t> keys(slots, 0);  // colour + 1; 0 marks a free slot
-  std::vector<uint32_t> where(slots);
-  std::vector<TSample> colors;
+  // Per slot the colour + 1 (0 marks a free slot) in the upper half and its
+  // count in the lower, so that counting a pixel touches one slot: a
+  // picture has fewer than 2^32 pixels.
+  std::vector<uint64_t> table(slots, 0);
+  size_t count = 0;
+  // Neighbouring pixels often share their colour.
+  TColor last = 0xFFFFFFFF;
+  uint64_t* lastSlot = nullptr;
   const bool fewEnough = pixels.ForEach([&](const uint8_t* p) {
     const TColor color = RGBColor(p[0], p[1], p[2]);
-    size_t slot = (color * 2654435761u) >> shift;
-    while (keys[slot] != 0 && keys[slot] != color + 1)
-      slot = (slot + 1) & (slots - 1);
-    if (keys[slot] == 0) {
-      if (colors.size() == limit)
-        return false;
-      keys[slot] = color + 1;
-      where[slot] = static_cast<uint32_t>(colors.size());
-      colors.push_back({MeanOf(color), 0, color});
+    if (color != last) {
+      const uint64_t key = uint64_t{color + 1} << 32;
+      size_t slot = (color * 2654435761u) >> shift;
+      while (table[slot] != 0 && (table[slot] & ~uint64_t{0xFFFFFFFF}) != key)
+        slot = (slot + 1) & (slots - 1);
+      if (table[slot] == 0) {
+        if (count == limit)
+          return false;
+        ++count;
+        table[slot] = key;
+      }
+      last = color;
+      lastSlot = &table[slot];
     }
-    ++colors[where[slot]].Pixels;
+    ++*lastSlot;
     return true;
   });
   if (!fewEnough)
     return std::nullopt;
+  std::vector<TSample> colors;
+  colors.reserve(count);
+  for (const uint64_t slot : table)
+    if (slot != 0) {
+      const auto color = static_cast<TColor>((slot >> 32) - 1);
+      colors.push_back({MeanOf(color), static_cast<uint32_t>(slot), color});
+    }
   return colors;
 }
 
@@ -260,14 +275,14 @@ std::vector<TColor> RoundedPalette(const std::vector<TMean>& means)
 }
 
 // Lloyd's k-means: every sample goes to its nearest entry, every entry moves
-// to the mean of its samples. The boxes are a good start; a few passes take
-// most of what more would gain.
-constexpr int RefinePasses = 4;
+// to the mean of its samples. The boxes are a good start; eight passes take
+// nearly all that more would gain.
+constexpr int RefinePasses = 8;
 
 std::vector<TColor> Refine(const std::vector<TSample>& samples, std::vector<TMean> means)
 {
+  std::vector<TColor> palette = RoundedPalette(means);
   for (int pass = 0; pass < RefinePasses; ++pass) {
-    const std::vector<TColor> palette = RoundedPalette(means);
     TNearestColor nearest(palette);
     std::vector<TMoments> clusters(palette.size());
     for (const TSample& s : samples)
@@ -276,14 +291,23 @@ std::vector<TColor> Refine(const std::vector<TSample>& samples, std::vector<TMea
     means.clear();
     for (size_t i = 0; i < palette.size(); ++i)
       means.push_back(clusters[i].Pixels > 0 ? clusters[i].Mean() : MeanOf(palette[i]));
+    std::vector<TColor> moved = RoundedPalette(means);
+    // Once no entry moves, no later pass would move one.
+    if (moved == palette)
+      break;
+    palette = std::move(moved);
   }
-  return RoundedPalette(means);
+  return palette;
 }
 
 std::vector<TColor> ChoosePalette(const TPixels& pixels, size_t maxColors)
 {
-  // Pictures of a few thousand colours are fitted to their exact colours.
-  constexpr size_t ExactLimit = 4096;
+  // Pictures of up to a quarter of a million colours, which many photos
+  // are, are fitted to their exact colours. Cells are cheaper, but where the
+  // palette is as fine as they are, as in a photo of smooth dark tones, they
+  // cost up to a decibel; with more colours than this they cost a few
+  // hundredths, less than counting the colours exactly would.
+  constexpr size_t ExactLimit = size_t{1} << 18;
   std::optional<std::vector<TSample>> distinct = DistinctColors(pixels, ExactLimit);
   if (distinct && distinct->size() <= maxColors) {
     std::vector<TColor> palette;
@@ -299,11 +323,6 @@ std::vector<TColor> ChoosePalette(const TPixels& pixels, size_t maxColors)
   return Refine(samples, std::move(means));
 }
 
-int Clamp(int value)
-{
-  return std::clamp(value, 0, 255);
-}
-
 int SquaredDistance(TColor a, TColor b)
 {
   const int dr = RedOf(a) - RedOf(b), dg = GreenOf(a) - GreenOf(b), db = BlueOf(a) - BlueOf(b);
@@ -312,51 +331,97 @@ int SquaredDistance(TColor a, TColor b)
 
 // For each entry, the squared distance to the nearest other entry: the
 // largest error that dithering between it and its neighbours needs.
-std::vector<int> SquaredSpacing(const std::vector<TColor>& palette)
+std::vector<float> SquaredSpacing(const std::vector<TColor>& palette)
 {
-  std::vector<int> spacing(palette.size(), INT32_MAX);
+  std::vector<float> spacing(palette.size(), float(INT32_MAX));
   for (size_t i = 0; i < palette.size(); ++i)
     for (size_t j = 0; j < palette.size(); ++j)
       if (i != j)
-        spacing[i] = std::min(spacing[i], SquaredDistance(palette[i], palette[j]));
+        spacing[i] = std::min(spacing[i], float(SquaredDistance(palette[i], palette[j])));
   return spacing;
 }
 
-// The error passed on from a pixel is clamped to the distance between the
-// entry it got and that entry's nearest neighbour. A larger error means the
-// pixel's colour lies where the palette has nothing near, such as a small
-// detail of a rare colour: carried on in full, it would scatter pixels of the
-// wrong hue around the detail, which look worse than the detail's own error.
-// Gradients dither in full, however far apart their entries are.
-void ClampError(int (&error)[3], int squaredLimit)
+// Dithering is what keeps a smooth gradient from falling into bands, and
+// all it can do for a pixel. Where the picture is busy (texture, noise,
+// edges) no band can form and its noise only adds to the error, so a pixel
+// takes on less of the error that reaches it the further its neighbourhood
+// is from flat or a straight ramp: the largest second difference of a
+// channel across and down. Ramps of any steepness have second differences
+// of rounding alone, and dither in full.
+constexpr int RampUpTo = 2;
+constexpr int BusyFrom = 8;
+constexpr float BusyShare = 0.3f;
+
+// The share of the error that each pixel of row y takes on.
+void ErrorShares(const TBitmap& bitmap, int y, std::vector<float>& shares)
 {
-  const int square = error[0] * error[0] + error[1] * error[1] + error[2] * error[2];
-  if (square <= squaredLimit)
-    return;
-  const float shrink = std::sqrt(static_cast<float>(squaredLimit) / static_cast<float>(square));
-  for (int& c : error)
-    c = static_cast<int>(static_cast<float>(c) * shrink);
+  static constexpr auto Table = [] {
+    std::array<float, 4 * 255 + 1> table{};
+    for (int i = 0; i < int(table.size()); ++i)
+      table[size_t(i)] = i <= RampUpTo  ? 1.0f
+                         : i >= BusyFrom ? BusyShare
+                                         : 1.0f - (1.0f - BusyShare) * float(i - RampUpTo) / float(BusyFrom - RampUpTo);
+    return table;
+  }();
+  const int width = bitmap.Width();
+  const uint8_t* row = bitmap.ScanLine(y);
+  const uint8_t* up = bitmap.ScanLine(std::max(0, y - 1));
+  const uint8_t* down = bitmap.ScanLine(std::min(bitmap.Height() - 1, y + 1));
+  for (int x = 0; x < width; ++x) {
+    const size_t left = size_t(std::max(0, x - 1)) * 3, right = size_t(std::min(width - 1, x + 1)) * 3;
+    const size_t at = size_t(x) * 3;
+    int busy = 0;
+    for (size_t c = 0; c < 3; ++c) {
+      const int twice = 2 * row[at + c];
+      busy = std::max(busy, std::abs(row[left + c] + row[right + c] - twice) + std::abs(up[at + c] + down[at + c] - twice));
+    }
+    shares[size_t(x)] = Table[size_t(busy)];
+  }
+}
+
+// What a pixel passes on of its error e (wanted less chosen, per channel):
+// - at most the distance from the chosen entry to its nearest neighbour. A
+//   larger error means the pixel's colour lies where the palette has nothing
+//   near, such as a small detail of a rare colour: carried on in full, it
+//   would scatter pixels of the wrong hue around the detail, which look worse
+//   than the detail's own error. Gradients dither in full, however far apart
+//   their entries are;
+// - fifteen sixteenths of it, so that errors cannot pile up over long runs;
+// - nothing of a channel that is off by less than 1.5: steps that small
+//   cannot be seen, and dithering them is noise. So the tone of an area is
+//   never more than about that far from the picture's.
+constexpr float PassedOn = 15.0f / 16.0f;
+constexpr float UnseenStep = 1.5f;
+
+void ShapeError(float (&e)[3], float squaredSpacing)
+{
+  const float square = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+  const float scale = square > squaredSpacing ? PassedOn * std::sqrt(squaredSpacing / square) : PassedOn;
+  for (float& c : e)
+    c = std::abs(c) < UnseenStep ? 0.0f : c * scale;
 }
 
 // Floyd–Steinberg error diffusion, row by row in alternating directions.
-// Errors are kept in sixteenths; each row of them has one spare pixel at
-// either end to take what would fall outside the picture. Pixels that take
-// no part get index 0, and the error that reaches them goes no further.
+// Each row of errors has one spare pixel at either end to take what would
+// fall outside the picture. Pixels that take no part get index 0, and the
+// error that reaches them goes no further.
 void Dither(const TPixels& pixels, TIndexedImage& image)
 {
   const TBitmap& bitmap = pixels.Bitmap;
   const int width = bitmap.Width();
   TNearestColor nearest(image.Palette);
-  const std::vector<int> spacing = SquaredSpacing(image.Palette);
-  std::vector<int> current(static_cast<size_t>(width + 2) * 3);
-  std::vector<int> next(current.size());
+  const std::vector<float> spacing = SquaredSpacing(image.Palette);
+  std::vector<float> current(static_cast<size_t>(width + 2) * 3);
+  std::vector<float> next(current.size());
+  std::vector<float> shares(static_cast<size_t>(width));
 
   for (int y = 0; y < bitmap.Height(); ++y) {
     const uint8_t* row = bitmap.ScanLine(y);
+    ErrorShares(bitmap, y, shares);
     const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(width);
     uint8_t* out = image.Indices.data() + rowStart;
     const uint8_t* shown = pixels.Shown.empty() ? nullptr : pixels.Shown.data() + rowStart;
-    std::fill(next.begin(), next.end(), 0);
+    std::fill(next.begin(), next.end(), 0.0f);
     const int step = y % 2 == 0 ? 1 : -1;
     for (int i = 0, x = step > 0 ? 0 : width - 1; i < width; ++i, x += step) {
       if (shown && !shown[x]) {
@@ -364,22 +429,25 @@ void Dither(const TPixels& pixels, TIndexedImage& image)
         continue;
       }
       const uint8_t* pixel = row + static_cast<size_t>(x) * 3;
-      int* error = current.data() + static_cast<size_t>(x + 1) * 3;
-      int* below = next.data() + static_cast<size_t>(x + 1) * 3;
-      const int wanted[3] = {Clamp(pixel[0] + ((error[0] + 8) >> 4)),
-                             Clamp(pixel[1] + ((error[1] + 8) >> 4)),
-                             Clamp(pixel[2] + ((error[2] + 8) >> 4))};
-      const uint8_t index = nearest.Find(wanted[0], wanted[1], wanted[2]);
+      float* error = current.data() + static_cast<size_t>(x + 1) * 3;
+      float* below = next.data() + static_cast<size_t>(x + 1) * 3;
+      const float share = shares[static_cast<size_t>(x)];
+      float wanted[3];
+      for (int c = 0; c < 3; ++c)
+        wanted[c] = std::clamp(pixel[c] + error[c] * share, 0.0f, 255.0f);
+      const uint8_t index = nearest.Find(static_cast<int>(wanted[0] + 0.5f), static_cast<int>(wanted[1] + 0.5f),
+                                         static_cast<int>(wanted[2] + 0.5f));
       out[x] = index;
       const TColor chosen = image.Palette[index];
-      int e[3] = {wanted[0] - RedOf(chosen), wanted[1] - GreenOf(chosen), wanted[2] - BlueOf(chosen)};
-      ClampError(e, spacing[index]);
+      float e[3] = {wanted[0] - float(RedOf(chosen)), wanted[1] - float(GreenOf(chosen)),
+                    wanted[2] - float(BlueOf(chosen))};
+      ShapeError(e, spacing[index]);
       const int ahead = 3 * step;
       for (int c = 0; c < 3; ++c) {
-        error[ahead + c] += 7 * e[c];
-        below[-ahead + c] += 3 * e[c];
-        below[c] += 5 * e[c];
-        below[ahead + c] += e[c];
+        error[ahead + c] += 7.0f / 16 * e[c];
+        below[-ahead + c] += 3.0f / 16 * e[c];
+        below[c] += 5.0f / 16 * e[c];
+        below[ahead + c] += 1.0f / 16 * e[c];
       }
     }
     current.swap(next);

@@ -1,7 +1,9 @@
 // Colour reduction to at most 256 colours: the palette is chosen by splitting
-// the picture's colours where the squared error falls most and refined by a
-// few passes of k-means; Floyd–Steinberg error diffusion maps every pixel to
-// it.
+// the picture's colours (exact, or in small cells when there are very many)
+// where the squared error falls most, and refined by passes of k-means;
+// Floyd–Steinberg error diffusion maps every pixel to it, in full where the
+// picture is smooth, so that gradients do not fall into bands, and less where
+// it is busy, where dithering would only add noise.
 #pragma once
 
 #include "pictures/Bitmap.h"

@@ -126,15 +126,30 @@ void WriteChunk(TStream& out, const char type[4], const uint8_t* data, size_t si
   out.Write(tail, sizeof tail);
 }
 
+using TCompressor = std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)>;
+
+TCompressor NewCompressor(int level)
+{
+  TCompressor compressor(libdeflate_alloc_compressor(level), libdeflate_free_compressor);
+  if (!compressor)
+    throw std::bad_alloc();
+  return compressor;
+}
+
+// The size of the zlib stream of the data.
+size_t DeflatedSize(libdeflate_compressor* compressor, std::span<const uint8_t> data)
+{
+  const size_t bound = libdeflate_zlib_compress_bound(compressor, data.size());
+  const auto deflated = std::make_unique_for_overwrite<uint8_t[]>(bound);
+  return libdeflate_zlib_compress(compressor, data.data(), data.size(), deflated.get(), bound);
+}
+
 // The filtered rows as one zlib stream, in IDAT chunks of a fixed size.
 // libdeflate compresses a whole buffer at once, much faster than zlib's
 // streaming deflate at the same ratio.
 void WriteIDAT(TStream& out, std::span<const uint8_t> filtered)
 {
-  const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-      libdeflate_alloc_compressor(PNGLevel), libdeflate_free_compressor);
-  if (!compressor)
-    throw std::bad_alloc();
+  const TCompressor compressor = NewCompressor(PNGLevel);
   const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filtered.size());
   const auto deflated = std::make_unique_for_overwrite<uint8_t[]>(bound);
   // Within the bound it always fits; 0 would mean it did not.
@@ -144,6 +159,15 @@ void WriteIDAT(TStream& out, std::span<const uint8_t> filtered)
     throw EZCompressionError("libdeflate found no room for the compressed picture");
   for (size_t offset = 0; offset < size; offset += IDATSize)
     WriteChunk(out, "IDAT", deflated.get() + offset, std::min(IDATSize, size - offset));
+}
+
+// Whether a row belongs to the sample on which the two ways of filtering a
+// picture are tried: bands of 8 rows, one in 32, so that each row in it
+// keeps most of its neighbours and the trial costs a sixteenth of a deflate
+// at the fastest level.
+bool InSample(int y)
+{
+  return y / 8 % 32 == 0;
 }
 
 } // namespace
@@ -217,7 +241,10 @@ void WritePNGRows(TStream& out, int width, int height, RowOf rowOf)
   for (auto& candidate : candidates)
     candidate.resize(rowBytes);
 
+  // Each row with the filter that suits it best...
   std::vector<uint8_t> filtered((1 + rowBytes) * static_cast<size_t>(height));
+  // ...and the sample's rows both so and unfiltered.
+  std::vector<uint8_t> sampleFiltered, sampleRaw;
   uint8_t* next = filtered.data();
   const uint8_t* previous = blankRow.data();
   for (int y = 0; y < height; ++y) {
@@ -231,9 +258,28 @@ void WritePNGRows(TStream& out, int width, int height, RowOf rowOf)
         bestCost = cost;
       }
     }
+    uint8_t* start = next;
     *next++ = TriedFilters[best];
     next = std::copy(candidates[best].begin(), candidates[best].end(), next);
+    if (InSample(y)) {
+      sampleFiltered.insert(sampleFiltered.end(), start, next);
+      sampleRaw.push_back(None);
+      sampleRaw.insert(sampleRaw.end(), row, row + rowBytes);
+    }
     previous = row;
+  }
+  // Filters suit photographs and video frames, whose neighbouring pixels
+  // differ a little everywhere. Drawn pictures of flat colours and hard
+  // edges repeat whole runs of pixels, which deflate finds better unfiltered
+  // (by a tenth). The sample tells which the picture is.
+  const TCompressor trial = NewCompressor(1);
+  if (DeflatedSize(trial.get(), sampleRaw) < DeflatedSize(trial.get(), sampleFiltered)) {
+    next = filtered.data();
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* row = rowOf(y);
+      *next++ = None;
+      next = std::copy(row, row + rowBytes, next);
+    }
   }
   WriteIDAT(out, filtered);
   WriteChunk(out, "IEND", nullptr, 0);

@@ -13,9 +13,11 @@ void RequireWritablePicture(const TBitmap& bitmap, const char* formatName);
 void WriteBMP(const TBitmap& bitmap, TStream& out);
 
 // An 8-bit RGB PNG, not interlaced. Each row gets the filter (Sub, Up or
-// Paeth) that suits it best; libdeflate compresses the rows at a low level, since a picture
-// export is mostly spent compressing. The filtered rows are held whole
-// while they are compressed.
+// Paeth) that suits it best, unless a sample of the rows deflates smaller
+// unfiltered, as drawn pictures of flat colours do; then no row is filtered.
+// libdeflate compresses the rows at a low level, since a picture export is
+// mostly spent compressing. The filtered rows are held whole while they are
+// compressed.
 void WritePNG(const TBitmap& bitmap, TStream& out);
 // An 8-bit RGBA PNG of a picture with straight alpha (premultiplied colours
 // raise); an opaque picture is written as RGB.

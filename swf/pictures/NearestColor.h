@@ -25,6 +25,26 @@ public:
   // the lowest index among entries equally near.
   uint8_t Find(int red, int green, int blue)
   {
+    const auto color = static_cast<uint32_t>(red | green << 8 | blue << 16);
+    uint64_t& memo = FMemo[(color * 2654435761u) >> (32 - MemoBits)];
+    if (memo >> 8 == color + 1)
+      return static_cast<uint8_t>(memo);
+    const uint8_t index = Search(red, green, blue);
+    memo = uint64_t{color + 1} << 8 | index;
+    return index;
+  }
+
+private:
+  static constexpr uint32_t NotBuilt = UINT32_MAX;
+  static constexpr int LargeShift = 4;
+  static constexpr int SmallShift = 3;
+  // Answers are remembered by colour, a few thousand at a time: the pixels
+  // of a picture and the colours dithering asks for repeat, and a search
+  // in a dense part of a palette measures dozens of entries.
+  static constexpr int MemoBits = 14;
+
+  uint8_t Search(int red, int green, int blue)
+  {
     const size_t cell = Cell(red, green, blue, SmallShift);
     uint32_t list = FSmall[cell];
     if (list == NotBuilt)
@@ -42,11 +62,6 @@ public:
     return static_cast<uint8_t>(best & 0xFF);
   }
 
-private:
-  static constexpr uint32_t NotBuilt = UINT32_MAX;
-  static constexpr int LargeShift = 4;
-  static constexpr int SmallShift = 3;
-
   static size_t Cell(int red, int green, int blue, int shift)
   {
     const int bits = 8 - shift;
@@ -63,4 +78,6 @@ private:
   // The lists: entries in increasing order, each as its colour with its
   // index in bits 24 to 31.
   std::vector<uint32_t> FLists;
+  // Per slot 0, or the colour + 1 (from bit 8) with its nearest entry.
+  std::vector<uint64_t> FMemo = std::vector<uint64_t>(size_t{1} << MemoBits, 0);
 };
