@@ -48,5 +48,6 @@ void ReplacePicture(TSWfTag& tag, const TAlphaBitmap& picture, const TReplaceOpt
 // DefineBitsJPEG2 or DefineBitsJPEG3 tag (the latter with an alpha plane
 // all 255), once they have been found to decode. Progressive and
 // arithmetic-coded data are refused: many players cannot show them. name
-// names the data in messages.
+// is the file the data were read from: the JPEG reader's errors come from
+// it, and a refusal names it.
 void StoreJPEG(TSWfTag& tag, std::span<const uint8_t> jpeg, const std::string& name);

@@ -63,19 +63,19 @@ auto WithDefineBitsData(const TSWfTag& tag, const TSWFParser& movie, std::span<c
   }
   try {
     return step(image);
-  } catch (const ESWFError& error) {
-    throw ESWFError(std::string(error.what()) +
-                        " (no JPEGTables record before this tag gives the encoding tables it needs)",
-                    error.Kind());
+  } catch (ESWFError& error) {
+    error.WithNote("no JPEGTables record before this tag gives the encoding tables it needs");
+    throw;
   }
 }
 
-TPictureFormat PictureFormatOf(TImageDataFormat format)
+TPictureFormat PictureFormatOf(TImageKind kind)
 {
-  switch (format) {
-  case TImageDataFormat::PNG: return TPictureFormat::PNG;
-  case TImageDataFormat::GIF: return TPictureFormat::GIF;
-  case TImageDataFormat::JPEG: break;
+  switch (kind) {
+  case TImageKind::PNG: return TPictureFormat::PNG;
+  case TImageKind::GIF: return TPictureFormat::GIF;
+  case TImageKind::JPEG:
+  case TImageKind::BMP: break;  // movies hold no BMP data: KindOfImageData never says so
   }
   return TPictureFormat::JPEG;
 }
@@ -99,9 +99,9 @@ TPictureHeader LosslessHeader(TSWfTag& tag, TPictureTagKind kind)
           kind == TPictureTagKind::DefineBitsLossless2 && format != TPictureFormat::Lossless4};
 }
 
-TPictureHeader ImageDataHeader(TPictureTagKind kind, uint16_t id, const TImageDataHeader& data)
+TPictureHeader ImageDataHeader(TPictureTagKind kind, uint16_t id, const TImageHeader& data)
 {
-  return {kind, PictureFormatOf(data.Format), id, data.Width, data.Height, data.HasAlpha};
+  return {kind, PictureFormatOf(data.Kind), id, data.Width, data.Height, data.HasAlpha};
 }
 
 TPictureHeader ReadHeader(TSWfTag& tag, const TSWFParser& movie, TPictureTagKind kind)
@@ -113,11 +113,11 @@ TPictureHeader ReadHeader(TSWfTag& tag, const TSWFParser& movie, TPictureTagKind
   case TPictureTagKind::DefineBitsJPEG2: {
     auto& jpeg = ClassOf<TSWFTagDefineBitsJPEG2>(tag);
     jpeg.Parse();
-    return ImageDataHeader(kind, jpeg.CharacterID, ReadImageDataHeader(jpeg.JPEGData, tag.Where()));
+    return ImageDataHeader(kind, jpeg.CharacterID, ReadImageDataHeader(jpeg.JPEGData));
   }
   case TPictureTagKind::DefineBits: {
     const TJPEGFamilyBody body = ReadJPEGFamilyBody(tag);
-    const auto readHeader = [&](std::span<const uint8_t> data) { return ReadImageDataHeader(data, tag.Where()); };
+    const auto readHeader = [](std::span<const uint8_t> data) { return ReadImageDataHeader(data); };
     return ImageDataHeader(kind, body.CharacterID, WithDefineBitsData(tag, movie, body.Image, readHeader));
   }
   case TPictureTagKind::DefineBitsJPEG3:
@@ -126,7 +126,7 @@ TPictureHeader ReadHeader(TSWfTag& tag, const TSWFParser& movie, TPictureTagKind
   }
   const TJPEGFamilyBody body = ReadJPEGFamilyBody(tag);
   TPictureHeader header =
-      ImageDataHeader(kind, body.CharacterID, ReadImageDataHeader(body.Image, tag.Where()));
+      ImageDataHeader(kind, body.CharacterID, ReadImageDataHeader(body.Image));
   // PNG and GIF data carry their own alpha; JPEG data take the alpha plane.
   if (header.Format == TPictureFormat::JPEG)
     header.HasAlpha = !body.Alpha.empty();
@@ -156,16 +156,15 @@ TAlphaBitmap Draw(TSWfTag& tag, const TSWFParser& movie, TPictureTagKind kind)
     return ClassOf<TSWFTagDefineBitsJPEG2>(tag).DrawWithAlpha();
   case TPictureTagKind::DefineBits: {
     const TJPEGFamilyBody body = ReadJPEGFamilyBody(tag);
-    return WithDefineBitsData(tag, movie, body.Image,
-                              [&](auto data) { return DecodeImageData(data, tag.Where()); });
+    return WithDefineBitsData(tag, movie, body.Image, [](auto data) { return DecodeImageData(data); });
   }
   case TPictureTagKind::DefineBitsJPEG3:
   case TPictureTagKind::DefineBitsJPEG4:
     break;
   }
   const TJPEGFamilyBody body = ReadJPEGFamilyBody(tag);
-  TAlphaBitmap picture = DecodeImageData(body.Image, tag.Where());
-  if (FormatOfImageData(body.Image) == TImageDataFormat::JPEG && !body.Alpha.empty())
+  TAlphaBitmap picture = DecodeImageData(body.Image);
+  if (KindOfImageData(body.Image) == TImageKind::JPEG && !body.Alpha.empty())
     ApplyAlphaPlane(picture, body.Alpha);
   return picture;
 }

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
+#include <optional>
 #include <limits>
 
 // --- TSWFTagDefineBitsLossless and TSWFTagDefineBitsLossless2 ----------------
@@ -245,7 +245,7 @@ void TSWFTagDefineBitsJPEG2::Parse()
   const std::span<const uint8_t> jpegData = reader.ReadBytes(reader.Remaining());
   // PNG and GIF data have no start marker to look for: they are the image.
   const ptrdiff_t offset =
-      FormatOfImageData(jpegData) == TImageDataFormat::JPEG ? FindBytePair(jpegData, 0xFF, 0xD8) : 0;
+      KindOfImageData(jpegData) == TImageKind::JPEG ? FindBytePair(jpegData, 0xFF, 0xD8) : 0;
   if (offset < 0)
     throw ESWFError(NoJPEGStartMessage, TSWFErrorKind::Damaged);
 
@@ -266,9 +266,11 @@ TAlphaBitmap TSWFTagDefineBitsJPEG2::DrawWithAlpha()
   Parse();
   if (ImageSize <= 0)
     throw ESWFError(NoJPEGImageMessage, TSWFErrorKind::Damaged);
-  if (FormatOfImageData(JPEGData) != TImageDataFormat::JPEG)
-    return NamingTheTag(*this, [&] { return DecodeImageData(JPEGData, Where()); });
-  return TAlphaBitmap(DecodeJPEGStream(JPEGStreamOf(JPEGData).Bytes()));
+  // The messages of PNG and GIF data have always named the tag, those of
+  // JPEG data not.
+  if (KindOfImageData(JPEGData) != TImageKind::JPEG)
+    return NamingTheTag(*this, [&] { return DecodeImageData(JPEGData); });
+  return DecodeImageData(JPEGData);
 }
 
 void TSWFTagDefineBitsJPEG2::ReplaceFromBitmap(const TBitmap& bitmap)
@@ -297,21 +299,7 @@ void TSWFTagDefineBitsJPEG2::ReplaceFromBitmap(const TBitmap& bitmap)
 
 std::unique_ptr<TBitmap> LoadBitmapFromFile(const std::string& fileName)
 {
-  TPictureFileRead read = ReadPictureFile(fileName);
-  switch (read.Status) {
-  case TPictureFileStatus::Read:
-    // The window takes the colours as they are; alpha is dropped.
-    return std::make_unique<TBitmap>(read.Picture.TakeColors());
-  case TPictureFileStatus::UnknownType:
-    return std::make_unique<TBitmap>();
-  case TPictureFileStatus::Unreadable:
-    // A JPEG or GIF file that does not load is no picture, without a word,
-    // as it has always been; bitmap and PNG files say why.
-    if (read.Extension != ".bmp" && read.Extension != ".png")
-      return nullptr;
-    break;
-  case TPictureFileStatus::Undecodable:
-    break;
-  }
-  std::rethrow_exception(read.Error);
+  std::optional<TAlphaBitmap> picture = ReadNewPicture(fileName, TNoPicture::Quiet);
+  // The window takes the colours as they are; alpha is dropped.
+  return picture ? std::make_unique<TBitmap>(picture->TakeColors()) : nullptr;
 }

@@ -114,9 +114,9 @@ size_t TSWfTag::CheckedLength(uint16_t shortLength, uint32_t longLength,
     throw TagError(Format("a body of %u bytes is too large", longLength), TSWFErrorKind::TooLarge);
   const size_t length = shortLength == LongFormMark ? longLength : shortLength;
   if (source.size() < length) {
-    ESWFReadError error(Format("%s: the body of %zu bytes is cut off after %zu bytes",
-                               Where().c_str(), length, source.size()));
-    error.AtTag(Index);
+    ESWFReadError error(Format("the body of %zu bytes is cut off after %zu bytes", length,
+                               source.size()));
+    error.AtTag(Index, Where());
     throw error;  // as itself: AtTag's reference is the base class
   }
   return length;
@@ -192,7 +192,7 @@ std::string TSWfTag::Where() const
 
 ESWFError TSWfTag::TagError(const std::string& what, TSWFErrorKind kind) const
 {
-  return ESWFError(Where() + ": " + what, kind).AtTag(Index);
+  return ESWFError(what, kind).AtTag(Index, Where());
 }
 
 TSWFStreamReader TSWfTag::BodyReader() const
