@@ -51,19 +51,11 @@ std::string OemToUtf8(std::string_view line)
   return text;
 }
 
-const ESWFError* OursOrNull(const std::exception& error)
-{
-  return dynamic_cast<const ESWFError*>(&error);
-}
-
 } // namespace
 
 std::string AboutFile(const std::string& fileName, const std::exception& error)
 {
-  const ESWFError* ours = OursOrNull(error);
-  if (ours && ours->FileName() == fileName)
-    return MessageOf(error);
-  return fileName + ": " + MessageOf(error);
+  return FileFailure(fileName, error).what();
 }
 
 TSWFParser LoadMovie(const std::string& fileName)
@@ -119,20 +111,21 @@ bool SameFile(const std::string& a, const std::string& b)
 
 std::string AboutTag(const TSWfTag& tag, const std::exception& error)
 {
-  const ESWFError* ours = OursOrNull(error);
-  if (ours && ours->TagIndex() == tag.Index)
-    return MessageOf(error);
-  return tag.Where() + ": " + MessageOf(error);
+  return TagFailure(tag, error).what();
 }
 
 ESWFError FileFailure(const std::string& fileName, const std::exception& error)
 {
-  return ESWFError(AboutFile(fileName, error), KindOf(error)).InFile(fileName);
+  ESWFError failure = ErrorOf(error);
+  failure.FromFile(fileName);
+  return failure;
 }
 
 ESWFError TagFailure(const TSWfTag& tag, const std::exception& error)
 {
-  return ESWFError(AboutTag(tag, error), KindOf(error)).AtTag(tag.Index);
+  ESWFError failure = ErrorOf(error);
+  failure.AtTag(tag.Index, tag.Where());
+  return failure;
 }
 
 std::string PublishedTagJson(uint16_t tagCode)

@@ -45,13 +45,15 @@ const TSWfTag& PictureTagAt(const TSWFParser& movie, const TTagChoice& choice);
 // Whether both names lead to one existing file (one device and inode),
 // however they are spelt.
 bool SameFile(const std::string& a, const std::string& b);
-// The error's message, led by the file's name unless it names it already.
-std::string AboutFile(const std::string& fileName, const std::exception& error);
-// The error's message, led by the tag's place unless it names it already.
-std::string AboutTag(const TSWfTag& tag, const std::exception& error);
-// The error again, with its kind, as one about the file or the tag.
+// The error again, its kind and context kept, as one from the file
+// (ESWFError::FromFile) or about the tag (ESWFError::AtTag): its text led by
+// the file's name or the tag's place unless it is about a file or a tag
+// already.
 ESWFError FileFailure(const std::string& fileName, const std::exception& error);
 ESWFError TagFailure(const TSWfTag& tag, const std::exception& error);
+// Their texts.
+std::string AboutFile(const std::string& fileName, const std::exception& error);
+std::string AboutTag(const TSWfTag& tag, const std::exception& error);
 // The tag's name in the published SWF format as a JSON string; null for a
 // code that the format does not define.
 std::string PublishedTagJson(uint16_t tagCode);

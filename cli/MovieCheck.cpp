@@ -25,12 +25,6 @@ size_t Rank(std::string_view check)
   return static_cast<size_t>(std::find(std::begin(Checks), std::end(Checks), check) - std::begin(Checks));
 }
 
-// The message without the place it begins with, which the finding names.
-std::string WithoutPlace(const std::string& message, const std::string& place)
-{
-  return message.starts_with(place + ": ") ? message.substr(place.size() + 2) : message;
-}
-
 // The records in sequence: what each defines and places, and what is wrong.
 class TMovieChecker {
 public:
@@ -44,7 +38,7 @@ public:
     for (const TPictureSurvey& picture : SurveyPictures(FMovie))
       if (!picture.Draws) {
         const std::string place = FMovie.Tags()[static_cast<size_t>(picture.Index)].Where();
-        Add("picture", picture.Index, place + " does not draw: " + WithoutPlace(picture.Error, place));
+        Add("picture", picture.Index, place + " does not draw: " + picture.Error->TextWithoutTag());
       }
     for (const TSWfTag& tag : FMovie.Tags())
       CheckRecord(tag);
@@ -138,7 +132,7 @@ private:
     try {
       placement = DecodePlaceObject2(record);
     } catch (const std::exception& error) {
-      Add("placeobject2", tagIndex, place + ": " + WithoutPlace(MessageOf(error), record.Where()));
+      Add("placeobject2", tagIndex, place + ": " + ErrorOf(error).TextWithoutTag());
       return;
     }
     if (placement.HasFlag(TSWFTagPlaceObject2::FlagHasCharacter))
@@ -164,7 +158,7 @@ private:
     } catch (const ESWFReadError& error) {
       Add("record-cut-off", sprite.Index,
           Format("%s: record %d inside the sprite is cut off (%s)", sprite.Where().c_str(), record,
-                 WithoutPlace(error.what(), sprite.Where()).c_str()));
+                 error.TextWithoutTag().c_str()));
     }
   }
 

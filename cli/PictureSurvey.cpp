@@ -23,7 +23,7 @@ TPictureSurvey Survey(const TSWfTag& tag, TPictureTagKind kind, const TSWFParser
     DrawPicture(tag, movie);
     picture.Draws = true;
   } catch (const std::exception& error) {
-    picture.Error = MessageOf(error);
+    picture.Error = ErrorOf(error);
   }
   return picture;
 }
@@ -59,6 +59,6 @@ std::string PictureSurveyJson(const TPictureSurvey& picture)
       .AddBool("alpha", picture.Alpha)
       .AddBool("draws", picture.Draws);
   if (!picture.Draws)
-    json.AddString("error", picture.Error);
+    json.AddString("error", picture.Error->what());
   return json.Text();
 }

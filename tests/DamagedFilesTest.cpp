@@ -11,9 +11,7 @@
 #include "movie/PictureTags.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFParser.h"
-#include "pictures/BMPReader.h"
-#include "pictures/GIFImage.h"
-#include "pictures/JPEGImage.h"
+#include "pictures/PictureFiles.h"
 #include "PictureTestSupport.h"
 #include "TestSupport.h"
 #include "text/TagDescription.h"
@@ -21,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -71,14 +70,14 @@ std::string FaultsOfMovie(const std::string& fileName)
   return faults;
 }
 
-template <class TImage>
+// A picture file as every picture file is read: by its extension, once,
+// through its reader's two steps.
 std::string FaultsOfPicture(const std::string& fileName)
 {
   return FaultOf([&] {
-    TImage image;
-    image.LoadFromFile(fileName);
-    TBitmap bitmap;
-    image.AssignTo(bitmap);
+    const TPictureFileRead read = ReadPictureFile(fileName);
+    if (read.Error)
+      std::rethrow_exception(read.Error);
   });
 }
 
@@ -88,12 +87,8 @@ std::string FaultsOf(const fs::path& file)
   const auto startsWith = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
   if (startsWith("movie-"))
     return FaultsOfMovie(file.string());
-  if (startsWith("bmp-"))
-    return FaultOf([&] { LoadBMPFile(file.string()); });
-  if (startsWith("gif-"))
-    return FaultsOfPicture<TGIFImage>(file.string());
-  if (startsWith("jpeg-"))
-    return FaultsOfPicture<TJPEGImage>(file.string());
+  if (startsWith("bmp-") || startsWith("gif-") || startsWith("jpeg-"))
+    return FaultsOfPicture(file.string());
   return "no reader for this name: it must begin with movie-, bmp-, gif- or jpeg-";
 }
 

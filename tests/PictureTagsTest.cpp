@@ -160,7 +160,7 @@ TEST(PictureTags, Format5KeepsStoredColoursForTheWindowAndStraightensForFiles)
 
 TAlphaBitmap PNGFile(const std::string& name)
 {
-  return DecodePNG(ReadFile(TestData(name)), name);
+  return DecodePNG(ReadFile(TestData(name)));
 }
 
 TEST(HaxeMovie, PicturesAreThePicturesItWasMadeFrom)

@@ -43,8 +43,8 @@ void TSWFStreamReader::Require(int64_t count) const
 
 void TSWFStreamReader::Fail(const std::string& what) const
 {
-  ESWFReadError error(FContext + ": " + what);
-  error.AtTag(FTagIndex);
+  ESWFReadError error(what);
+  error.InBlock(FTagIndex, FContext);
   throw error;
 }
 

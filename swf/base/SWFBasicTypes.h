@@ -64,8 +64,9 @@ struct TSWFCXForm {
 // Remaining leave them alone.
 class TSWFStreamReader {
 public:
-  // context names the block in error messages, e.g. "tag 5 (tagPlaceObject2)";
-  // tagIndex is that tag's index, which the errors carry (-1: no tag).
+  // context names the block in error messages: the place of the tag whose
+  // body it is, e.g. "tag 5 (tagPlaceObject2)", with tagIndex that tag's
+  // index; otherwise (tagIndex -1) the part of the data, e.g. "pixel data".
   TSWFStreamReader(const uint8_t* buffer, int64_t size, std::string context = "data",
                    int32_t tagIndex = -1);
   explicit TSWFStreamReader(std::span<const uint8_t> block, std::string context = "data",
@@ -110,7 +111,7 @@ public:
 private:
   // Raises unless count bytes lie at Position inside the block.
   void Require(int64_t count) const;
-  // Raises ESWFReadError: the context, then what.
+  // Raises ESWFReadError saying what, with the context attached.
   [[noreturn]] void Fail(const std::string& what) const;
 
   const uint8_t* FBuffer;

@@ -299,7 +299,7 @@ std::vector<uint8_t> JPEGData(const TBitmap& bitmap)
 std::vector<uint8_t> WindowJPEG2Body(const TSWfTag& tag, const TBitmap& bitmap)
 {
   TJPEGFamilyBody fields = ParseJPEGFamilyBody(tag);
-  if (FormatOfImageData(fields.ImageData) == TImageDataFormat::JPEG)
+  if (KindOfImageData(fields.ImageData) == TImageKind::JPEG)
     JPEGStreamOf(fields.ImageData);  // raises for data without a JPEG image
   RequirePixels(bitmap.Width(), bitmap.Height());
   // The end and start markers that players have always accepted in front of
@@ -340,22 +340,12 @@ std::vector<uint8_t> JPEG3PictureBody(const TSWfTag& tag, const TAlphaBitmap& pi
                    AlphaPlane(picture, withAlpha));
 }
 
-// Runs step; a failure of the codec names the data.
-template <typename Step>
-void NamingTheData(const std::string& name, Step step)
-{
-  try {
-    step();
-  } catch (const ESWFError& error) {
-    throw ESWFError(name + ": " + error.what(), error.Kind());
-  }
-}
-
-// The JPEG data, once they have been decoded whole.
+// The JPEG data, once they have been decoded whole. Their reader's errors
+// come from the data of that name.
 TJPEGImage CheckedJPEG(std::span<const uint8_t> bytes, const std::string& name)
 {
   TJPEGImage jpeg;
-  NamingTheData(name, [&] { jpeg.LoadFromBytes(std::vector<uint8_t>(bytes.begin(), bytes.end())); });
+  FromFile(name, [&] { jpeg.LoadFromBytes(std::vector<uint8_t>(bytes.begin(), bytes.end())); });
   const char* refused = jpeg.IsProgressive()       ? "is a progressive JPEG"
                         : jpeg.IsArithmeticCoded() ? "is an arithmetic-coded JPEG"
                                                    : nullptr;
@@ -363,9 +353,10 @@ TJPEGImage CheckedJPEG(std::span<const uint8_t> bytes, const std::string& name)
     throw ESWFError(Format("%s %s, which many players cannot show: store it re-encoded, or save it "
                            "as a baseline JPEG first",
                            name.c_str(), refused),
-                    TSWFErrorKind::Unsupported);
+                    TSWFErrorKind::Unsupported)
+        .InFile(name);
   TBitmap decoded;
-  NamingTheData(name, [&] { jpeg.AssignTo(decoded); });
+  FromFile(name, [&] { jpeg.AssignTo(decoded); });
   return jpeg;
 }
 

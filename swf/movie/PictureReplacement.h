@@ -67,5 +67,6 @@ void ReplacePicture(TSWFParser& movie, size_t index, const TAlphaBitmap& picture
 // DefineBitsJPEG2 or DefineBitsJPEG3 record (the latter with an alpha plane
 // all 255), once they have been found to decode. Progressive and
 // arithmetic-coded data are refused: many players cannot show them. name
-// names the data in messages.
+// is the file the data were read from: the JPEG reader's errors come from
+// it, and a refusal names it.
 void StoreJPEG(TSWFParser& movie, size_t index, std::span<const uint8_t> jpeg, const std::string& name);

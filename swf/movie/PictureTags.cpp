@@ -120,32 +120,32 @@ auto WithDefineBitsData(const TSWfTag& tag, const TSWFParser& movie, std::span<c
   }
   try {
     return step(image);
-  } catch (const ESWFError& error) {
-    throw ESWFError(std::string(error.what()) +
-                        " (no JPEGTables record before this tag gives the encoding tables it needs)",
-                    error.Kind());
+  } catch (ESWFError& error) {
+    error.WithNote("no JPEGTables record before this tag gives the encoding tables it needs");
+    throw;
   }
 }
 
-TPictureFormat PictureFormatOf(TImageDataFormat format)
+TPictureFormat PictureFormatOf(TImageKind kind)
 {
-  switch (format) {
-  case TImageDataFormat::PNG: return TPictureFormat::PNG;
-  case TImageDataFormat::GIF: return TPictureFormat::GIF;
-  case TImageDataFormat::JPEG: break;
+  switch (kind) {
+  case TImageKind::PNG: return TPictureFormat::PNG;
+  case TImageKind::GIF: return TPictureFormat::GIF;
+  case TImageKind::JPEG:
+  case TImageKind::BMP: break;  // movies hold no BMP data: KindOfImageData never says so
   }
   return TPictureFormat::JPEG;
 }
 
-TPictureHeader ImageDataHeader(TPictureTagKind kind, uint16_t id, const TImageDataHeader& data)
+TPictureHeader ImageDataHeader(TPictureTagKind kind, uint16_t id, const TImageHeader& data)
 {
-  return {kind, PictureFormatOf(data.Format), id, data.Width, data.Height, data.HasAlpha};
+  return {kind, PictureFormatOf(data.Kind), id, data.Width, data.Height, data.HasAlpha};
 }
 
 TPictureHeader JPEGFamilyHeader(const TSWfTag& tag, const TSWFParser& movie, TPictureTagKind kind)
 {
   const TJPEGFamilyBody body = ParseJPEGFamilyBody(tag);
-  const auto readHeader = [&](std::span<const uint8_t> data) { return ReadImageDataHeader(data, tag.Where()); };
+  const auto readHeader = [](std::span<const uint8_t> data) { return ReadImageDataHeader(data); };
   if (kind == TPictureTagKind::DefineBits)
     return ImageDataHeader(kind, body.CharacterID, WithDefineBitsData(tag, movie, body.ImageData, readHeader));
   TPictureHeader header = ImageDataHeader(kind, body.CharacterID, readHeader(body.ImageData));
@@ -171,20 +171,20 @@ void ApplyAlphaPlane(TAlphaBitmap& picture, std::span<const uint8_t> stream)
 TAlphaBitmap DrawJPEGFamily(const TSWfTag& tag, const TSWFParser& movie, TPictureTagKind kind)
 {
   const TJPEGFamilyBody body = ParseJPEGFamilyBody(tag);
-  const auto decode = [&](std::span<const uint8_t> data) { return DecodeImageData(data, tag.Where()); };
+  const auto decode = [](std::span<const uint8_t> data) { return DecodeImageData(data); };
   switch (kind) {
   case TPictureTagKind::DefineBits:
     return WithDefineBitsData(tag, movie, body.ImageData, decode);
   case TPictureTagKind::DefineBitsJPEG2:
     // PNG and GIF data have always been named in the window too.
-    if (FormatOfImageData(body.ImageData) != TImageDataFormat::JPEG)
+    if (KindOfImageData(body.ImageData) != TImageKind::JPEG)
       return NamingTheTag(tag, [&] { return decode(body.ImageData); });
     return decode(body.ImageData);
   default:
     break;
   }
   TAlphaBitmap picture = decode(body.ImageData);
-  if (FormatOfImageData(body.ImageData) == TImageDataFormat::JPEG && !body.AlphaData.empty())
+  if (KindOfImageData(body.ImageData) == TImageKind::JPEG && !body.AlphaData.empty())
     ApplyAlphaPlane(picture, body.AlphaData);
   return picture;
 }

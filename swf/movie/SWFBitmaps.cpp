@@ -66,21 +66,7 @@ std::unique_ptr<const TSWFAbstractBitmapTag> BitmapTagAt(const TSWFParser& movie
 
 std::unique_ptr<TBitmap> LoadBitmapFromFile(const std::string& fileName)
 {
-  TPictureFileRead read = ReadPictureFile(fileName);
-  switch (read.Status) {
-  case TPictureFileStatus::Read:
-    // The window takes the colours as they are; alpha is dropped.
-    return std::make_unique<TBitmap>(read.Picture.TakeColors());
-  case TPictureFileStatus::UnknownType:
-    return std::make_unique<TBitmap>();
-  case TPictureFileStatus::Unreadable:
-    // A JPEG or GIF file that does not load is no picture, without a word,
-    // as it has always been; bitmap and PNG files say why.
-    if (read.Extension != ".bmp" && read.Extension != ".png")
-      return nullptr;
-    break;
-  case TPictureFileStatus::Undecodable:
-    break;
-  }
-  std::rethrow_exception(read.Error);
+  std::optional<TAlphaBitmap> picture = ReadNewPicture(fileName, TNoPicture::Quiet);
+  // The window takes the colours as they are; alpha is dropped.
+  return picture ? std::make_unique<TBitmap>(picture->TakeColors()) : nullptr;
 }

@@ -73,9 +73,10 @@ std::unique_ptr<TSWFAbstractBitmapTag> BitmapTagAt(TSWFParser& movie, size_t ind
 // The same for drawing alone.
 std::unique_ptr<const TSWFAbstractBitmapTag> BitmapTagAt(const TSWFParser& movie, size_t index);
 
-// Reads a picture file into a new bitmap, by the file name's extension:
-// .jpg/.jpeg and .gif files that cannot be loaded give no bitmap (nullptr)
-// and no message; .bmp and .png files that cannot be read raise; any other
-// extension gives an empty 0 x 0 bitmap. Alpha is dropped: the bitmap has
-// the picture's colours as the file stores them.
+// Reads a picture file into a new bitmap, by the file name's extension, as
+// ReadNewPicture with TNoPicture::Quiet: .jpg/.jpeg and .gif files that
+// cannot be loaded give no bitmap (nullptr) and no message; .bmp and .png
+// files that cannot be read raise; any other extension gives an empty 0 x 0
+// bitmap. Alpha is dropped: the bitmap has the picture's colours as the
+// file stores them.
 std::unique_ptr<TBitmap> LoadBitmapFromFile(const std::string& fileName);

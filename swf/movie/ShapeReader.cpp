@@ -61,9 +61,8 @@ private:
 
 void TShapeBodyReader::Fail(size_t offset, const std::string& what) const
 {
-  ESWFError error(Format("%s: %s at offset %zu", FIn.Context().c_str(), what.c_str(), offset),
-                  TSWFErrorKind::Damaged);
-  error.AtTag(FTagIndex);
+  ESWFError error(Format("%s at offset %zu", what.c_str(), offset), TSWFErrorKind::Damaged);
+  error.InBlock(FTagIndex, FIn.Context());
   throw error;
 }
 

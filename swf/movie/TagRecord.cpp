@@ -59,7 +59,7 @@ std::string TSWfTag::Where() const
 
 ESWFError TSWfTag::TagError(const std::string& what, TSWFErrorKind kind) const
 {
-  return ESWFError(Where() + ": " + what, kind).AtTag(Index);
+  return ESWFError(what, kind).AtTag(Index, Where());
 }
 
 TSWFStreamReader TSWfTag::BodyReader() const
