@@ -29,10 +29,7 @@ int RunCheck(const TCommandLine& line, TCliContext& context);
 // Shared by the commands.
 TSWFParser LoadMovie(const std::string& fileName);
 // The tag at index; an index beyond the movie is a usage error.
-TSWfTag& TagAt(const TSWFParser& movie, size_t index);
-// The character id a body begins with, as in every tag that defines a
-// character and in FreeCharacter; none for a body too short to hold one.
-std::optional<uint16_t> LeadingCharacterId(const TSWfTag& tag);
+const TSWfTag& TagAt(const TSWFParser& movie, size_t index);
 // The tags that may be chosen by character id, and their name in messages.
 struct TCharacterTags {
   bool (*Defines)(const TSWfTag& tag);
@@ -40,11 +37,11 @@ struct TCharacterTags {
 };
 // The tag the choice names: by index, or the one tag of the kind given that
 // defines the character. No such tag, or more than one, is a usage error.
-TSWfTag& ChosenTag(const TSWFParser& movie, const TTagChoice& choice, const TCharacterTags& kind);
+const TSWfTag& ChosenTag(const TSWFParser& movie, const TTagChoice& choice, const TCharacterTags& kind);
 // Picture tags, for choosing by character id.
 extern const TCharacterTags PictureTags;
 // The picture tag the choice names; a tag of another kind raises.
-TSWfTag& PictureTagAt(const TSWFParser& movie, const TTagChoice& choice);
+const TSWfTag& PictureTagAt(const TSWFParser& movie, const TTagChoice& choice);
 // Whether both names lead to one existing file (one device and inode),
 // however they are spelt.
 bool SameFile(const std::string& a, const std::string& b);
@@ -65,4 +62,4 @@ std::string PublishedTagJson(uint16_t tagCode);
 void PrintPictureLines(const TSWFParser& movie, std::ostream& out);
 // For a picture tag, a JSON object with its kind, format, character id,
 // size and alpha, or its kind and the problem; for any other tag nothing.
-std::optional<std::string> PictureJson(TSWfTag& tag, const TSWFParser& movie);
+std::optional<std::string> PictureJson(const TSWfTag& tag, const TSWFParser& movie);

@@ -7,7 +7,7 @@
 
 namespace {
 
-TPictureSurvey Survey(TSWfTag& tag, TPictureTagKind kind, const TSWFParser& movie)
+TPictureSurvey Survey(const TSWfTag& tag, TPictureTagKind kind, const TSWFParser& movie)
 {
   TPictureSurvey picture;
   picture.Index = tag.Index;
@@ -38,9 +38,9 @@ std::string SizeJson(int size)
 std::vector<TPictureSurvey> SurveyPictures(const TSWFParser& movie)
 {
   std::vector<TPictureSurvey> pictures;
-  for (TSWfTag* tag : movie.Tags())
-    if (const std::optional<TPictureTagKind> kind = PictureTagKindOf(*tag))
-      pictures.push_back(Survey(*tag, *kind, movie));
+  for (const TSWfTag& tag : movie.Tags())
+    if (const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag))
+      pictures.push_back(Survey(tag, *kind, movie));
   return pictures;
 }
 

@@ -19,7 +19,7 @@ struct TReplacement {
   TTagChoice Choice;
   std::string Picture;
   std::string Source;  // where the pair was given, for messages: "LIST line 3"
-  TSWfTag* Tag = nullptr;
+  const TSWfTag* Tag = nullptr;
 };
 
 // Pairs from the arguments after FILE.
@@ -123,7 +123,7 @@ bool HoldsJPEGData(const TSWfTag& tag)
   return kind == TPictureTagKind::DefineBitsJPEG2 || kind == TPictureTagKind::DefineBitsJPEG3;
 }
 
-std::optional<TPictureHeader> HeaderOrNone(TSWfTag& tag, const TSWFParser& movie)
+std::optional<TPictureHeader> HeaderOrNone(const TSWfTag& tag, const TSWFParser& movie)
 {
   try {
     return ReadPictureHeader(tag, movie);
@@ -132,19 +132,20 @@ std::optional<TPictureHeader> HeaderOrNone(TSWfTag& tag, const TSWFParser& movie
   }
 }
 
-void ReplaceOne(const TReplacement& pair, const TSWFParser& movie, const TReplaceSettings& settings,
+void ReplaceOne(const TReplacement& pair, TSWFParser& movie, const TReplaceSettings& settings,
                 TCliContext& context)
 {
-  TSWfTag& tag = *pair.Tag;
+  const auto index = static_cast<size_t>(pair.Tag->Index);
+  const TSWfTag& tag = movie.Tags()[index];
   const std::optional<TPictureHeader> before = HeaderOrNone(tag, movie);
   if (settings.KeepJPEG && IsJPEGFile(pair.Picture) && HoldsJPEGData(tag)) {
-    StoreJPEG(tag, ReadFileBytes(pair.Picture), pair.Picture);
+    StoreJPEG(movie, index, ReadFileBytes(pair.Picture), pair.Picture);
   } else {
     const TAlphaBitmap picture = *ReadNewPicture(pair.Picture, TNoPicture::Explained);
     WarnAboutOptions(context, tag, picture, settings.Options);
-    ReplacePicture(tag, picture, settings.Options);
+    ReplacePicture(movie, index, picture, settings.Options);
   }
-  const std::optional<TPictureHeader> after = HeaderOrNone(tag, movie);
+  const std::optional<TPictureHeader> after = HeaderOrNone(movie.Tags()[index], movie);
   if (before && after && (before->Width != after->Width || before->Height != after->Height))
     Warn(context, tag,
          Format("the new picture is %d x %d pixels, the old one was %d x %d: the movie's shapes were "

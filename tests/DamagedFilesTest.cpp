@@ -14,6 +14,7 @@
 #include "pictures/PictureFiles.h"
 #include "PictureTestSupport.h"
 #include "TestSupport.h"
+#include "text/TagDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -48,17 +49,17 @@ std::string FaultsOfMovie(const std::string& fileName)
 {
   TSWFParser movie;
   std::string faults = FaultOf([&] { movie.LoadFromFile(fileName); });
-  for (const auto& tag : movie.Tags()) {
+  for (const TSWfTag& tag : movie.Tags()) {
     const auto note = [&](const char* step, const std::string& fault) {
       if (!fault.empty())
-        faults += tag->Where() + ", " + step + ": " + fault + "\n";
+        faults += tag.Where() + ", " + step + ": " + fault + "\n";
     };
-    note("describing", FaultOf([&] { tag->GetDescription(); }));
-    if (PictureTagKindOf(*tag)) {
-      note("reading the picture header", FaultOf([&] { ReadPictureHeader(*tag, movie); }));
-      note("drawing the picture", FaultOf([&] { DrawPicture(*tag, movie); }));
+    note("describing", FaultOf([&] { GetDescription(tag); }));
+    if (PictureTagKindOf(tag)) {
+      note("reading the picture header", FaultOf([&] { ReadPictureHeader(tag, movie); }));
+      note("drawing the picture", FaultOf([&] { DrawPicture(tag, movie); }));
     }
-    auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(tag);
+    const auto bitmapTag = BitmapTagAt(movie, static_cast<size_t>(tag.Index));
     if (!bitmapTag)
       continue;
     TBitmap bitmap;

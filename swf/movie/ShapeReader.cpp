@@ -68,7 +68,7 @@ void TShapeBodyReader::Fail(size_t offset, const std::string& what) const
 
 size_t TShapeBodyReader::ReadCount(const char* what, int smallestStyle)
 {
-  const size_t at = static_cast<size_t>(FIn.Position);
+  const size_t at = static_cast<size_t>(FIn.Position());
   size_t count = FIn.ReadByte();
   if (count == 0xFF && ExtendedCounts())
     count = FIn.ReadWord();
@@ -95,9 +95,9 @@ TMatrixField TShapeBodyReader::ReadMatrixField()
 {
   FIn.AlignByte();
   TMatrixField field;
-  field.Place.Offset = static_cast<size_t>(FIn.Position);
+  field.Place.Offset = static_cast<size_t>(FIn.Position());
   field.Matrix = ReadFixedMatrix(FIn);
-  field.Place.Size = static_cast<size_t>(FIn.Position) - field.Place.Offset;
+  field.Place.Size = static_cast<size_t>(FIn.Position()) - field.Place.Offset;
   return field;
 }
 
@@ -132,7 +132,7 @@ TGradient TShapeBodyReader::ReadGradient(uint8_t type)
 TFillStyle TShapeBodyReader::ReadFillStyle()
 {
   TFillStyle fill;
-  const size_t at = static_cast<size_t>(FIn.Position);
+  const size_t at = static_cast<size_t>(FIn.Position());
   fill.Type = FIn.ReadByte();
   if (fill.Type == FillType::Solid) {
     fill.Colour = ReadColour(Rgba());
@@ -190,7 +190,7 @@ TShapeStyles TShapeBodyReader::ReadStyles()
 {
   FIn.AlignByte();
   TShapeStyles styles;
-  styles.Offset = static_cast<size_t>(FIn.Position);
+  styles.Offset = static_cast<size_t>(FIn.Position());
   // The smallest fill style is a gradient with an empty matrix and no
   // colours (3 bytes), the smallest line style a width and an RGB colour
   // (5 bytes).
@@ -274,7 +274,7 @@ TShape TShapeBodyReader::Read()
       FIn.ReadByte();  // stroke flags
     }
     FIn.AlignByte();
-    shape.EndEdgesOffsetAt = static_cast<size_t>(FIn.Position);
+    shape.EndEdgesOffsetAt = static_cast<size_t>(FIn.Position());
     FIn.ReadDWord();
   }
   shape.Styles.push_back(ReadStyles());

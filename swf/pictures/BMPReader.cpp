@@ -105,7 +105,7 @@ private:
 TSWFStreamReader TBMPDecoder::Reader(int64_t offset, const char* part) const
 {
   TSWFStreamReader reader(FFile, part);
-  reader.Position = offset;
+  reader.Seek(offset);
   return reader;
 }
 
@@ -160,11 +160,11 @@ void TBMPDecoder::ReadInfoHeader()
     Fail(Format("unsupported info header size %u", size), TSWFErrorKind::Unsupported);
   // The rest of the longer headers (colour space, profile) does not change
   // the pixels, but must be there.
-  in.Skip(FileHeaderSize + size - in.Position);
+  in.Skip(FileHeaderSize + size - in.Position());
 
   if (HasMasks() && size == 40)
     ReadMasks(in, FCompression == BI_ALPHABITFIELDS ? 4 : 3);
-  FHeaderEnd = in.Position;
+  FHeaderEnd = in.Position();
   if (!HasMasks()) {
     // Windows ignores the mask fields unless the compression asks for them.
     FMasks = FBitCount == 16 ? std::array<uint32_t, 4>{0x7C00, 0x03E0, 0x001F, 0}

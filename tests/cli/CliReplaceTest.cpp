@@ -26,13 +26,13 @@ namespace {
 TAlphaBitmap PictureOf(const std::string& movieFile, size_t index)
 {
   const TSWFParser movie = LoadedMovie(movieFile);
-  return DrawPicture(*movie.Tags()[index], movie);
+  return DrawPicture(movie.Tags()[index], movie);
 }
 
 Bytes BodyOf(const std::string& movieFile, size_t index)
 {
   const TSWFParser movie = LoadedMovie(movieFile);
-  const auto data = movie.Tags()[index]->Data();
+  const auto data = movie.Tags()[index].Data();
   return Bytes(data.begin(), data.end());
 }
 
@@ -148,9 +148,8 @@ TEST(CliReplaceOptions, WithoutOptionsTheTagGetsWhatTheWindowGives)
       ASSERT_EQ(run.Status, 0) << run.Err;
 
       TSWFParser window = LoadedMovie(Data("lossless-4colours.swf"));
-      dynamic_cast<TSWFAbstractBitmapTag&>(*window.Tags()[index])
-          .ReplaceFromBitmap(*LoadBitmapFromFile(Data(picture)));
-      const auto expected = window.Tags()[index]->Data();
+      BitmapTagAt(window, index)->ReplaceFromBitmap(*LoadBitmapFromFile(Data(picture)));
+      const auto expected = window.Tags()[index].Data();
       EXPECT_EQ(BodyOf(movie, index), Bytes(expected.begin(), expected.end())) << picture << " tag " << index;
     }
   }
