@@ -20,25 +20,26 @@ constexpr int PicturesPerKind = 100;
 constexpr int Width = 320;
 constexpr int Height = 240;
 
-std::unique_ptr<TSWfTag> PictureTag(uint16_t code, uint16_t character, uint32_t seed)
-{
-  std::unique_ptr<TSWfTag> tag = TSWFParser::CreateTag(code);
-  const uint8_t placeholder[] = {uint8_t(character), uint8_t(character >> 8), 3, 1, 0, 1, 0, 0,
-                                 0xFF, 0xD8, 0xFF};
-  tag->CopyData(sizeof placeholder, 0, placeholder);
-  dynamic_cast<TSWFAbstractBitmapTag&>(*tag).ReplaceFromBitmap(PhotoLikePicture(Width, Height, seed));
-  return tag;
-}
-
-// The movie, written once per process: lossless and JPEG tags by turns.
+// The movie, written once per process: lossless and JPEG tags by turns,
+// character 1 and up, each given a photo as the window gives it.
 const std::string& PictureMovie()
 {
   static const std::string path = [] {
     const std::string name = BenchFile("quorvin-bench-pictures.swf");
+    Bytes placeholders;
+    for (int i = 0; i < 2 * PicturesPerKind; ++i) {
+      const auto character = static_cast<uint16_t>(i + 1);
+      const Bytes body = {uint8_t(character), uint8_t(character >> 8), 3, 1, 0, 1, 0, 0, 0xFF, 0xD8, 0xFF};
+      placeholders = std::move(placeholders) +
+                     Record(i % 2 == 0 ? TagCode::DefineBitsLossless : TagCode::DefineBitsJPEG2, body);
+    }
+    TSWFParser movie;
+    movie.LoadFromBytes(Movie(placeholders));
     TMemoryStream records;
-    for (int i = 0; i < PicturesPerKind; ++i) {
-      PictureTag(TSWFTagDefineBitsLossless::Code, uint16_t(2 * i + 1), 2 * i + 1)->SaveToStream(records);
-      PictureTag(TSWFTagDefineBitsJPEG2::Code, uint16_t(2 * i + 2), 2 * i + 2)->SaveToStream(records);
+    for (const TSWfTag& tag : movie.Tags()) {
+      const auto index = static_cast<size_t>(tag.Index);
+      BitmapTagAt(movie, index)->ReplaceFromBitmap(PhotoLikePicture(Width, Height, static_cast<uint32_t>(index + 1)));
+      movie.Tags()[index].SaveToStream(records);
     }
     WriteMovieFile(name, records.Bytes());
     return name;
@@ -46,12 +47,12 @@ const std::string& PictureMovie()
   return path;
 }
 
-std::vector<TSWFAbstractBitmapTag*> PictureTags(const TSWFParser& movie)
+std::vector<std::unique_ptr<TSWFAbstractBitmapTag>> PictureTags(TSWFParser& movie)
 {
-  std::vector<TSWFAbstractBitmapTag*> tags;
-  for (const auto& tag : movie.Tags())
-    if (auto* picture = dynamic_cast<TSWFAbstractBitmapTag*>(tag))
-      tags.push_back(picture);
+  std::vector<std::unique_ptr<TSWFAbstractBitmapTag>> tags;
+  for (size_t i = 0; i < movie.Tags().size(); ++i)
+    if (auto picture = BitmapTagAt(movie, i))
+      tags.push_back(std::move(picture));
   return tags;
 }
 
@@ -61,7 +62,7 @@ void BM_DrawAll(benchmark::State& state)
   movie.LoadFromFile(PictureMovie());
   const auto tags = PictureTags(movie);
   for (auto _ : state)
-    for (TSWFAbstractBitmapTag* tag : tags) {
+    for (const auto& tag : tags) {
       TBitmap bitmap;
       tag->DrawToBitmap(bitmap);
       benchmark::DoNotOptimize(bitmap.ScanLine(0));
@@ -78,7 +79,7 @@ void BM_DrawAndEncodeAll(benchmark::State& state)
   size_t written = 0;
   for (auto _ : state) {
     written = 0;
-    for (TSWFAbstractBitmapTag* tag : tags) {
+    for (const auto& tag : tags) {
       TBitmap bitmap;
       tag->DrawToBitmap(bitmap);
       TMemoryStream out;

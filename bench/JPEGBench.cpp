@@ -109,16 +109,13 @@ void BM_EncodeLibjpegAlone(benchmark::State& state)
   SetPixelsProcessed(state, 4096);
 }
 
-std::unique_ptr<TSWFTagDefineBitsJPEG2> JPEGTag(std::vector<uint8_t> jpegData)
+std::unique_ptr<TPictureRecord> JPEGTag(std::vector<uint8_t> jpegData)
 {
   static constexpr uint8_t Head[] = {0x01, 0x00, 0xFF, 0xD9, 0xFF, 0xD8};
   std::vector<uint8_t> body(std::begin(Head), std::end(Head));
   body.reserve(sizeof Head + jpegData.size());
   body.insert(body.end(), jpegData.begin(), jpegData.end());
-  auto tag = std::make_unique<TSWFTagDefineBitsJPEG2>();
-  tag->TagCode = 21;
-  tag->SetBody(body);
-  return tag;
+  return std::make_unique<TPictureRecord>(TagCode::DefineBitsJPEG2, body);
 }
 
 void BM_DrawJPEGTag(benchmark::State& state)
@@ -126,7 +123,7 @@ void BM_DrawJPEGTag(benchmark::State& state)
   auto tag = JPEGTag(Stream4096());
   for (auto _ : state) {
     TBitmap bitmap;
-    tag->DrawToBitmap(bitmap);
+    (*tag)->DrawToBitmap(bitmap);
     benchmark::DoNotOptimize(bitmap.ScanLine(0));
   }
   SetPixelsProcessed(state, 4096);
@@ -137,9 +134,9 @@ void BM_ReplaceJPEGTag(benchmark::State& state)
   const TBitmap& photo = Photo(2048);
   auto tag = JPEGTag(Stream4096());
   for (auto _ : state)
-    tag->ReplaceFromBitmap(photo);
+    (*tag)->ReplaceFromBitmap(photo);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 2048 * 2048);
-  state.counters["body MB"] = static_cast<double>(tag->BodyLength()) / (1 << 20);
+  state.counters["body MB"] = static_cast<double>(tag->Tag().BodyLength()) / (1 << 20);
 }
 
 BENCHMARK(BM_DecodeTJPEGImage)->Unit(benchmark::kMillisecond)->MinTime(3);

@@ -3,9 +3,12 @@
 // reducing the same picture, and zlib alone inflating or deflating the same
 // stream.
 #include "base/ZLib.h"
+#include "movie/PictureBodies.h"
 #include "movie/PictureReplacement.h"
+#include "movie/PictureTags.h"
 #include "movie/SWFBitmaps.h"
 #include "PhotoLikePicture.h"
+#include "PictureTestSupport.h"
 #include "pictures/ColorQuantizer.h"
 
 #include <benchmark/benchmark.h>
@@ -40,17 +43,18 @@ const std::string& Photo2048File()
   return path;
 }
 
-std::unique_ptr<TSWFTagDefineBitsLossless> LosslessTag(const TBitmap& picture)
+// A 1 x 1 format 3 body to give new pictures.
+const Bytes Placeholder = {1, 0, 3, 1, 0, 1, 0, 0};
+
+std::unique_ptr<TPictureRecord> LosslessTag(const TBitmap& picture)
 {
-  auto tag = std::make_unique<TSWFTagDefineBitsLossless>();
-  const uint8_t placeholder[] = {1, 0, 3, 1, 0, 1, 0, 0};
-  tag->CopyData(sizeof placeholder, 0, placeholder);
-  tag->ReplaceFromBitmap(picture);
+  auto tag = std::make_unique<TPictureRecord>(TagCode::DefineBitsLossless, Placeholder);
+  (*tag)->ReplaceFromBitmap(picture);
   return tag;
 }
 
 // A 4096 x 4096 format 3 tag of a photo, made once.
-TSWFTagDefineBitsLossless& Tag4096()
+TPictureRecord& Tag4096()
 {
   static const auto tag = LosslessTag(PhotoLikePicture(4096, 4096));
   return *tag;
@@ -58,7 +62,7 @@ TSWFTagDefineBitsLossless& Tag4096()
 
 // A 4096 x 4096 format 5 DefineBitsLossless2 tag of a photo with an alpha
 // ramp, premultiplied as movies store it, made once.
-TSWFTagDefineBitsLossless2& Format5Tag4096()
+TPictureRecord& Format5Tag4096()
 {
   static const auto tag = [] {
     constexpr int Side = 4096;
@@ -74,23 +78,17 @@ TSWFTagDefineBitsLossless2& Format5Tag4096()
           out[1 + i] = Premultiply(in[i], alpha);
       }
     }
-    TMemoryStream body;
-    body.WriteWord(1);
-    body.WriteByte(5);
-    body.WriteWord(Side);
-    body.WriteWord(Side);
-    body.Write(ZCompress(pixels));
-    auto made = std::make_unique<TSWFTagDefineBitsLossless2>();
-    made->SetDataFromStream(body);
-    return made;
+    const std::vector<uint8_t> stream = ZCompress(pixels);
+    return std::make_unique<TPictureRecord>(
+        TagCode::DefineBitsLossless2, EncodeLosslessBody({1, TrueColourFormat, Side, Side, 0, stream}));
   }();
   return *tag;
 }
 
-size_t RequiredSize(TSWFTagDefineBitsLossless& tag)
+size_t RequiredSize(const TPictureRecord& tag)
 {
-  tag.Parse();
-  return (tag.BitmapColorTableSize + 1) * 3 + size_t{tag.BitmapHeight} * ((tag.BitmapWidth + 3u) & ~3u);
+  const TLosslessBody body = ParseLosslessBody(tag.Tag());
+  return (body.ColorTableSize + 1u) * 3 + size_t{body.Height} * ((body.Width + 3u) & ~3u);
 }
 
 void BM_QuantizeTo256(benchmark::State& state)
@@ -127,11 +125,11 @@ void BM_ImageMagickReadOnly(benchmark::State& state)
 }
 
 // The window's drawing: the stored colours.
-void Draw(benchmark::State& state, TSWFTagDefineBitsLossless& tag)
+void Draw(benchmark::State& state, const TPictureRecord& tag)
 {
   for (auto _ : state) {
     TBitmap bitmap;
-    tag.DrawToBitmap(bitmap);
+    tag->DrawToBitmap(bitmap);
     benchmark::DoNotOptimize(bitmap.ScanLine(0));
   }
   state.SetItemsProcessed(state.iterations() * 4096 * 4096);
@@ -159,8 +157,8 @@ void Uncompress(benchmark::State& state, std::span<const uint8_t> stream, size_t
 // The same stream as BM_DrawLossless4096, into the size the picture needs.
 void BM_ZLibUncompress4096(benchmark::State& state)
 {
-  TSWFTagDefineBitsLossless& tag = Tag4096();
-  Uncompress(state, tag.ZLibBitmapData, RequiredSize(tag));
+  const TPictureRecord& tag = Tag4096();
+  Uncompress(state, ParseLosslessBody(tag.Tag()).ZLibData, RequiredSize(tag));
 }
 
 void BM_DrawLossless5_4096(benchmark::State& state)
@@ -171,9 +169,9 @@ void BM_DrawLossless5_4096(benchmark::State& state)
 // The same with its alpha plane, as export draws it.
 void BM_DrawLossless5WithAlpha4096(benchmark::State& state)
 {
-  TSWFTagDefineBitsLossless2& tag = Format5Tag4096();
+  TPictureRecord& tag = Format5Tag4096();
   for (auto _ : state)
-    benchmark::DoNotOptimize(tag.DrawWithAlpha());
+    benchmark::DoNotOptimize(DrawPicture(tag.Tag(), tag.Movie()));
   state.SetItemsProcessed(state.iterations() * 4096 * 4096);
 }
 
@@ -181,7 +179,7 @@ void BM_DrawLossless5WithAlpha4096(benchmark::State& state)
 // its pixels take.
 void BM_ZLibUncompressFormat5_4096(benchmark::State& state)
 {
-  Uncompress(state, Format5Tag4096().Data().subspan(7), size_t{4096} * 4096 * 4);
+  Uncompress(state, ParseLosslessBody(Format5Tag4096().Tag()).ZLibData, size_t{4096} * 4096 * 4);
 }
 
 void BM_ReplaceLossless2048(benchmark::State& state)
@@ -189,8 +187,8 @@ void BM_ReplaceLossless2048(benchmark::State& state)
   const TBitmap& photo = Photo2048();
   auto tag = LosslessTag(TBitmap(1, 1));
   for (auto _ : state)
-    tag->ReplaceFromBitmap(photo);
-  state.counters["body bytes"] = tag->BodyLength();
+    (*tag)->ReplaceFromBitmap(photo);
+  state.counters["body bytes"] = tag->Tag().BodyLength();
   state.SetItemsProcessed(state.iterations() * 2048 * 2048);
 }
 
@@ -206,8 +204,7 @@ void BM_QuantizeToPalette2048(benchmark::State& state)
 void BM_CompressPixelBlock2048(benchmark::State& state)
 {
   auto tag = LosslessTag(Photo2048());
-  tag->Parse();
-  const std::vector<uint8_t> block = ZDecompress(tag->ZLibBitmapData, size_t{64} << 20).Bytes;
+  const std::vector<uint8_t> block = ZDecompress(ParseLosslessBody(tag->Tag()).ZLibData, size_t{64} << 20).Bytes;
   for (auto _ : state)
     benchmark::DoNotOptimize(ZCompress(block));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * block.size()));
@@ -232,12 +229,11 @@ const TAlphaBitmap& TranslucentPhoto2048()
 void BM_ReplaceTrueColour2048(benchmark::State& state)
 {
   const TAlphaBitmap& picture = TranslucentPhoto2048();
-  TSWFTagDefineBitsLossless2 tag;
-  const uint8_t placeholder[] = {1, 0, 3, 1, 0, 1, 0, 0};
-  tag.CopyData(sizeof placeholder, 0, placeholder);
+  TPictureRecord tag(TagCode::DefineBitsLossless2, Placeholder);
+  const auto index = static_cast<size_t>(tag.Tag().Index);
   for (auto _ : state)
-    ReplacePicture(tag, picture, {.TrueColour = true});
-  state.counters["body bytes"] = static_cast<double>(tag.BodyLength());
+    ReplacePicture(tag.Movie(), index, picture, {.TrueColour = true});
+  state.counters["body bytes"] = static_cast<double>(tag.Tag().BodyLength());
   state.SetBytesProcessed(state.iterations() * int64_t{2048} * 2048 * 4);
 }
 

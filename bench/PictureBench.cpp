@@ -49,7 +49,7 @@ std::vector<uint8_t> RLE8Data()
 void Decode(benchmark::State& state, const std::vector<uint8_t>& file)
 {
   for (auto _ : state) {
-    const TBitmap bitmap = ReadBMP(file, "bench.bmp");
+    const TBitmap bitmap = ReadBMP(file);
     benchmark::DoNotOptimize(bitmap.ScanLine(0));
   }
   state.SetItemsProcessed(state.iterations() * int64_t{Side} * Side);

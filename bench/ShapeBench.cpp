@@ -18,12 +18,12 @@ const Bytes& ShapeMovie()
   static const Bytes movie = [] {
     TSWFParser fixture = LoadedMovie(TestData("shapes.swf"));
     Bytes pictures, shapes;
-    for (const TSWfTag* tag : fixture.Tags()) {
-      const Bytes body(tag->Data().begin(), tag->Data().end());
-      if (ShapeTagOf(tag->TagCode))
-        shapes = shapes + Record(tag->TagCode, body, true);
-      else if (tag->TagCode == 20 || tag->TagCode == 36)
-        pictures = pictures + Record(tag->TagCode, body, true);
+    for (const TSWfTag& tag : fixture.Tags()) {
+      const Bytes body(tag.Data().begin(), tag.Data().end());
+      if (ShapeTagOf(tag.TagCode))
+        shapes = shapes + Record(tag.TagCode, body, true);
+      else if (tag.TagCode == TagCode::DefineBitsLossless || tag.TagCode == TagCode::DefineBitsLossless2)
+        pictures = pictures + Record(tag.TagCode, body, true);
     }
     Bytes records = pictures;
     for (int i = 0; i < 10000; ++i)
@@ -36,8 +36,8 @@ const Bytes& ShapeMovie()
 std::vector<TRecordView> Views(const TSWFParser& movie)
 {
   std::vector<TRecordView> records;
-  for (const TSWfTag* tag : movie.Tags())
-    records.push_back({tag->TagCode, tag->Data()});
+  for (const TSWfTag& tag : movie.Tags())
+    records.push_back({tag.TagCode, tag.Data()});
   return records;
 }
 

@@ -8,6 +8,7 @@
 #include "movie/SWFCompression.h"
 #include "movie/SWFTagCodes.h"
 #include "MovieFacts.h"
+#include "text/TagDescription.h"
 #include "text/TagText.h"
 
 #include <filesystem>
@@ -17,11 +18,9 @@
 
 namespace {
 
-constexpr uint16_t LongFormMark = 63;
-
 const char* HeaderForm(const TSWfTag& tag)
 {
-  return tag.ShortLength() == LongFormMark ? "long" : "short";
+  return tag.Form() == THeaderForm::Long ? "long" : "short";
 }
 
 std::string BodyLengthText(const TSWfTag& tag)
@@ -54,19 +53,11 @@ std::string OemToUtf8(std::string_view line)
   return text;
 }
 
-const ESWFError* OursOrNull(const std::exception& error)
-{
-  return dynamic_cast<const ESWFError*>(&error);
-}
-
 } // namespace
 
 std::string AboutFile(const std::string& fileName, const std::exception& error)
 {
-  const ESWFError* ours = OursOrNull(error);
-  if (ours && ours->FileName() == fileName)
-    return MessageOf(error);
-  return fileName + ": " + MessageOf(error);
+  return FileFailure(fileName, error).what();
 }
 
 TSWFParser LoadMovie(const std::string& fileName)
@@ -80,7 +71,7 @@ TSWFParser LoadMovie(const std::string& fileName)
   return movie;
 }
 
-TSWfTag& TagAt(const TSWFParser& movie, size_t index)
+const TSWfTag& TagAt(const TSWFParser& movie, size_t index)
 {
   const size_t count = movie.Tags().size();
   if (index >= count) {
@@ -89,24 +80,17 @@ TSWfTag& TagAt(const TSWFParser& movie, size_t index)
     throw EUsageError(Format("INDEX is out of range: the movie has %zu tag%s, numbered 0 to %zu",
                              count, count == 1 ? "" : "s", count - 1));
   }
-  return *movie.Tags()[index];
+  return movie.Tags()[index];
 }
 
-std::optional<uint16_t> LeadingCharacterId(const TSWfTag& tag)
-{
-  if (tag.Data().size() < 2)
-    return std::nullopt;
-  return GetLittleEndian16(tag.Data().data());
-}
-
-TSWfTag& ChosenTag(const TSWFParser& movie, const TTagChoice& choice, const TCharacterTags& kind)
+const TSWfTag& ChosenTag(const TSWFParser& movie, const TTagChoice& choice, const TCharacterTags& kind)
 {
   if (!choice.ByCharacter)
     return TagAt(movie, choice.Value);
-  std::vector<TSWfTag*> found;
-  for (TSWfTag* tag : movie.Tags())
-    if (kind.Defines(*tag) && LeadingCharacterId(*tag) == choice.Value)
-      found.push_back(tag);
+  std::vector<const TSWfTag*> found;
+  for (const TSWfTag& tag : movie.Tags())
+    if (kind.Defines(tag) && LeadingCharacterId(tag) == choice.Value)
+      found.push_back(&tag);
   if (found.size() == 1)
     return *found[0];
   if (found.empty())
@@ -140,20 +124,21 @@ std::optional<TFileEditLock> EditLockIfSame(const std::string& source, const std
 
 std::string AboutTag(const TSWfTag& tag, const std::exception& error)
 {
-  const ESWFError* ours = OursOrNull(error);
-  if (ours && ours->TagIndex() == tag.Index)
-    return MessageOf(error);
-  return tag.Where() + ": " + MessageOf(error);
+  return TagFailure(tag, error).what();
 }
 
 ESWFError FileFailure(const std::string& fileName, const std::exception& error)
 {
-  return ESWFError(AboutFile(fileName, error), KindOf(error)).InFile(fileName);
+  ESWFError failure = ErrorOf(error);
+  failure.FromFile(fileName);
+  return failure;
 }
 
 ESWFError TagFailure(const TSWfTag& tag, const std::exception& error)
 {
-  return ESWFError(AboutTag(tag, error), KindOf(error)).AtTag(tag.Index);
+  ESWFError failure = ErrorOf(error);
+  failure.AtTag(tag.Index, tag.Where());
+  return failure;
 }
 
 std::string PublishedTagJson(uint16_t tagCode)
@@ -195,22 +180,22 @@ int RunTags(const TCommandLine& line, TCliContext& context)
   const TSWFParser movie = LoadMovie(line.Positionals()[0]);
   std::ostream& out = context.Out;
   if (!line.Has("--json")) {
-    for (const auto& tag : movie.Tags())
-      out << tag->Index << '\t' << tag->TagCode << '\t' << tag->GetTagName() << '\t'
-          << BodyLengthText(*tag) << '\t' << HeaderForm(*tag) << '\n';
+    for (const TSWfTag& tag : movie.Tags())
+      out << tag.Index << '\t' << tag.TagCode << '\t' << tag.GetTagName() << '\t'
+          << BodyLengthText(tag) << '\t' << HeaderForm(tag) << '\n';
     return 0;
   }
   out << '[';
   const char* separator = "\n";
-  for (const auto& tag : movie.Tags()) {
+  for (const TSWfTag& tag : movie.Tags()) {
     TJsonObject json;
-    json.AddNumber("index", tag->Index)
-        .AddNumber("code", tag->TagCode)
-        .AddString("name", tag->GetTagName())
-        .AddJson("type", PublishedTagJson(tag->TagCode))
-        .AddJson("length", BodyLengthText(*tag))
-        .AddString("header", HeaderForm(*tag));
-    if (const std::optional<std::string> picture = PictureJson(*tag, movie))
+    json.AddNumber("index", tag.Index)
+        .AddNumber("code", tag.TagCode)
+        .AddString("name", tag.GetTagName())
+        .AddJson("type", PublishedTagJson(tag.TagCode))
+        .AddJson("length", BodyLengthText(tag))
+        .AddString("header", HeaderForm(tag));
+    if (const std::optional<std::string> picture = PictureJson(tag, movie))
       json.AddJson("picture", *picture);
     out << separator << "  " << json.Text();
     separator = ",\n";
@@ -229,10 +214,10 @@ int RunDescribe(const TCommandLine& line, TCliContext& context)
   // pictures.
   static const TCharacterTags CharacterTags{[](const TSWfTag& tag) { return DefinesCharacter(tag.TagCode); },
                                             "tag"};
-  TSWfTag& tag = ChosenTag(movie, choice, CharacterTags);
+  const TSWfTag& tag = ChosenTag(movie, choice, CharacterTags);
   std::string description;
   try {
-    description = tag.GetDescription();
+    description = GetDescription(tag);
   } catch (const std::exception& error) {
     throw TagFailure(tag, error);
   }

@@ -30,10 +30,7 @@ int RunCheck(const TCommandLine& line, TCliContext& context);
 // Shared by the commands.
 TSWFParser LoadMovie(const std::string& fileName);
 // The tag at index; an index beyond the movie is a usage error.
-TSWfTag& TagAt(const TSWFParser& movie, size_t index);
-// The character id a body begins with, as in every tag that defines a
-// character and in FreeCharacter; none for a body too short to hold one.
-std::optional<uint16_t> LeadingCharacterId(const TSWfTag& tag);
+const TSWfTag& TagAt(const TSWFParser& movie, size_t index);
 // The tags that may be chosen by character id, and their name in messages.
 struct TCharacterTags {
   bool (*Defines)(const TSWfTag& tag);
@@ -41,11 +38,11 @@ struct TCharacterTags {
 };
 // The tag the choice names: by index, or the one tag of the kind given that
 // defines the character. No such tag, or more than one, is a usage error.
-TSWfTag& ChosenTag(const TSWFParser& movie, const TTagChoice& choice, const TCharacterTags& kind);
+const TSWfTag& ChosenTag(const TSWFParser& movie, const TTagChoice& choice, const TCharacterTags& kind);
 // Picture tags, for choosing by character id.
 extern const TCharacterTags PictureTags;
 // The picture tag the choice names; a tag of another kind raises.
-TSWfTag& PictureTagAt(const TSWFParser& movie, const TTagChoice& choice);
+const TSWfTag& PictureTagAt(const TSWFParser& movie, const TTagChoice& choice);
 // Whether both names lead to one existing file (one device and inode),
 // however they are spelt.
 bool SameFile(const std::string& a, const std::string& b);
@@ -53,13 +50,15 @@ bool SameFile(const std::string& a, const std::string& b);
 // edit, so that edits by others that take it come before or after this one.
 std::optional<TFileEditLock> EditLockIfSame(const std::string& source, const std::string& target,
                                             TCliContext& context);
-// The error's message, led by the file's name unless it names it already.
-std::string AboutFile(const std::string& fileName, const std::exception& error);
-// The error's message, led by the tag's place unless it names it already.
-std::string AboutTag(const TSWfTag& tag, const std::exception& error);
-// The error again, with its kind, as one about the file or the tag.
+// The error again, its kind and context kept, as one from the file
+// (ESWFError::FromFile) or about the tag (ESWFError::AtTag): its text led by
+// the file's name or the tag's place unless it is about a file or a tag
+// already.
 ESWFError FileFailure(const std::string& fileName, const std::exception& error);
 ESWFError TagFailure(const TSWfTag& tag, const std::exception& error);
+// Their texts.
+std::string AboutFile(const std::string& fileName, const std::exception& error);
+std::string AboutTag(const TSWfTag& tag, const std::exception& error);
 // The tag's name in the published SWF format as a JSON string; null for a
 // code that the format does not define.
 std::string PublishedTagJson(uint16_t tagCode);
@@ -68,4 +67,4 @@ std::string PublishedTagJson(uint16_t tagCode);
 void PrintPictureLines(const TSWFParser& movie, std::ostream& out);
 // For a picture tag, a JSON object with its kind, format, character id,
 // size and alpha, or its kind and the problem; for any other tag nothing.
-std::optional<std::string> PictureJson(TSWfTag& tag, const TSWFParser& movie);
+std::optional<std::string> PictureJson(const TSWfTag& tag, const TSWFParser& movie);

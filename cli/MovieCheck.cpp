@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "Json.h"
 #include "MovieFacts.h"
+#include "movie/PictureBodies.h"
 #include "movie/SWFDisplayList.h"
 #include "movie/SWFTagCodes.h"
 #include "PictureSurvey.h"
@@ -19,21 +20,9 @@ constexpr std::string_view Checks[] = {
     "compressed-data", "file-length",  "record-cut-off", "after-end",          "missing-end",
     "picture",         "placeobject2", "defined-twice", "undefined-character", "jpeg-repaired"};
 
-constexpr uint16_t EndCode = 0;
-constexpr uint16_t FreeCharacterCode = 3;
-constexpr uint16_t DefineSpriteCode = 39;
-constexpr uint16_t ImportAssetsCode = 57;
-constexpr uint16_t ImportAssets2Code = 71;
-
 size_t Rank(std::string_view check)
 {
   return static_cast<size_t>(std::find(std::begin(Checks), std::end(Checks), check) - std::begin(Checks));
-}
-
-// The message without the place it begins with, which the finding names.
-std::string WithoutPlace(const std::string& message, const std::string& place)
-{
-  return message.starts_with(place + ": ") ? message.substr(place.size() + 2) : message;
 }
 
 // The records in sequence: what each defines and places, and what is wrong.
@@ -48,11 +37,11 @@ public:
     CheckEnd();
     for (const TPictureSurvey& picture : SurveyPictures(FMovie))
       if (!picture.Draws) {
-        const std::string place = FMovie.Tags()[static_cast<size_t>(picture.Index)]->Where();
-        Add("picture", picture.Index, place + " does not draw: " + WithoutPlace(picture.Error, place));
+        const std::string place = FMovie.Tags()[static_cast<size_t>(picture.Index)].Where();
+        Add("picture", picture.Index, place + " does not draw: " + picture.Error->TextWithoutTag());
       }
-    for (TSWfTag* tag : FMovie.Tags())
-      CheckRecord(*tag);
+    for (const TSWfTag& tag : FMovie.Tags())
+      CheckRecord(tag);
     for (const TPlacement& placement : FPlacements)
       if (!FEverDefined.contains(placement.Character))
         Add("undefined-character", placement.TagIndex,
@@ -79,31 +68,31 @@ private:
   {
     const auto& tags = FMovie.Tags();
     const auto end = std::find_if(tags.begin(), tags.end(),
-                                  [](const TSWfTag* tag) { return tag->TagCode == EndCode; });
+                                  [](const TSWfTag& tag) { return tag.TagCode == TagCode::End; });
     if (end == tags.end()) {
       Add("missing-end", -1, "No End record closes the movie");
       return;
     }
     const auto after = static_cast<size_t>(tags.end() - end - 1);
     if (after > 0)
-      Add("after-end", (*end)->Index + 1,
+      Add("after-end", end->Index + 1,
           Format("%zu record%s after the End record (tag %d), from tag %d on", after,
-                 after == 1 ? " comes" : "s come", (*end)->Index, (*end)->Index + 1));
+                 after == 1 ? " comes" : "s come", end->Index, end->Index + 1));
   }
 
-  void CheckRecord(TSWfTag& tag)
+  void CheckRecord(const TSWfTag& tag)
   {
     const std::optional<uint16_t> character = LeadingCharacterId(tag);
     if (DefinesCharacter(tag.TagCode) && character)
       Define(*character, tag);
     // A freed character's id may be defined anew, as ffmpeg does frame by frame.
-    if (tag.TagCode == FreeCharacterCode && character)
+    if (tag.TagCode == TagCode::FreeCharacter && character)
       FDefinedBy.erase(*character);
-    if (tag.TagCode == ImportAssetsCode || tag.TagCode == ImportAssets2Code)
+    if (tag.TagCode == TagCode::ImportAssets || tag.TagCode == TagCode::ImportAssets2)
       CheckImport(tag);
-    if (auto* placement = dynamic_cast<TSWFTagPlaceObject2*>(&tag))
-      CheckPlacement(*placement, tag.Index, tag.Where());
-    if (tag.TagCode == DefineSpriteCode)
+    if (tag.TagCode == TSWFTagPlaceObject2::Code)
+      CheckPlacement(tag, tag.Index, tag.Where());
+    if (tag.TagCode == TagCode::DefineSprite)
       CheckSprite(tag);
     CheckJPEGData(tag);
   }
@@ -116,7 +105,7 @@ private:
       Add("defined-twice", tag.Index,
           Format("%s defines character %u again; tag %d (%s) defined it first", tag.Where().c_str(),
                  unsigned{character}, first->second,
-                 std::string(FMovie.Tags()[static_cast<size_t>(first->second)]->GetTagName()).c_str()));
+                 std::string(FMovie.Tags()[static_cast<size_t>(first->second)].GetTagName()).c_str()));
   }
 
   // Imported characters count as defined: URL, (two reserved bytes in
@@ -126,7 +115,7 @@ private:
     TSWFStreamReader reader = tag.BodyReader();
     try {
       reader.ReadString();
-      if (tag.TagCode == ImportAssets2Code)
+      if (tag.TagCode == TagCode::ImportAssets2)
         reader.Skip(2);
       for (uint16_t count = reader.ReadWord(); count > 0; --count) {
         Define(reader.ReadWord(), tag);
@@ -137,12 +126,13 @@ private:
     }
   }
 
-  void CheckPlacement(TSWFTagPlaceObject2& placement, int32_t tagIndex, const std::string& place)
+  void CheckPlacement(const TSWfTag& record, int32_t tagIndex, const std::string& place)
   {
+    TSWFTagPlaceObject2 placement;
     try {
-      placement.Parse();
+      placement = DecodePlaceObject2(record);
     } catch (const std::exception& error) {
-      Add("placeobject2", tagIndex, place + ": " + WithoutPlace(MessageOf(error), placement.Where()));
+      Add("placeobject2", tagIndex, place + ": " + ErrorOf(error).TextWithoutTag());
       return;
     }
     if (placement.HasFlag(TSWFTagPlaceObject2::FlagHasCharacter))
@@ -157,41 +147,45 @@ private:
     try {
       reader.Skip(4);
       for (; reader.Remaining() > 0; ++record) {
-        const uint16_t header = reader.ReadWord();
-        const auto code = static_cast<uint16_t>(header >> 6);
-        const uint32_t length = (header & 63) == 63 ? reader.ReadDWord() : header & 63u;
+        const TRecordWord word = SplitRecordWord(reader.ReadWord());
+        const uint32_t length = word.Form() == THeaderForm::Long ? reader.ReadDWord() : word.ShortLength;
         const std::span<const uint8_t> body = reader.ReadBytes(length);
-        if (code == EndCode)
+        if (word.Code == TagCode::End)
           break;
-        if (code == TSWFTagPlaceObject2::Code)
+        if (word.Code == TSWFTagPlaceObject2::Code)
           CheckNestedPlacement(sprite, record, body);
       }
     } catch (const ESWFReadError& error) {
       Add("record-cut-off", sprite.Index,
           Format("%s: record %d inside the sprite is cut off (%s)", sprite.Where().c_str(), record,
-                 WithoutPlace(error.what(), sprite.Where()).c_str()));
+                 error.TextWithoutTag().c_str()));
     }
   }
 
   void CheckNestedPlacement(const TSWfTag& sprite, int record, std::span<const uint8_t> body)
   {
-    TSWFTagPlaceObject2 placement;
-    placement.Index = sprite.Index;
-    placement.CopyData(body.size() >= 63 ? 63 : static_cast<uint16_t>(body.size()),
-                       static_cast<uint32_t>(body.size()), body);
+    const TSWfTag placement(sprite.Index, TSWFTagPlaceObject2::Code, body);
     CheckPlacement(placement, sprite.Index,
                    Format("%s, record %d (tagPlaceObject2)", sprite.Where().c_str(), record));
   }
 
   // JPEG data that begin with the markers of an old writer's mistake
   // (FF D9 FF D8) or of ffmpeg (FF D8 FF D9) decode only once mended.
+  // Bodies that cannot be read hold no JPEG data to mend; the picture check
+  // tells what is wrong with them.
   void CheckJPEGData(const TSWfTag& tag)
   {
-    static const std::map<uint16_t, size_t> JPEGDataOffset = {{6, 2}, {21, 2}, {35, 6}, {90, 8}};
-    const auto offset = JPEGDataOffset.find(tag.TagCode);
-    if (offset == JPEGDataOffset.end() || tag.Data().size() < offset->second + 4)
+    if (!IsJPEGFamilyCode(tag.TagCode))
       return;
-    const uint8_t* data = tag.Data().data() + offset->second;
+    std::span<const uint8_t> image;
+    try {
+      image = ParseJPEGFamilyBody(tag).ImageData;
+    } catch (const ESWFError&) {
+      return;
+    }
+    if (image.size() < 4)
+      return;
+    const uint8_t* data = image.data();
     const auto startsWith = [data](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
       return data[0] == a && data[1] == b && data[2] == c && data[3] == d;
     };

@@ -27,9 +27,9 @@ bool IsPictureTag(const TSWfTag& tag)
 
 const TCharacterTags PictureTags{IsPictureTag, "picture tag"};
 
-TSWfTag& PictureTagAt(const TSWFParser& movie, const TTagChoice& choice)
+const TSWfTag& PictureTagAt(const TSWFParser& movie, const TTagChoice& choice)
 {
-  TSWfTag& tag = ChosenTag(movie, choice, PictureTags);
+  const TSWfTag& tag = ChosenTag(movie, choice, PictureTags);
   if (!PictureTagKindOf(tag))
     throw ESWFError(Format("%s holds no picture: only DefineBits, DefineBitsJPEG2, DefineBitsJPEG3, "
                            "DefineBitsJPEG4, DefineBitsLossless and DefineBitsLossless2 tags do",
@@ -81,7 +81,7 @@ int ExportOne(const TCommandLine& line)
     throw EUsageError(Format("OUT must end in .png or .bmp: '%s'", outName.c_str()));
   const TTagChoice choice = ParseTagChoice(line.Positionals()[1]);
   const TSWFParser movie = LoadMovie(line.Positionals()[0]);
-  TSWfTag& tag = PictureTagAt(movie, choice);
+  const TSWfTag& tag = PictureTagAt(movie, choice);
   try {
     SavePictureToFile(DrawPicture(tag, movie), outName, ExportCommit);
   } catch (const std::exception& error) {
@@ -98,7 +98,7 @@ struct TExported {
   std::string Failure;
 };
 
-TExported ExportPicture(TSWfTag& tag, const TSWFParser& movie, const std::filesystem::path& folder,
+TExported ExportPicture(const TSWfTag& tag, const TSWFParser& movie, const std::filesystem::path& folder,
                         TPictureFileFormat format)
 {
   try {
@@ -145,10 +145,10 @@ int ExportAll(const TCommandLine& line, TCliContext& context)
   CreateFolder(folder.string());
   KeepFreedPictureMemory();
 
-  std::vector<TSWfTag*> pictures;
-  for (const auto& tag : movie.Tags())
-    if (PictureTagKindOf(*tag))
-      pictures.push_back(tag);
+  std::vector<const TSWfTag*> pictures;
+  for (const TSWfTag& tag : movie.Tags())
+    if (PictureTagKindOf(tag))
+      pictures.push_back(&tag);
 
   TProgress progress(context.Err, context.ErrIsTerminal, "exporting pictures", pictures.size());
   size_t failed = 0;
@@ -193,7 +193,7 @@ struct TPictureFacts {
   std::string Problem;
 };
 
-std::optional<TPictureFacts> PictureFactsOf(TSWfTag& tag, const TSWFParser& movie)
+std::optional<TPictureFacts> PictureFactsOf(const TSWfTag& tag, const TSWFParser& movie)
 {
   const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
   if (!kind)
@@ -211,8 +211,8 @@ std::optional<TPictureFacts> PictureFactsOf(TSWfTag& tag, const TSWFParser& movi
 
 void PrintPictureLines(const TSWFParser& movie, std::ostream& out)
 {
-  for (const auto& tag : movie.Tags()) {
-    const std::optional<TPictureFacts> facts = PictureFactsOf(*tag, movie);
+  for (const TSWfTag& tag : movie.Tags()) {
+    const std::optional<TPictureFacts> facts = PictureFactsOf(tag, movie);
     if (!facts)
       continue;
     if (!facts->Header) {
@@ -220,13 +220,13 @@ void PrintPictureLines(const TSWFParser& movie, std::ostream& out)
       continue;
     }
     const TPictureHeader& header = *facts->Header;
-    out << "Picture: tag " << tag->Index << ", character " << header.CharacterID << ", "
+    out << "Picture: tag " << tag.Index << ", character " << header.CharacterID << ", "
         << PictureTagKindName(header.Kind) << ", " << PictureFormatName(header.Format) << ", "
         << header.Width << " x " << header.Height << (header.HasAlpha ? ", alpha" : "") << '\n';
   }
 }
 
-std::optional<std::string> PictureJson(TSWfTag& tag, const TSWFParser& movie)
+std::optional<std::string> PictureJson(const TSWfTag& tag, const TSWFParser& movie)
 {
   const std::optional<TPictureFacts> facts = PictureFactsOf(tag, movie);
   if (!facts)

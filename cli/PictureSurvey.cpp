@@ -7,7 +7,7 @@
 
 namespace {
 
-TPictureSurvey Survey(TSWfTag& tag, TPictureTagKind kind, const TSWFParser& movie)
+TPictureSurvey Survey(const TSWfTag& tag, TPictureTagKind kind, const TSWFParser& movie)
 {
   TPictureSurvey picture;
   picture.Index = tag.Index;
@@ -23,7 +23,7 @@ TPictureSurvey Survey(TSWfTag& tag, TPictureTagKind kind, const TSWFParser& movi
     DrawPicture(tag, movie);
     picture.Draws = true;
   } catch (const std::exception& error) {
-    picture.Error = MessageOf(error);
+    picture.Error = ErrorOf(error);
   }
   return picture;
 }
@@ -38,9 +38,9 @@ std::string SizeJson(int size)
 std::vector<TPictureSurvey> SurveyPictures(const TSWFParser& movie)
 {
   std::vector<TPictureSurvey> pictures;
-  for (TSWfTag* tag : movie.Tags())
-    if (const std::optional<TPictureTagKind> kind = PictureTagKindOf(*tag))
-      pictures.push_back(Survey(*tag, *kind, movie));
+  for (const TSWfTag& tag : movie.Tags())
+    if (const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag))
+      pictures.push_back(Survey(tag, *kind, movie));
   return pictures;
 }
 
@@ -59,6 +59,6 @@ std::string PictureSurveyJson(const TPictureSurvey& picture)
       .AddBool("alpha", picture.Alpha)
       .AddBool("draws", picture.Draws);
   if (!picture.Draws)
-    json.AddString("error", picture.Error);
+    json.AddString("error", picture.Error->what());
   return json.Text();
 }

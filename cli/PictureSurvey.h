@@ -2,9 +2,11 @@
 // the library draws.
 #pragma once
 
+#include "base/SWFErrors.h"
 #include "movie/SWFParser.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ struct TPictureSurvey {
   int Height = -1;
   bool Alpha = false;
   bool Draws = false;
-  std::string Error;   // why it does not draw
+  std::optional<ESWFError> Error;  // why it does not draw
 };
 
 // Every picture tag of the movie in file order, each drawn to see whether

@@ -14,38 +14,12 @@
 
 namespace {
 
-// The picture of the file; why there is none, when there is none.
-TAlphaBitmap LoadReplacement(const std::string& fileName)
-{
-  TPictureFileRead read = ReadPictureFile(fileName);
-  const bool empty = read.Picture.Width() == 0 || read.Picture.Height() == 0;
-  switch (read.Status) {
-  case TPictureFileStatus::Read:
-  case TPictureFileStatus::UnknownType:
-    if (!empty)
-      return std::move(read.Picture);
-    throw ESWFError(Format("%s gives no picture: pictures are read from %s files", fileName.c_str(),
-                           ReadableExtensionsText().c_str()),
-                    TSWFErrorKind::Unsupported);
-  case TPictureFileStatus::Unreadable:
-    // As the window: a JPEG or GIF file that does not load holds no picture,
-    // unless the file itself cannot be read.
-    if (read.Extension != ".bmp" && read.Extension != ".png" && read.ErrorKind != TSWFErrorKind::InputOutput)
-      throw ESWFError(Format("%s holds no picture that can be read", fileName.c_str()),
-                      TSWFErrorKind::Damaged);
-    break;
-  case TPictureFileStatus::Undecodable:
-    break;
-  }
-  std::rethrow_exception(read.Error);
-}
-
 // One (INDEX, PICTURE) pair of a replace command.
 struct TReplacement {
   TTagChoice Choice;
   std::string Picture;
   std::string Source;  // where the pair was given, for messages: "LIST line 3"
-  TSWfTag* Tag = nullptr;
+  const TSWfTag* Tag = nullptr;
 };
 
 // Pairs from the arguments after FILE.
@@ -149,7 +123,7 @@ bool HoldsJPEGData(const TSWfTag& tag)
   return kind == TPictureTagKind::DefineBitsJPEG2 || kind == TPictureTagKind::DefineBitsJPEG3;
 }
 
-std::optional<TPictureHeader> HeaderOrNone(TSWfTag& tag, const TSWFParser& movie)
+std::optional<TPictureHeader> HeaderOrNone(const TSWfTag& tag, const TSWFParser& movie)
 {
   try {
     return ReadPictureHeader(tag, movie);
@@ -158,19 +132,20 @@ std::optional<TPictureHeader> HeaderOrNone(TSWfTag& tag, const TSWFParser& movie
   }
 }
 
-void ReplaceOne(const TReplacement& pair, const TSWFParser& movie, const TReplaceSettings& settings,
+void ReplaceOne(const TReplacement& pair, TSWFParser& movie, const TReplaceSettings& settings,
                 TCliContext& context)
 {
-  TSWfTag& tag = *pair.Tag;
+  const auto index = static_cast<size_t>(pair.Tag->Index);
+  const TSWfTag& tag = movie.Tags()[index];
   const std::optional<TPictureHeader> before = HeaderOrNone(tag, movie);
   if (settings.KeepJPEG && IsJPEGFile(pair.Picture) && HoldsJPEGData(tag)) {
-    StoreJPEG(tag, ReadFileBytes(pair.Picture), pair.Picture);
+    StoreJPEG(movie, index, ReadFileBytes(pair.Picture), pair.Picture);
   } else {
-    const TAlphaBitmap picture = LoadReplacement(pair.Picture);
+    const TAlphaBitmap picture = *ReadNewPicture(pair.Picture, TNoPicture::Explained);
     WarnAboutOptions(context, tag, picture, settings.Options);
-    ReplacePicture(tag, picture, settings.Options);
+    ReplacePicture(movie, index, picture, settings.Options);
   }
-  const std::optional<TPictureHeader> after = HeaderOrNone(tag, movie);
+  const std::optional<TPictureHeader> after = HeaderOrNone(movie.Tags()[index], movie);
   if (before && after && (before->Width != after->Width || before->Height != after->Height))
     Warn(context, tag,
          Format("the new picture is %d x %d pixels, the old one was %d x %d: the movie's shapes were "
@@ -191,14 +166,15 @@ std::string OutputName(const TCommandLine& line)
   return outName.value_or(source);
 }
 
-// A failure of one pair: about the picture file when it names none of the
-// tag, otherwise led by the tag's place.
+// A failure of one pair: led by the tag's place unless it is about the
+// picture file as a whole (reading it, or what it holds); an error inside a
+// part of a bitmap file has always named the tag as well.
 std::string AboutPair(const TReplacement& pair, const std::exception& error)
 {
-  const auto* ours = dynamic_cast<const ESWFError*>(&error);
-  if (ours && !ours->FileName().empty())
-    return MessageOf(error);
-  return AboutTag(*pair.Tag, error);
+  ESWFError failure = ErrorOf(error);
+  if (failure.FileName().empty() || !failure.Part().empty())
+    failure.AtTag(pair.Tag->Index, pair.Tag->Where());
+  return failure.what();
 }
 
 } // namespace

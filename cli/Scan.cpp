@@ -99,8 +99,8 @@ std::vector<std::string> ReadPathList(const std::string& list)
 std::string TagCountsJson(const TSWFParser& movie)
 {
   std::map<uint16_t, int64_t> counts;
-  for (const auto& tag : movie.Tags())
-    ++counts[tag->TagCode];
+  for (const TSWfTag& tag : movie.Tags())
+    ++counts[tag.TagCode];
   std::vector<std::string> items;
   for (const auto& [code, count] : counts)
     items.push_back(TJsonObject()

@@ -1,13 +1,7 @@
-// Decodes arbitrary bytes as a BMP file.
-#include "FuzzSupport.h"
-#include "pictures/BMPReader.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <span>
+// Reads arbitrary bytes as BMP data: header, then picture (PictureFuzz.h).
+#include "PictureFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  Attempt([&] { ReadBMP(std::span(data, size), "fuzz.bmp"); });
-  return 0;
+  return FuzzPicture(TImageKind::BMP, data, size);
 }

@@ -1,25 +1,39 @@
-// Loads arbitrary bytes as a movie and reads the header of every picture tag
-// and draws its picture, which must be of the header's size and have alpha
-// as the header says; the window's drawing must be that picture over black.
-// Then every tag that the window can give a new picture gets one and is
-// drawn again: a body we wrote ourselves must draw, at the size of the
-// picture it was made from. So must every body that replace's options make
-// from a translucent picture.
+// Loads arbitrary bytes as a movie and reads the body, the header and the
+// picture of every picture tag: a body that reads must be written back from
+// its fields byte for byte, and the picture must be of the header's size and
+// have alpha as the header says; the window's drawing must be that picture
+// over black. Then every tag that the window can give a new picture gets one
+// and is drawn again: a body we wrote ourselves must draw, at the size of
+// the picture it was made from. So must every body that replace's options
+// make from a translucent picture.
 #include "FuzzSupport.h"
+#include "movie/PictureBodies.h"
 #include "movie/PictureReplacement.h"
 #include "movie/PictureTags.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFParser.h"
 #include "PictureTestSupport.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace {
 
-void DrawWithAlpha(TSWfTag& tag, const TSWFParser& movie)
+void ReadBodyAndWriteItBack(const TSWfTag& tag)
 {
+  std::vector<uint8_t> written;
+  const bool read = IsJPEGFamilyCode(tag.TagCode)
+                        ? Attempt([&] { written = EncodeJPEGFamilyBody(tag.TagCode, ParseJPEGFamilyBody(tag)); })
+                        : Attempt([&] { written = EncodeLosslessBody(ParseLosslessBody(tag)); });
+  if (read && !std::ranges::equal(written, tag.Data()))
+    Broken("a picture body is written back from its fields with other bytes");
+}
+
+void DrawWithAlpha(const TSWFParser& movie, size_t index)
+{
+  const TSWfTag& tag = movie.Tags()[index];
   TPictureHeader header;
   const bool headerRead = Attempt([&] { header = ReadPictureHeader(tag, movie); });
   TAlphaBitmap picture;
@@ -29,7 +43,7 @@ void DrawWithAlpha(TSWfTag& tag, const TSWFParser& movie)
     Broken("a picture draws at another size than its header says");
   if (headerRead && picture.HasAlpha() != header.HasAlpha)
     Broken("a picture's alpha is not as its header says");
-  auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(&tag);
+  const auto bitmapTag = BitmapTagAt(movie, index);
   TBitmap drawn;
   if (bitmapTag && Attempt([&] { bitmapTag->DrawToBitmap(drawn); }) && drawn != OverBlack(picture))
     Broken("the window draws another picture than the picture over black");
@@ -46,22 +60,24 @@ void DrawAndReplace(TSWFAbstractBitmapTag& tag, const TBitmap& picture)
     Broken("a replaced picture does not draw");
   if (redrawn.Width() != picture.Width() || redrawn.Height() != picture.Height())
     Broken("a replaced picture draws at another size");
-  if (dynamic_cast<TSWFTagDefineBitsLossless*>(&tag) && redrawn != picture)
+  const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag.Tag());
+  const bool lossless = kind == TPictureTagKind::DefineBitsLossless || kind == TPictureTagKind::DefineBitsLossless2;
+  if (lossless && redrawn != picture)
     Broken("a replaced lossless picture draws other pixels");
 }
 
-void ReplaceWithOptions(TSWfTag& tag, const TSWFParser& movie)
+void ReplaceWithOptions(TSWFParser& movie, size_t index)
 {
   static const TAlphaBitmap picture = WithAlpha(SmallPicture(), TAlphaForm::Straight);
   for (const TReplaceOptions options : {TReplaceOptions{true, true}, TReplaceOptions{false, true}}) {
-    if (!Attempt([&] { ReplacePicture(tag, picture, options); }))
+    if (!Attempt([&] { ReplacePicture(movie, index, picture, options); }))
       continue;
     TAlphaBitmap redrawn;
-    if (!Attempt([&] { redrawn = DrawPicture(tag, movie); }))
+    if (!Attempt([&] { redrawn = DrawPicture(movie.Tags()[index], movie); }))
       Broken("a picture that replace made does not draw");
     if (redrawn.Width() != picture.Width() || redrawn.Height() != picture.Height())
       Broken("a picture that replace made draws at another size");
-    if (redrawn.HasAlpha() != HoldsAlpha(tag))
+    if (redrawn.HasAlpha() != HoldsAlpha(movie.Tags()[index]))
       Broken("a picture that replace made has alpha where its tag holds none, or none where it does");
   }
 }
@@ -74,14 +90,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   TSWFParser movie;
   if (!Attempt([&] { movie.LoadFromBytes(std::span(data, size)); }))
     return 0;
-  for (const auto& tag : movie.Tags())
-    if (PictureTagKindOf(*tag))
-      DrawWithAlpha(*tag, movie);
-  for (const auto& tag : movie.Tags())
-    if (auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(tag))
+  const size_t count = movie.Tags().size();
+  for (size_t i = 0; i < count; ++i)
+    if (PictureTagKindOf(movie.Tags()[i])) {
+      ReadBodyAndWriteItBack(movie.Tags()[i]);
+      DrawWithAlpha(movie, i);
+    }
+  for (size_t i = 0; i < count; ++i)
+    if (const auto bitmapTag = BitmapTagAt(movie, i))
       DrawAndReplace(*bitmapTag, picture);
-  for (const auto& tag : movie.Tags())
-    if (IsReplaceablePicture(*tag))
-      ReplaceWithOptions(*tag, movie);
+  for (size_t i = 0; i < count; ++i)
+    if (IsReplaceablePicture(movie.Tags()[i]))
+      ReplaceWithOptions(movie, i);
   return 0;
 }

@@ -27,9 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (again.Tags().size() != movie.Tags().size())
     Broken("a saved movie loads with another number of records");
   for (size_t i = 0; i < movie.Tags().size(); ++i) {
-    const TSWfTag& before = *movie.Tags()[i];
-    const TSWfTag& after = *again.Tags()[i];
-    if (after.TagCode != before.TagCode || !std::ranges::equal(after.Data(), before.Data()))
+    const TSWfTag& before = movie.Tags()[i];
+    const TSWfTag& after = again.Tags()[i];
+    if (after.TagCode != before.TagCode || after.Form() != before.Form() ||
+        !std::ranges::equal(after.Data(), before.Data()))
       Broken("a saved record loads with another code or body");
   }
   if (Saved(again) != saved)

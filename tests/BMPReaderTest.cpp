@@ -12,10 +12,11 @@
 
 namespace {
 
+// The decoder's message as a file of that name gives it.
 std::string MessageOfRead(const Bytes& file)
 {
   try {
-    ReadBMP(file, "test.bmp");
+    FromFile("test.bmp", [&] { ReadBMP(file); });
   } catch (const ESWFError& error) {
     return error.what();
   }
@@ -34,7 +35,7 @@ TEST_P(BMPFixtures, DecodeToTheirReferencePixels)
 {
   const Bytes file = ReadFile(TestData(std::string("pictures/") + GetParam().bmp));
   const TBitmap expected = ReadPPM(TestData(std::string("pictures/") + GetParam().ppm));
-  EXPECT_EQ(Difference(expected, ReadBMP(file, GetParam().bmp)), "");
+  EXPECT_EQ(Difference(expected, ReadBMP(file)), "");
 }
 
 // Each prefix ends inside a header, the palette, the pixel rows or the RLE
@@ -79,7 +80,7 @@ TEST(BMP, NarrowChannelsWidenToTheFullRange)
   // 5-6-5 masks after the header; pixels 1/1/1, 16/32/16 and 31/63/31.
   const Bytes masks = Hex("00 F8 00 00  E0 07 00 00  1F 00 00 00");
   Bytes file = InfoBMP(3, 1, 16, 3, masks, Hex("21 08  10 84  FF FF  00 00"));
-  const TBitmap bitmap = ReadBMP(file, "test.bmp");
+  const TBitmap bitmap = ReadBMP(file);
   EXPECT_EQ(bitmap.GetPixel(0, 0), RGBColor(8, 4, 8));
   EXPECT_EQ(bitmap.GetPixel(1, 0), RGBColor(132, 130, 132));
   EXPECT_EQ(bitmap.GetPixel(2, 0), RGBColor(255, 255, 255));
@@ -89,12 +90,12 @@ TEST(BMP, PaletteIsBoundedByTheDepthAndThePixelOffset)
 {
   const Bytes twoColours = Hex("00 00 FF 00  FF 00 00 00");  // red, blue
   // A colour count far beyond what one bit can index.
-  TBitmap bitmap = ReadBMP(InfoBMP(2, 1, 1, 0, twoColours, Hex("40 00 00 00"), 1000), "test.bmp");
+  TBitmap bitmap = ReadBMP(InfoBMP(2, 1, 1, 0, twoColours, Hex("40 00 00 00"), 1000));
   EXPECT_EQ(bitmap.GetPixel(0, 0), RGBColor(255, 0, 0));
   EXPECT_EQ(bitmap.GetPixel(1, 0), RGBColor(0, 0, 255));
   // No colour count, and room for two entries only: index 2 is black, not
   // a colour made of pixel bytes.
-  bitmap = ReadBMP(InfoBMP(3, 1, 4, 0, twoColours, Hex("01 20 00 00")), "test.bmp");
+  bitmap = ReadBMP(InfoBMP(3, 1, 4, 0, twoColours, Hex("01 20 00 00")));
   EXPECT_EQ(bitmap.GetPixel(0, 0), RGBColor(255, 0, 0));
   EXPECT_EQ(bitmap.GetPixel(1, 0), RGBColor(0, 0, 255));
   EXPECT_EQ(bitmap.GetPixel(2, 0), RGBColor(0, 0, 0));
@@ -106,7 +107,7 @@ TEST(BMP, RLERunsAreCutAtTheEdgesInsteadOfWrapping)
   // A run of 5 on a 2-pixel line, end of line, a delta far above the
   // picture, a run there, end of bitmap.
   const Bytes rle = Hex("05 01  00 00  00 02 00 09  03 02  00 01");
-  const TBitmap bitmap = ReadBMP(InfoBMP(2, 2, 8, 1, palette, rle, 3), "test.bmp");
+  const TBitmap bitmap = ReadBMP(InfoBMP(2, 2, 8, 1, palette, rle, 3));
   EXPECT_EQ(bitmap.GetPixel(0, 1), RGBColor(255, 0, 0));
   EXPECT_EQ(bitmap.GetPixel(1, 1), RGBColor(255, 0, 0));
   EXPECT_EQ(bitmap.GetPixel(0, 0), RGBColor(0, 0, 0));
@@ -119,7 +120,7 @@ TEST(BMP, RLERunsAreCutAtTheEdgesInsteadOfWrapping)
 TEST(BMP, RLEPictureMustBePlausibleForItsData)
 {
   const Bytes palette = Hex("10 20 30 00");
-  const TBitmap bitmap = ReadBMP(InfoBMP(2048, 2048, 8, 1, palette, Hex("00 01")), "test.bmp");
+  const TBitmap bitmap = ReadBMP(InfoBMP(2048, 2048, 8, 1, palette, Hex("00 01")));
   EXPECT_EQ(bitmap.GetPixel(2047, 0), RGBColor(0x30, 0x20, 0x10));
   EXPECT_EQ(MessageOfRead(InfoBMP(4096, 4096, 8, 1, palette, Hex("00 01"))),
             "test.bmp: 2 bytes of RLE data cannot describe a picture of 4096 x 4096 pixels");
@@ -186,7 +187,7 @@ TEST(BMP, ShortFileOfALargePictureFailsBeforeAllocating)
   {
     TAddressSpaceLimit limit(256 << 20);
     try {
-      ReadBMP(file, "test.bmp");
+      FromFile("test.bmp", [&] { ReadBMP(file); });
     } catch (const ESWFError& error) {
       message = error.what();
     } catch (const std::bad_alloc&) {
@@ -244,8 +245,8 @@ class BMPAlpha : public testing::TestWithParam<AlphaCase> {};
 TEST_P(BMPAlpha, ComesFromTheAlphaMaskOnly)
 {
   const AlphaCase& c = GetParam();
-  const TAlphaBitmap picture = ReadBMPWithAlpha(c.File, "alpha.bmp");
-  EXPECT_EQ(Difference(ReadBMP(c.File, "alpha.bmp"), picture.Colors()), "");
+  const TAlphaBitmap picture = ReadBMPWithAlpha(c.File);
+  EXPECT_EQ(Difference(ReadBMP(c.File), picture.Colors()), "");
   ASSERT_EQ(picture.HasAlpha(), !c.Alpha.empty());
   if (!picture.HasAlpha())
     return;

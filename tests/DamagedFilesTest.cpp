@@ -11,15 +11,15 @@
 #include "movie/PictureTags.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFParser.h"
-#include "pictures/BMPReader.h"
-#include "pictures/GIFImage.h"
-#include "pictures/JPEGImage.h"
+#include "pictures/PictureFiles.h"
 #include "PictureTestSupport.h"
 #include "TestSupport.h"
+#include "text/TagDescription.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -49,17 +49,17 @@ std::string FaultsOfMovie(const std::string& fileName)
 {
   TSWFParser movie;
   std::string faults = FaultOf([&] { movie.LoadFromFile(fileName); });
-  for (const auto& tag : movie.Tags()) {
+  for (const TSWfTag& tag : movie.Tags()) {
     const auto note = [&](const char* step, const std::string& fault) {
       if (!fault.empty())
-        faults += tag->Where() + ", " + step + ": " + fault + "\n";
+        faults += tag.Where() + ", " + step + ": " + fault + "\n";
     };
-    note("describing", FaultOf([&] { tag->GetDescription(); }));
-    if (PictureTagKindOf(*tag)) {
-      note("reading the picture header", FaultOf([&] { ReadPictureHeader(*tag, movie); }));
-      note("drawing the picture", FaultOf([&] { DrawPicture(*tag, movie); }));
+    note("describing", FaultOf([&] { GetDescription(tag); }));
+    if (PictureTagKindOf(tag)) {
+      note("reading the picture header", FaultOf([&] { ReadPictureHeader(tag, movie); }));
+      note("drawing the picture", FaultOf([&] { DrawPicture(tag, movie); }));
     }
-    auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(tag);
+    const auto bitmapTag = BitmapTagAt(movie, static_cast<size_t>(tag.Index));
     if (!bitmapTag)
       continue;
     TBitmap bitmap;
@@ -70,14 +70,14 @@ std::string FaultsOfMovie(const std::string& fileName)
   return faults;
 }
 
-template <class TImage>
+// A picture file as every picture file is read: by its extension, once,
+// through its reader's two steps.
 std::string FaultsOfPicture(const std::string& fileName)
 {
   return FaultOf([&] {
-    TImage image;
-    image.LoadFromFile(fileName);
-    TBitmap bitmap;
-    image.AssignTo(bitmap);
+    const TPictureFileRead read = ReadPictureFile(fileName);
+    if (read.Error)
+      std::rethrow_exception(read.Error);
   });
 }
 
@@ -87,12 +87,8 @@ std::string FaultsOf(const fs::path& file)
   const auto startsWith = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
   if (startsWith("movie-"))
     return FaultsOfMovie(file.string());
-  if (startsWith("bmp-"))
-    return FaultOf([&] { LoadBMPFile(file.string()); });
-  if (startsWith("gif-"))
-    return FaultsOfPicture<TGIFImage>(file.string());
-  if (startsWith("jpeg-"))
-    return FaultsOfPicture<TJPEGImage>(file.string());
+  if (startsWith("bmp-") || startsWith("gif-") || startsWith("jpeg-"))
+    return FaultsOfPicture(file.string());
   return "no reader for this name: it must begin with movie-, bmp-, gif- or jpeg-";
 }
 

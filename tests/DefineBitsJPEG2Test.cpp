@@ -1,7 +1,10 @@
 #include "JPEGTestSupport.h"
 #include "movie/ImageData.h"
+#include "movie/JPEGBody.h"
+#include "movie/PictureBodies.h"
 #include "movie/SWFBitmaps.h"
 #include "base/SWFErrors.h"
+#include "PictureTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +17,7 @@ namespace {
 
 const Bytes Id = Hex("07 01");  // character id 0x0107
 
-std::unique_ptr<TSWFTagDefineBitsJPEG2> JPEGTag(const Bytes& body)
-{
-  auto tag = std::make_unique<TSWFTagDefineBitsJPEG2>();
-  tag->TagCode = 21;
-  tag->Index = 4;
-  tag->SetBody(body);
-  return tag;
-}
+constexpr uint16_t JPEG2 = 21;
 
 Bytes BodyOf(const TSWfTag& tag)
 {
@@ -72,7 +68,9 @@ TEST(FindBytePair, GivesTheOffsetPastTheFirstWholePair)
     EXPECT_EQ(FindBytePair(c.Block, 0xFF, 0xD8), c.Expected) << testing::PrintToString(c.Block);
 }
 
-TEST(DefineBitsJPEG2, ParseFindsTheImageAfterTheFirstStartMarker)
+// The JPEG data follow the character id; their image follows their first
+// start marker.
+TEST(DefineBitsJPEG2, TheImageFollowsTheFirstStartMarker)
 {
   const struct {
     Bytes Body;
@@ -86,15 +84,17 @@ TEST(DefineBitsJPEG2, ParseFindsTheImageAfterTheFirstStartMarker)
       {Hex("01 00 00 FF FF D8 01"), 1, 4},
   };
   for (const auto& c : cases) {
-    auto tag = JPEGTag(c.Body);
-    tag->Parse();
+    const TSWfTag tag(4, JPEG2, c.Body);
+    const TJPEGFamilyBody body = ParseJPEGFamilyBody(tag);
     const Bytes after(c.Body.begin() + 2 + c.ImageOffset, c.Body.end());
-    EXPECT_EQ(tag->CharacterID, c.CharacterID);
-    EXPECT_EQ(tag->JPEGData.data(), tag->Data().data() + 2);
-    EXPECT_EQ(tag->JPEGData.size(), c.Body.size() - 2);
-    EXPECT_EQ(tag->ImageOffset, c.ImageOffset);
-    EXPECT_EQ(tag->ImageSize, static_cast<int32_t>(after.size()));
-    EXPECT_EQ(Bytes(tag->ImageData.begin(), tag->ImageData.end()), after);
+    EXPECT_EQ(body.CharacterID, c.CharacterID);
+    EXPECT_EQ(body.ImageData.data(), tag.Data().data() + 2);
+    EXPECT_EQ(body.ImageData.size(), c.Body.size() - 2);
+    const ptrdiff_t offset = FindBytePair(body.ImageData, 0xFF, 0xD8);
+    EXPECT_EQ(offset, c.ImageOffset);
+    const std::span<const uint8_t> image = body.ImageData.subspan(static_cast<size_t>(offset));
+    EXPECT_EQ(image.size(), after.size());
+    EXPECT_EQ(Bytes(image.begin(), image.end()), after);
   }
 }
 
@@ -103,8 +103,11 @@ TEST(DefineBitsJPEG2, BodiesWithoutAStartMarkerAreRefused)
   // The id's own bytes are never taken for the marker.
   for (const Bytes& body : {Bytes{}, Hex("01"), Hex("01 00"), Hex("01 00 FF"), Hex("01 00 00 FF"),
                             Hex("01 00 D8 FF 00"), Hex("FF D8 00")}) {
-    auto tag = JPEGTag(body);
-    EXPECT_EQ(ErrorOf([&] { tag->Parse(); }), "Invalid BitmapJPEGEncoding table")
+    const TPictureRecord tag(JPEG2, body, 4);
+    TBitmap bitmap;
+    EXPECT_EQ(ErrorOf([&] { tag->DrawToBitmap(bitmap); }), "Invalid BitmapJPEGEncoding table")
+        << testing::PrintToString(body);
+    EXPECT_EQ(ErrorOf([&] { tag->ReplaceFromBitmap(Gradient(8, 8)); }), "Invalid BitmapJPEGEncoding table")
         << testing::PrintToString(body);
   }
 }
@@ -131,7 +134,7 @@ TEST(DefineBitsJPEG2, EveryFormOfBodyThatMoviesHoldDraws)
   const TBitmap expected = DecodeJPEG(stream);
   for (const auto& f : forms) {
     TBitmap bitmap;
-    JPEGTag(Id + f.JPEGData)->DrawToBitmap(bitmap);
+    TPictureRecord(JPEG2, Id + f.JPEGData, 4)->DrawToBitmap(bitmap);
     EXPECT_EQ(bitmap, expected) << f.Form;
 
     const TJPEGStream found = JPEGStreamOf(f.JPEGData);
@@ -157,7 +160,7 @@ TEST(DefineBitsJPEG2, DrawingFailuresLeaveTheBitmapAlone)
   };
   for (const auto& c : cases) {
     TBitmap bitmap = Gradient(3, 2);
-    EXPECT_EQ(ErrorOf([&] { JPEGTag(c.Body)->DrawToBitmap(bitmap); }), c.Message)
+    EXPECT_EQ(ErrorOf([&] { TPictureRecord(JPEG2, c.Body, 4)->DrawToBitmap(bitmap); }), c.Message)
         << testing::PrintToString(c.Body);
     EXPECT_EQ(bitmap, Gradient(3, 2));
   }
@@ -167,19 +170,20 @@ TEST(DefineBitsJPEG2, DrawingFailuresLeaveTheBitmapAlone)
 
 TEST(DefineBitsJPEG2, AReplacedBodyReadsBackAndDrawsTheNewPicture)
 {
-  auto tag = JPEGTag(Id + ColourJPEG());
+  const TPictureRecord tag(JPEG2, Id + ColourJPEG(), 4);
   const TBitmap picture = Gradient(50, 30);
   tag->ReplaceFromBitmap(picture);
 
-  const Bytes body = BodyOf(*tag);
+  const Bytes body = tag.Body();
   EXPECT_EQ(Bytes(body.begin(), body.begin() + 8), Id + Hex("FF D9 FF D8 FF D8"));
   EXPECT_EQ(Bytes(body.end() - 2, body.end()), Hex("FF D9"));
-  EXPECT_EQ(tag->ShortLength(), 63);
-  EXPECT_EQ(tag->LongLength(), body.size());
-  tag->Parse();
-  EXPECT_EQ(tag->CharacterID, 0x0107);
-  EXPECT_EQ(tag->ImageOffset, 4);
-  EXPECT_EQ(tag->ImageSize, tag->BodyLength() - 6);
+  EXPECT_EQ(tag.Tag().Form(), THeaderForm::Long);
+  EXPECT_EQ(static_cast<size_t>(tag.Tag().BodyLength()), body.size());
+  const TJPEGFamilyBody fields = ParseJPEGFamilyBody(tag.Tag());
+  EXPECT_EQ(fields.CharacterID, 0x0107);
+  const ptrdiff_t offset = FindBytePair(fields.ImageData, 0xFF, 0xD8);
+  EXPECT_EQ(offset, 4);
+  EXPECT_EQ(static_cast<ptrdiff_t>(fields.ImageData.size()) - offset, tag.Tag().BodyLength() - 6);
 
   TBitmap drawn;
   tag->DrawToBitmap(drawn);
@@ -204,23 +208,24 @@ TEST(DefineBitsJPEG2, RefusedReplacementsLeaveTheTagUnchanged)
       {Hex("01 00 FF"), Gradient(8, 8), "Invalid BitmapJPEGEncoding table"},
   };
   for (const auto& c : cases) {
-    auto tag = JPEGTag(c.Body);
+    const TPictureRecord tag(JPEG2, c.Body, 4);
     EXPECT_EQ(ErrorOf([&] { tag->ReplaceFromBitmap(c.Picture); }), c.Message)
         << c.Picture.Width() << " x " << c.Picture.Height();
-    EXPECT_EQ(BodyOf(*tag), c.Body);
-    EXPECT_EQ(tag->BodyLength(), static_cast<int32_t>(c.Body.size()));
+    EXPECT_EQ(tag.Body(), c.Body);
+    EXPECT_EQ(tag.Tag().BodyLength(), static_cast<int32_t>(c.Body.size()));
   }
 }
 
 // --- A real movie ---------------------------------------------------------------
 
-std::vector<TSWFTagDefineBitsJPEG2*> JPEGTagsOf(const TSWFParser& movie)
+// The window's views of the movie's DefineBitsJPEG2 records.
+std::vector<std::unique_ptr<TSWFAbstractBitmapTag>> JPEGTagsOf(TSWFParser& movie)
 {
-  std::vector<TSWFTagDefineBitsJPEG2*> tags;
-  for (const auto& tag : movie.Tags())
-    if (tag->TagCode == 21) {
-      tags.push_back(dynamic_cast<TSWFTagDefineBitsJPEG2*>(tag));
-      EXPECT_NE(tags.back(), nullptr) << tag->Where();
+  std::vector<std::unique_ptr<TSWFAbstractBitmapTag>> tags;
+  for (const TSWfTag& tag : movie.Tags())
+    if (tag.TagCode == JPEG2) {
+      tags.push_back(BitmapTagAt(movie, static_cast<size_t>(tag.Index)));
+      EXPECT_NE(dynamic_cast<TSWFTagDefineBitsJPEG2*>(tags.back().get()), nullptr) << tag.Where();
     }
   return tags;
 }
@@ -230,11 +235,11 @@ TEST(DefineBitsJPEG2, EveryPictureOfAMovieWrittenByFFmpegDraws)
   TSWFParser movie = LoadedMovie(TestData("ffmpeg-mjpeg.swf"));
   const auto tags = JPEGTagsOf(movie);
   ASSERT_EQ(tags.size(), 3u);
-  for (TSWFTagDefineBitsJPEG2* tag : tags) {
+  for (const auto& tag : tags) {
     TBitmap bitmap;
     tag->DrawToBitmap(bitmap);
-    EXPECT_EQ(bitmap.Width(), 64) << tag->Where();
-    EXPECT_EQ(bitmap.Height(), 48) << tag->Where();
+    EXPECT_EQ(bitmap.Width(), 64) << tag->Tag().Where();
+    EXPECT_EQ(bitmap.Height(), 48) << tag->Tag().Where();
   }
 }
 
@@ -243,9 +248,8 @@ TEST(DefineBitsJPEG2, ReplacedPicturesSurviveSaveAndLoad)
   TSWFParser movie = LoadedMovie(TestData("ffmpeg-mjpeg.swf"));
   std::vector<TBitmap> pictures;
   std::vector<uint16_t> ids;
-  for (TSWFTagDefineBitsJPEG2* tag : JPEGTagsOf(movie)) {
-    tag->Parse();
-    ids.push_back(tag->CharacterID);
+  for (const auto& tag : JPEGTagsOf(movie)) {
+    ids.push_back(ParseJPEGFamilyBody(tag->Tag()).CharacterID);
     pictures.push_back(Gradient(40, 30, static_cast<uint8_t>(60 * pictures.size())));
     tag->ReplaceFromBitmap(pictures.back());
   }
@@ -255,7 +259,7 @@ TEST(DefineBitsJPEG2, ReplacedPicturesSurviveSaveAndLoad)
   reloaded.LoadFromBytes(saved);
   ASSERT_EQ(reloaded.Tags().size(), movie.Tags().size());
   for (size_t i = 0; i < movie.Tags().size(); ++i)
-    EXPECT_EQ(BodyOf(*reloaded.Tags()[i]), BodyOf(*movie.Tags()[i])) << i;
+    EXPECT_EQ(BodyOf(reloaded.Tags()[i]), BodyOf(movie.Tags()[i])) << i;
   const auto tags = JPEGTagsOf(reloaded);
   ASSERT_EQ(tags.size(), pictures.size());
   for (size_t i = 0; i < tags.size(); ++i) {
@@ -263,8 +267,8 @@ TEST(DefineBitsJPEG2, ReplacedPicturesSurviveSaveAndLoad)
     tags[i]->DrawToBitmap(drawn);
     ASSERT_EQ(drawn.Width(), 40);
     ASSERT_EQ(drawn.Height(), 30);
-    EXPECT_LE(PictureDistance(drawn, pictures[i]), 8) << tags[i]->Where();
-    EXPECT_EQ(tags[i]->CharacterID, ids[i]) << tags[i]->Where();
+    EXPECT_LE(PictureDistance(drawn, pictures[i]), 8) << tags[i]->Tag().Where();
+    EXPECT_EQ(ParseJPEGFamilyBody(tags[i]->Tag()).CharacterID, ids[i]) << tags[i]->Tag().Where();
   }
 }
 

@@ -7,6 +7,7 @@
 #include "movie/SWFCompression.h"
 #include "movie/SWFParser.h"
 #include "TestSupport.h"
+#include "text/TagDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,18 @@ void LoadBytes(const Bytes& file)
 }
 
 // A movie whose record 1 is the given tag, behind a ShowFrame.
-TSWfTag& SecondTag(TSWFParser& movie, uint16_t code, const Bytes& body)
+const TSWfTag& SecondTag(TSWFParser& movie, uint16_t code, const Bytes& body)
 {
   movie.LoadFromBytes(Movie(Record(1, {}) + Record(code, body)));
-  return *movie.Tags()[1];
+  return movie.Tags()[1];
 }
 
 void DrawSecond(uint16_t code, const Bytes& body)
 {
   TSWFParser movie;
+  SecondTag(movie, code, body);
   TBitmap bitmap;
-  dynamic_cast<TSWFAbstractBitmapTag&>(SecondTag(movie, code, body)).DrawToBitmap(bitmap);
+  BitmapTagAt(movie, 1)->DrawToBitmap(bitmap);
 }
 
 const TFailureCase FailureCases[] = {
@@ -68,7 +70,7 @@ const TFailureCase FailureCases[] = {
     {"PlaceObject2CutShort",
      [](auto&) {
        TSWFParser movie;
-       SecondTag(movie, 26, Hex("20 01 00 61 62")).GetDescription();  // name without NUL
+       GetDescription(SecondTag(movie, 26, Hex("20 01 00 61 62")));  // name without NUL
      },
      TSWFErrorKind::Damaged, nullptr, 1},
     {"LosslessFormatUnknown", [](auto&) { DrawSecond(20, Hex("01 00 07 01 00 01 00 00")); },

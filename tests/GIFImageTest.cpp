@@ -142,7 +142,7 @@ TGIFSpec Screen(int width, int height, std::vector<TColor> colors, int backgroun
 TBitmap Decode(const Bytes& file)
 {
   TGIFImage image;
-  image.LoadFromBytes(file, "test.gif");
+  image.LoadFromBytes(file);
   TBitmap bitmap;
   image.AssignTo(bitmap);
   return bitmap;
@@ -234,19 +234,20 @@ TEST(GIF, ImageWithoutFramesGivesAnEmptyBitmap)
   spec.HasFrame = false;
   TBitmap bitmap(2, 2);
   TGIFImage image;
-  image.LoadFromBytes(GIF(spec), "test.gif");
+  image.LoadFromBytes(GIF(spec));
   image.AssignTo(bitmap);
   EXPECT_EQ(bitmap.Width(), 0);
   EXPECT_EQ(bitmap.Height(), 0);
 }
 
+// The messages as a file of that name gives them.
 std::string MessageOfAssign(const TGIFSpec& spec)
 {
   TGIFImage image;
-  image.LoadFromBytes(GIF(spec), "test.gif");
+  image.LoadFromBytes(GIF(spec));
   TBitmap bitmap;
   try {
-    image.AssignTo(bitmap);
+    DataFromFile("test.gif", [&] { image.AssignTo(bitmap); });
   } catch (const ESWFError& error) {
     return error.what();
   }
@@ -288,7 +289,7 @@ std::string MessageOfLoad(const Bytes& file)
 {
   TGIFImage image;
   try {
-    image.LoadFromBytes(file, "test.gif");
+    DataFromFile("test.gif", [&] { image.LoadFromBytes(file); });
   } catch (const ESWFError& error) {
     return error.what();
   }

@@ -61,7 +61,7 @@ class PictureRoundTripTest : public testing::TestWithParam<TSize> {};
 TEST_P(PictureRoundTripTest, BMPAndPNGGiveBackEveryPixel)
 {
   const TBitmap picture = PhotoLikePicture(GetParam().Width, GetParam().Height);
-  EXPECT_EQ(Difference(picture, ReadBMP(Written(WriteBMP, picture), "picture.bmp")), "");
+  EXPECT_EQ(Difference(picture, ReadBMP(Written(WriteBMP, picture))), "");
   EXPECT_EQ(Difference(picture, ReadPNG(Written(WritePNG, picture))), "");
 }
 

@@ -1,5 +1,7 @@
 #include "pictures/ColorQuantizer.h"
 #include "PhotoLikePicture.h"
+#include "PictureTestSupport.h"
+#include "movie/PictureBodies.h"
 #include "movie/SWFBitmaps.h"
 #include "base/SWFErrors.h"
 #include "CaseNames.h"
@@ -29,64 +31,23 @@ Bytes Compressed(const Bytes& raw)
   return ZCompress(raw);
 }
 
-// A tag as the movie loader makes it: through the factory, at index 3.
-std::unique_ptr<TSWFTagDefineBitsLossless> MakeTag(uint16_t code, const Bytes& body)
-{
-  std::unique_ptr<TSWfTag> tag = TSWFParser::CreateTag(code);
-  tag->Index = 3;
-  tag->CopyData(63, static_cast<uint32_t>(body.size()), body);
-  auto* lossless = dynamic_cast<TSWFTagDefineBitsLossless*>(tag.get());
-  if (!lossless)
-    throw std::logic_error("the factory made no lossless tag");
-  tag.release();
-  return std::unique_ptr<TSWFTagDefineBitsLossless>(lossless);
-}
-
 Bytes BodyOf(const TSWfTag& tag)
 {
   return Bytes(tag.Data().begin(), tag.Data().end());
 }
 
 // What a re-encoded body's stream inflates to.
-Bytes Inflated(TSWFTagDefineBitsLossless& tag)
+Bytes Inflated(const TPictureRecord& tag)
 {
-  tag.Parse();
-  const TInflated inflated = ZDecompress(tag.ZLibBitmapData, size_t{1} << 30);
+  const TInflated inflated = ZDecompress(ParseLosslessBody(tag.Tag()).ZLibData, size_t{1} << 30);
   return inflated.Bytes;
 }
 
-// --- Parse -----------------------------------------------------------------
-
-struct ParseCase {
-  const char* name;
-  Bytes body;
-  uint8_t format;
-  uint32_t tableSize;
-  int32_t dataOffset;
-};
-
-class ParseFormats : public testing::TestWithParam<ParseCase> {};
-
-TEST_P(ParseFormats, ReadTheFixedFieldsAndPointAtTheStream)
+// The colour-table size the body stores: its entries minus one.
+uint8_t ColorTableSize(const TPictureRecord& tag)
 {
-  const ParseCase& c = GetParam();
-  auto tag = MakeTag(Lossless2, c.body);
-  tag->Parse();
-  EXPECT_EQ(tag->CharacterID, 0x1234);
-  EXPECT_EQ(tag->BitmapFormat, c.format);
-  EXPECT_EQ(tag->BitmapWidth, 0x0105);
-  EXPECT_EQ(tag->BitmapHeight, 0xFFFF);
-  EXPECT_EQ(tag->BitmapColorTableSize, c.tableSize);
-  EXPECT_EQ(tag->ZLibBitmapData.data(), tag->Data().data() + c.dataOffset);
-  EXPECT_EQ(tag->ZLibBitmapDataSize, static_cast<int32_t>(c.body.size()) - c.dataOffset);
-  EXPECT_EQ(tag->ZLibBitmapData.size(), static_cast<size_t>(tag->ZLibBitmapDataSize));
+  return ParseLosslessBody(tag.Tag()).ColorTableSize;
 }
-
-INSTANTIATE_TEST_SUITE_P(LosslessTag, ParseFormats, testing::Values(
-    ParseCase{"format 3", Hex("34 12 03 05 01 FF FF FE 78 DA"), 3, 0xFE, 8},
-    ParseCase{"format 4", Hex("34 12 04 05 01 FF FF FE 01 78"), 4, 0x1FE, 9},
-    ParseCase{"format 5", Hex("34 12 05 05 01 FF FF 04 03 02 01"), 5, 0x01020304, 11}),
-    NamedBy(&ParseCase::name));
 
 // --- Drawing ---------------------------------------------------------------
 
@@ -109,7 +70,7 @@ TEST(LosslessTag, DrawsPaddedRowsThroughTheColourTable)
   for (const auto& kind : kinds) {
     // Bytes after the required ones are ignored.
     for (const Bytes& extra : {Bytes{}, Hex("05 06 07")}) {
-      auto tag = MakeTag(kind.code, Header(9, 3, 5, 2, 2) + Compressed(kind.table + rows + extra));
+      const TPictureRecord tag(kind.code, Header(9, 3, 5, 2, 2) + Compressed(kind.table + rows + extra));
       TBitmap bitmap;
       tag->DrawToBitmap(bitmap);
       ASSERT_EQ(bitmap.Width(), 5);
@@ -124,7 +85,7 @@ TEST(LosslessTag, DrawsPaddedRowsThroughTheColourTable)
 TEST(LosslessTag, EmptyPictureNeedsOnlyTheColourTable)
 {
   for (auto [width, height] : {std::pair<uint16_t, uint16_t>{0, 3}, {4, 0}}) {
-    auto tag = MakeTag(Lossless, Header(1, 3, width, height, 1) + Compressed(Hex("01 02 03 04 05 06")));
+    const TPictureRecord tag(Lossless, Header(1, 3, width, height, 1) + Compressed(Hex("01 02 03 04 05 06")));
     TBitmap bitmap(2, 2);
     tag->DrawToBitmap(bitmap);
     EXPECT_EQ(bitmap.Width(), width);
@@ -145,7 +106,7 @@ class DrawFailures : public testing::TestWithParam<DrawFailure> {};
 TEST_P(DrawFailures, NameTheFaultAndLeaveTheTagAsItWas)
 {
   const DrawFailure& c = GetParam();
-  auto tag = MakeTag(c.code, c.body);
+  const TPictureRecord tag(c.code, c.body);
   TBitmap bitmap;
   try {
     tag->DrawToBitmap(bitmap);
@@ -153,7 +114,7 @@ TEST_P(DrawFailures, NameTheFaultAndLeaveTheTagAsItWas)
   } catch (const ESWFError& error) {
     EXPECT_STREQ(error.what(), c.message);
   }
-  EXPECT_EQ(BodyOf(*tag), c.body);
+  EXPECT_EQ(tag.Body(), c.body);
   // The picture is judged before the bitmap is sized.
   EXPECT_EQ(bitmap.Width(), 0);
 }
@@ -196,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(LosslessTag, DrawFailures, testing::Values(
 // Large enough to draw, but the stream holds far fewer bytes than claimed.
 TEST(LosslessTag, ShortStreamForALargePictureIsBadData)
 {
-  auto tag = MakeTag(Lossless, Header(1, 3, 16000, 16000, 0) + Compressed(Bytes(5000, 0)));
+  const TPictureRecord tag(Lossless, Header(1, 3, 16000, 16000, 0) + Compressed(Bytes(5000, 0)));
   TBitmap bitmap;
   try {
     tag->DrawToBitmap(bitmap);
@@ -217,10 +178,10 @@ TBitmap Filled(int width, int height, TColor color)
   return bitmap;
 }
 
-TBitmap Drawn(TSWFTagDefineBitsLossless& tag)
+TBitmap Drawn(const TPictureRecord& tag)
 {
   TBitmap bitmap;
-  tag.DrawToBitmap(bitmap);
+  tag->DrawToBitmap(bitmap);
   return bitmap;
 }
 
@@ -234,13 +195,13 @@ TEST(LosslessReplace, OneColourGivesAOneEntryTableAndZeroPaddedRows)
     Bytes entry;
   } kinds[] = {{Lossless, Hex("01 02 03")}, {Lossless2, Hex("01 02 03 FF")}};
   for (const auto& kind : kinds) {
-    auto tag = MakeTag(kind.code, OldBody);
+    const TPictureRecord tag(kind.code, OldBody);
     tag->ReplaceFromBitmap(picture);
-    const Bytes body = BodyOf(*tag);
+    const Bytes body = tag.Body();
     EXPECT_EQ(Bytes(body.begin(), body.begin() + 8), Hex("EF BE 03 05 00 03 00 00"));
-    EXPECT_EQ(tag->BodyLength(), static_cast<int32_t>(body.size()));
-    EXPECT_EQ(Inflated(*tag), kind.entry + Bytes(3 * 8, 0));
-    EXPECT_EQ(Drawn(*tag), picture);
+    EXPECT_EQ(tag.Tag().BodyLength(), static_cast<int32_t>(body.size()));
+    EXPECT_EQ(Inflated(tag), kind.entry + Bytes(3 * 8, 0));
+    EXPECT_EQ(Drawn(tag), picture);
   }
 }
 
@@ -255,10 +216,10 @@ TEST(LosslessReplace, ColourTableFollowsTheColumnScan)
     for (int x = 0; x < 3; ++x)
       picture.SetPixel(x, y, rows[y][x]);
 
-  auto tag = MakeTag(Lossless, OldBody);
+  const TPictureRecord tag(Lossless, OldBody);
   tag->ReplaceFromBitmap(picture);
-  const Bytes data = Inflated(*tag);
-  EXPECT_EQ(tag->BitmapColorTableSize, 4u);
+  const Bytes data = Inflated(tag);
+  EXPECT_EQ(ColorTableSize(tag), 4u);
   EXPECT_EQ(data, Hex("0A 00 00  28 00 00  14 00 00  1E 00 00  32 00 00"
                                 "00 02 03 00  01 00 04 00"));
 }
@@ -269,13 +230,13 @@ TEST(LosslessReplace, Stores256Colours)
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x)
       picture.SetPixel(x, y, RGBColor(static_cast<uint8_t>(x * 16 + y), static_cast<uint8_t>(255 - y), 7));
-  auto tag = MakeTag(Lossless2, OldBody);
+  const TPictureRecord tag(Lossless2, OldBody);
   tag->ReplaceFromBitmap(picture);
-  const Bytes data = Inflated(*tag);
-  EXPECT_EQ(tag->BitmapColorTableSize, 255u);
+  const Bytes data = Inflated(tag);
+  EXPECT_EQ(ColorTableSize(tag), 255u);
   ASSERT_EQ(data.size(), 256u * 4 + 16 * 16);
   EXPECT_EQ(data.back(), 255);  // the last pixel of the column scan is the last colour met
-  EXPECT_EQ(Drawn(*tag), picture);
+  EXPECT_EQ(Drawn(tag), picture);
 }
 
 // Formats 4 and 5 are read, and their pictures written back as format 3.
@@ -283,12 +244,13 @@ TEST(LosslessReplace, KeepsTheCharacterIdAndWritesFormat3)
 {
   const TBitmap photo = PhotoLikePicture(37, 21);
   for (uint8_t format : {3, 4, 5}) {
-    auto tag = MakeTag(Lossless2, Header(0x0102, format, 3, 2, 1) + Picture);
+    const TPictureRecord tag(Lossless2, Header(0x0102, format, 3, 2, 1) + Picture);
     tag->ReplaceFromBitmap(photo);
-    EXPECT_EQ(Bytes(tag->Data().begin(), tag->Data().begin() + 7), Hex("02 01 03 25 00 15 00"));
-    const size_t inflated = Inflated(*tag).size();
-    EXPECT_EQ(inflated, (tag->BitmapColorTableSize + 1) * 4 + 21 * 40);  // exactly, nothing more
-    EXPECT_EQ(Drawn(*tag), QuantizeTo256(photo));
+    const Bytes body = tag.Body();
+    EXPECT_EQ(Bytes(body.begin(), body.begin() + 7), Hex("02 01 03 25 00 15 00"));
+    const size_t inflated = Inflated(tag).size();
+    EXPECT_EQ(inflated, (ColorTableSize(tag) + 1u) * 4 + 21 * 40);  // exactly, nothing more
+    EXPECT_EQ(Drawn(tag), QuantizeTo256(photo));
   }
 }
 
@@ -305,14 +267,14 @@ class ReplaceFailures : public testing::TestWithParam<ReplaceFailure> {};
 TEST_P(ReplaceFailures, LeaveTheOldBody)
 {
   const ReplaceFailure& c = GetParam();
-  auto tag = MakeTag(Lossless, c.body);
+  const TPictureRecord tag(Lossless, c.body);
   try {
     tag->ReplaceFromBitmap(c.picture);
     ADD_FAILURE() << "replaced without error";
   } catch (const ESWFError& error) {
     EXPECT_STREQ(error.what(), c.message);
   }
-  EXPECT_EQ(BodyOf(*tag), c.body);
+  EXPECT_EQ(tag.Body(), c.body);
 }
 
 INSTANTIATE_TEST_SUITE_P(LosslessReplace, ReplaceFailures, testing::Values(
@@ -337,8 +299,8 @@ TEST(LosslessReplace, ReplacedPicturesSurviveSaveAndLoad)
 
   const TBitmap photo = PhotoLikePicture(70, 50);
   const TBitmap small = Filled(3, 1, RGBColor(9, 8, 7));
-  dynamic_cast<TSWFAbstractBitmapTag&>(*movie.Tags()[0]).ReplaceFromBitmap(photo);
-  dynamic_cast<TSWFAbstractBitmapTag&>(*movie.Tags()[2]).ReplaceFromBitmap(small);
+  BitmapTagAt(movie, 0)->ReplaceFromBitmap(photo);
+  BitmapTagAt(movie, 2)->ReplaceFromBitmap(small);
 
   TScratchFolder folder;
   movie.SaveToFile((folder / "replaced.swf").string());
@@ -346,11 +308,11 @@ TEST(LosslessReplace, ReplacedPicturesSurviveSaveAndLoad)
   ASSERT_EQ(reloaded.Tags().size(), 4u);
 
   TBitmap first, second;
-  dynamic_cast<TSWFAbstractBitmapTag&>(*reloaded.Tags()[0]).DrawToBitmap(first);
-  dynamic_cast<TSWFAbstractBitmapTag&>(*reloaded.Tags()[2]).DrawToBitmap(second);
+  BitmapTagAt(reloaded, 0)->DrawToBitmap(first);
+  BitmapTagAt(reloaded, 2)->DrawToBitmap(second);
   EXPECT_EQ(first, QuantizeTo256(photo));
   EXPECT_EQ(second, small);
-  EXPECT_EQ(BodyOf(*reloaded.Tags()[1]), Hex("11 22 33"));
+  EXPECT_EQ(BodyOf(reloaded.Tags()[1]), Hex("11 22 33"));
   EXPECT_EQ(Saved(reloaded), Saved(movie));
 }
 

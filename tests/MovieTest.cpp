@@ -1,5 +1,4 @@
 #include "movie/SWFBitmaps.h"
-#include "movie/SWFDisplayList.h"
 #include "base/SWFErrors.h"
 #include "movie/SWFParser.h"
 #include "CaseNames.h"
@@ -8,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
+#include <optional>
 #include <typeindex>
 #include <sys/resource.h>
 
@@ -46,11 +47,11 @@ TEST(Movie, LoadsHeaderAndEveryRecordInFileOrder)
   ASSERT_EQ(movie.Tags().size(), 7u);
   const uint16_t codes[] = {9, 26, 20, 12, 1, 0, 43};
   for (size_t i = 0; i < 7; ++i) {
-    EXPECT_EQ(movie.Tags()[i]->TagCode, codes[i]);
-    EXPECT_EQ(movie.Tags()[i]->Index, static_cast<int32_t>(i));
+    EXPECT_EQ(movie.Tags()[i].TagCode, codes[i]);
+    EXPECT_EQ(movie.Tags()[i].Index, static_cast<int32_t>(i));
   }
-  EXPECT_EQ(movie.Tags()[2]->BodyLength(), 100);
-  EXPECT_EQ(movie.Tags()[3]->ShortLength(), 63);
+  EXPECT_EQ(movie.Tags()[2].BodyLength(), 100);
+  EXPECT_EQ(movie.Tags()[3].Form(), THeaderForm::Long);
   EXPECT_TRUE(movie.LoadWarnings().empty());
 }
 
@@ -94,14 +95,14 @@ TEST(Movie, BodiesAreViewsIntoTheBlockUntilReplaced)
   TSWFParser movie;
   movie.LoadFromBlock(std::move(file));
   ASSERT_EQ(movie.Tags().size(), 7u);
-  for (const TSWfTag* tag : movie.Tags()) {
-    if (tag->BodyLength() > 0) {
-      EXPECT_TRUE(tag->Data().data() >= start && tag->Data().data() < end) << tag->Where();
+  for (const TSWfTag& tag : movie.Tags()) {
+    if (tag.BodyLength() > 0) {
+      EXPECT_TRUE(tag.Data().data() >= start && tag.Data().data() < end) << tag.Where();
     }
   }
 
-  TSWfTag& replaced = *movie.Tags()[2];
-  replaced.SetBody(Hex("01 02 03"));
+  movie.SetBody(2, Hex("01 02 03"));
+  const TSWfTag& replaced = movie.Tags()[2];
   EXPECT_FALSE(replaced.Data().data() >= start && replaced.Data().data() < end);
   EXPECT_EQ(Bytes(replaced.Data().begin(), replaced.Data().end()), Hex("01 02 03"));
   TSWFParser moved = std::move(movie);
@@ -256,7 +257,7 @@ TEST(Movie, EveryPrefixOfAGoodFileLoadsWhatIsIntact)
     movie.LoadFromBytes(good);
     size_t end = 21;
     for (const auto& tag : movie.Tags())
-      recordEnds.push_back(end += static_cast<size_t>(tag->RecordSize()));
+      recordEnds.push_back(end += static_cast<size_t>(tag.RecordSize()));
   }
   for (size_t n = 0; n < good.size(); ++n) {
     const Bytes prefix(good.begin(), good.begin() + static_cast<ptrdiff_t>(n));
@@ -386,20 +387,60 @@ TEST(Movie, FailedSaveLeavesTheExistingFileUntouched)
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
-// Codes with a class of their own get it; all others, DefineBits and
-// DefineBitsJPEG3 among them, are plain records.
-TEST(Movie, FactoryMakesTheClassOfEachCode)
+// The window sees codes 20, 21 and 36 as pictures of their classes; all
+// other records, DefineBits, DefineBitsJPEG3 and PlaceObject2 among them,
+// as text.
+TEST(Movie, WindowSeesThePictureClassOfEachCode)
 {
-  const std::pair<uint16_t, std::type_index> classes[] = {
+  const std::pair<uint16_t, std::optional<std::type_index>> classes[] = {
       {20, typeid(TSWFTagDefineBitsLossless)}, {21, typeid(TSWFTagDefineBitsJPEG2)},
-      {26, typeid(TSWFTagPlaceObject2)},       {36, typeid(TSWFTagDefineBitsLossless2)},
-      {0, typeid(TSWfTag)},  {6, typeid(TSWfTag)}, {35, typeid(TSWfTag)}, {1023, typeid(TSWfTag)}};
-  for (const auto& [code, type] : classes) {
-    const std::unique_ptr<TSWfTag> tag = TSWFParser::CreateTag(code);
-    const TSWfTag& made = *tag;
-    EXPECT_EQ(std::type_index(typeid(made)), type) << code;
-    EXPECT_EQ(tag->TagCode, code);
+      {26, std::nullopt},                      {36, typeid(TSWFTagDefineBitsLossless2)},
+      {0, std::nullopt},  {6, std::nullopt},   {35, std::nullopt}, {1023, std::nullopt}};
+  Bytes records;
+  for (const auto& entry : classes)
+    records = std::move(records) + Record(entry.first, {});
+  TSWFParser movie;
+  movie.LoadFromBytes(Movie(records));
+  for (size_t i = 0; i < std::size(classes); ++i) {
+    const auto& [code, type] = classes[i];
+    EXPECT_EQ(movie.Tags()[i].TagCode, code);
+    const std::unique_ptr<TSWFAbstractBitmapTag> view = BitmapTagAt(movie, i);
+    ASSERT_EQ(view != nullptr, type.has_value()) << code;
+    if (view) {
+      const TSWFAbstractBitmapTag& made = *view;
+      EXPECT_EQ(std::type_index(typeid(made)), *type) << code;
+      EXPECT_EQ(&view->Tag(), &movie.Tags()[i]);
+    }
   }
+}
+
+// Whoever shares a body's owner may go on reading the body after the movie
+// replaced it, loaded another file or went: the text page does so.
+TEST(Movie, BodyOwnersKeepBodiesAfterTheMovieLetThemGo)
+{
+  auto movie = std::make_unique<TSWFParser>();
+  movie->LoadFromBytes(Movie(SampleRecords()));
+  const std::span<const uint8_t> loaded = movie->Tags()[2].Data();
+  const std::shared_ptr<const void> loadedOwner = movie->BodyOwner(2);
+  movie->SetBody(1, Hex("0A 0B"));
+  const std::span<const uint8_t> replaced = movie->Tags()[1].Data();
+  const std::shared_ptr<const void> replacedOwner = movie->BodyOwner(1);
+
+  movie->SetBody(1, Hex("0C"));
+  movie->SetBody(2, Hex("0D"));
+  movie->LoadFromBytes(Movie(Record(1, {})));
+  movie.reset();
+  EXPECT_EQ(Bytes(loaded.begin(), loaded.end()), Bytes(100, 0x5A));
+  EXPECT_EQ(Bytes(replaced.begin(), replaced.end()), Hex("0A 0B"));
+}
+
+TEST(Movie, SetBodyOfARecordThatIsNotThereChangesNothing)
+{
+  TSWFParser movie;
+  movie.LoadFromBytes(Movie(SampleRecords()));
+  const Bytes before = Saved(movie);
+  EXPECT_THROW(movie.SetBody(7, Hex("01")), ESWFError);
+  EXPECT_EQ(Saved(movie), before);
 }
 
 } // namespace
@@ -414,15 +455,15 @@ TEST(Movie, RealMovieSurvivesSaveAndReload)
   EXPECT_EQ(movie.Width(), 64);
   EXPECT_EQ(movie.Height(), 48);
   ASSERT_GT(movie.Tags().size(), 5u);
-  EXPECT_EQ(movie.Tags().back()->TagCode, 0);
+  EXPECT_EQ(movie.Tags().back().TagCode, 0);
 
   TSWFParser again;
   again.LoadFromBytes(Saved(movie));
   EXPECT_TRUE(again.LoadWarnings().empty());
   ASSERT_EQ(again.Tags().size(), movie.Tags().size());
   for (size_t i = 0; i < movie.Tags().size(); ++i) {
-    const TSWfTag& a = *movie.Tags()[i];
-    const TSWfTag& b = *again.Tags()[i];
+    const TSWfTag& a = movie.Tags()[i];
+    const TSWfTag& b = again.Tags()[i];
     EXPECT_EQ(a.TagCode, b.TagCode);
     EXPECT_TRUE(std::equal(a.Data().begin(), a.Data().end(), b.Data().begin(), b.Data().end()));
   }

@@ -27,11 +27,11 @@ TEST(PNGImage, ReadsWhatTheWriterWrote)
 {
   for (const TAlphaBitmap& picture : {Translucent(33, 17), TAlphaBitmap(PhotoLikePicture(5, 9))}) {
     const Bytes png = PNGOf(picture);
-    const TPNGHeader header = ReadPNGHeader(png, "a.png");
+    const TImageHeader header = ReadPNGHeader(png);
     EXPECT_EQ(header.Width, picture.Width());
     EXPECT_EQ(header.Height, picture.Height());
     EXPECT_EQ(header.HasAlpha, picture.HasAlpha());
-    EXPECT_EQ(Difference(picture, DecodePNG(png, "a.png")), "");
+    EXPECT_EQ(Difference(picture, DecodePNG(png)), "");
   }
 }
 
@@ -41,7 +41,7 @@ TEST(PNGImage, EveryCutOffPrefixFailsWithAMessage)
   for (size_t size = 0; size < png.size() - 12; ++size) {  // the end chunk is not read
     const Bytes prefix(png.begin(), png.begin() + static_cast<ptrdiff_t>(size));
     try {
-      DecodePNG(prefix, "cut.png");
+      DataFromFile("cut.png", [&] { DecodePNG(prefix); });
       ADD_FAILURE() << "a prefix of " << size << " bytes decoded";
     } catch (const ESWFError& error) {
       EXPECT_EQ(std::string(error.what()).rfind("cut.png: ", 0), 0u) << error.what();
@@ -54,7 +54,7 @@ TEST(PNGImage, DamagedChunkIsRefused)
   Bytes png = PNGOf(Translucent(4, 4));
   png[20] ^= 0x01;  // inside the header chunk: its CRC no longer fits
   try {
-    ReadPNGHeader(png, "crc.png");
+    DataFromFile("crc.png", [&] { ReadPNGHeader(png); });
     ADD_FAILURE() << "read without error";
   } catch (const ESWFError& error) {
     EXPECT_STREQ(error.what(), "crc.png: not a readable PNG image: IHDR: CRC error (at offset 33)");

@@ -158,6 +158,65 @@ INSTANTIATE_TEST_SUITE_P(PictureFile, PictureFileReads, testing::Values(
              TSWFErrorKind::Damaged}),
     NamedBy(&ReadCase::Name));
 
+// One rule decides how a picture file becomes a new picture, with the
+// window's quiet way and the command line's explained way side by side.
+struct NewPictureCase {
+  const char* Name;
+  const char* Content;  // fixture written under that name; nullptr: no file
+  size_t Cut;           // bytes taken from the end of the fixture
+  const char* Quiet;    // "7x5", "0x0", "none", or the start of the message raised
+  const char* Explained;
+  friend void PrintTo(const NewPictureCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class NewPictures : public testing::TestWithParam<NewPictureCase> {};
+
+std::string OutcomeOfNewPicture(const std::string& path, TNoPicture noPicture)
+{
+  try {
+    const std::optional<TAlphaBitmap> picture = ReadNewPicture(path, noPicture);
+    if (!picture)
+      return "none";
+    return std::to_string(picture->Width()) + "x" + std::to_string(picture->Height());
+  } catch (const ESWFError& error) {
+    return error.what();
+  }
+}
+
+TEST_P(NewPictures, AreReadByOneRuleWithTwoWaysOfTellingNoPicture)
+{
+  const NewPictureCase& c = GetParam();
+  TScratchFolder folder;
+  const std::string path = (folder / c.Name).string();
+  if (c.Content) {
+    Bytes content = ReadFile(TestData(std::string("pictures/") + c.Content));
+    content.resize(content.size() - c.Cut);
+    WriteFile(path, content);
+  }
+  const auto matches = [&](const std::string& outcome, std::string expected) {
+    const size_t at = expected.find("PATH");
+    if (at != std::string::npos)
+      expected.replace(at, 4, path);
+    return outcome.rfind(expected, 0) == 0;
+  };
+  const std::string quiet = OutcomeOfNewPicture(path, TNoPicture::Quiet);
+  EXPECT_TRUE(matches(quiet, c.Quiet)) << quiet;
+  const std::string explained = OutcomeOfNewPicture(path, TNoPicture::Explained);
+  EXPECT_TRUE(matches(explained, c.Explained)) << explained;
+}
+
+INSTANTIATE_TEST_SUITE_P(PictureFile, NewPictures, testing::Values(
+    NewPictureCase{"a.gif", "gif-plain.gif", 0, "7x5", "7x5"},
+    NewPictureCase{"a.webp", "info-24.bmp", 0, "0x0",
+                   "PATH gives no picture: pictures are read from .bmp, .gif, .jpeg, .jpg and .png files"},
+    NewPictureCase{"gif.jpg", "gif-plain.gif", 0, "none", "PATH holds no picture that can be read"},
+    NewPictureCase{"cut.gif", "gif-plain.gif", 8, "none", "PATH holds no picture that can be read"},
+    NewPictureCase{"missing.jpg", nullptr, 0, "none", "Cannot open file PATH"},
+    NewPictureCase{"missing.bmp", nullptr, 0, "Cannot open file PATH", "Cannot open file PATH"},
+    NewPictureCase{"cut.bmp", "info-24.bmp", 1, "PATH, pixel data: ", "PATH, pixel data: "},
+    NewPictureCase{"cut.jpg", "jpeg-7x5.jpg", 6, "JPEG error #", "JPEG error #"}),
+    NamedBy(&NewPictureCase::Name));
+
 TEST(PictureFile, ExtensionIsTheNameAfterItsLastDelimiterIfThatIsADot)
 {
   EXPECT_EQ(PictureExtension("archive.tar.JPG"), ".jpg");

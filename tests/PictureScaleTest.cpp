@@ -76,13 +76,13 @@ TEST(PictureScale, CornersLandWhereTheOldPicturesDid)
   const TSWFParser movie = AnyMovie(TestData("shapes.swf"));
   const TPictureScale scale{8.0 / 24, 6.0 / 12};
   int checked = 0;
-  for (const TSWfTag* tag : movie.Tags()) {
-    if (!ShapeTagOf(tag->TagCode))
+  for (const TSWfTag& tag : movie.Tags()) {
+    if (!ShapeTagOf(tag.TagCode))
       continue;
-    SCOPED_TRACE(tag->Where());
-    const TShape before = ReadShape(tag->TagCode, tag->Data());
+    SCOPED_TRACE(tag.Where());
+    const TShape before = ReadShape(tag.TagCode, tag.Data());
     const TShape after =
-        ReadShape(tag->TagCode, RescaleBitmapFills(tag->TagCode, tag->Data(), 1, scale));
+        ReadShape(tag.TagCode, RescaleBitmapFills(tag.TagCode, tag.Data(), 1, scale));
     std::vector<const TFillStyle*> oldFills, newFills;
     ForEachFill(before, [&](const TFillStyle& fill) { oldFills.push_back(&fill); });
     ForEachFill(after, [&](const TFillStyle& fill) { newFills.push_back(&fill); });

@@ -42,7 +42,7 @@ struct TKindCase {
 
 class EveryKind : public testing::TestWithParam<TKindCase> {
 protected:
-  TSWfTag& Tag() const { return *PictureKinds().Tags()[static_cast<size_t>(GetParam().Index)]; }
+  const TSWfTag& Tag() const { return PictureKinds().Tags()[static_cast<size_t>(GetParam().Index)]; }
 };
 
 TEST_P(EveryKind, HeaderTellsKindFormatAndSize)
@@ -71,7 +71,7 @@ TEST_P(EveryKind, DrawsTheKnownPixelsWithStraightAlpha)
 TEST_P(EveryKind, WindowDrawsThePictureOverBlackOrShowsText)
 {
   const TPictureTagKind kind = GetParam().Kind;
-  auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(&Tag());
+  const auto bitmapTag = BitmapTagAt(PictureKinds(), static_cast<size_t>(GetParam().Index));
   const bool textRow = kind == K::DefineBits || kind == K::DefineBitsJPEG3 || kind == K::DefineBitsJPEG4;
   ASSERT_EQ(bitmapTag == nullptr, textRow);
   if (textRow)
@@ -100,9 +100,9 @@ TEST(PictureTags, OtherRecordsCarryNoPicture)
 {
   const TSWFParser& movie = PictureKinds();
   for (int index : {0, 1, 14, 15})
-    EXPECT_FALSE(PictureTagKindOf(*movie.Tags()[static_cast<size_t>(index)])) << index;
+    EXPECT_FALSE(PictureTagKindOf(movie.Tags()[static_cast<size_t>(index)])) << index;
   try {
-    ReadPictureHeader(*movie.Tags()[1], movie);
+    ReadPictureHeader(movie.Tags()[1], movie);
     ADD_FAILURE() << "a JPEGTables record read as a picture";
   } catch (const ESWFError& error) {
     EXPECT_STREQ(error.what(), "tag 1 (tagJPEGTables): the record carries no picture");
@@ -116,20 +116,20 @@ TEST(PictureTags, DefineBitsTakesTheTablesBeforeIt)
 {
   const TSWFParser& kinds = PictureKinds();
   const auto record = [&](size_t index) {
-    const TSWfTag& tag = *kinds.Tags()[index];
+    const TSWfTag& tag = kinds.Tags()[index];
     return Record(tag.TagCode, Bytes(tag.Data().begin(), tag.Data().end()), true);
   };
   const Bytes lateTables = Record(8, Hex("FF D8 FF DB 00 03 00 FF D9"));
   TSWFParser movie;
   movie.LoadFromBytes(Movie(record(2) + record(1) + record(2) + lateTables + Record(0, {})));
   try {
-    DrawPicture(*movie.Tags()[0], movie);
+    DrawPicture(movie.Tags()[0], movie);
     ADD_FAILURE() << "drawn without tables";
   } catch (const ESWFError& error) {
     EXPECT_NE(std::string(error.what()).find("no JPEGTables record before this tag"), std::string::npos)
         << error.what();
   }
-  EXPECT_EQ(Difference(ReadPAM(TestData("picture-kinds/tag02.pam")), DrawPicture(*movie.Tags()[2], movie)), "");
+  EXPECT_EQ(Difference(ReadPAM(TestData("picture-kinds/tag02.pam")), DrawPicture(movie.Tags()[2], movie)), "");
 }
 
 // Two pixels of format 5 in DefineBitsLossless2, premultiplied as stored:
@@ -140,10 +140,10 @@ TEST(PictureTags, Format5KeepsStoredColoursForTheWindowAndStraightensForFiles)
   const Bytes body = Hex("05 00 05 02 00 02 00") + ZCompress(pixels);
   TSWFParser movie;
   movie.LoadFromBytes(Movie(Record(36, body, true)));
-  TSWfTag& tag = *movie.Tags()[0];
+  const TSWfTag& tag = movie.Tags()[0];
 
   TBitmap drawn;
-  dynamic_cast<TSWFAbstractBitmapTag&>(tag).DrawToBitmap(drawn);
+  BitmapTagAt(movie, 0)->DrawToBitmap(drawn);
   EXPECT_EQ(drawn.GetPixel(0, 0), RGBColor(0x40, 0x20, 0x10));
   EXPECT_EQ(drawn.GetPixel(1, 1), RGBColor(1, 0, 0));
 
@@ -160,13 +160,13 @@ TEST(PictureTags, Format5KeepsStoredColoursForTheWindowAndStraightensForFiles)
 
 TAlphaBitmap PNGFile(const std::string& name)
 {
-  return DecodePNG(ReadFile(TestData(name)), name);
+  return DecodePNG(ReadFile(TestData(name)));
 }
 
 TEST(HaxeMovie, PicturesAreThePicturesItWasMadeFrom)
 {
   const TSWFParser movie = LoadedMovie(TestData("haxe-pictures.swf"));
-  const auto tag = [&](size_t index) -> TSWfTag& { return *movie.Tags()[index]; };
+  const auto tag = [&](size_t index) -> const TSWfTag& { return movie.Tags()[index]; };
 
   // landscape.png, an RGB file, became a format 5 DefineBitsLossless2.
   TPictureHeader header = ReadPictureHeader(tag(6), movie);
@@ -207,7 +207,7 @@ TEST_P(DamagedPicture, FailsWithAMessageNamingTheTag)
 {
   const TDamageCase& c = GetParam();
   const TSWFParser movie = LoadedMovie(TestData(std::string("damaged/") + c.File));
-  TSWfTag& tag = *movie.Tags()[static_cast<size_t>(c.Index)];
+  const TSWfTag& tag = movie.Tags()[static_cast<size_t>(c.Index)];
   try {
     DrawPicture(tag, movie);
     ADD_FAILURE() << "drawn without error";

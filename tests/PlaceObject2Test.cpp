@@ -2,6 +2,7 @@
 #include "base/SWFErrors.h"
 #include "CaseNames.h"
 #include "TestSupport.h"
+#include "text/TagDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,16 @@
 
 namespace {
 
-// A PlaceObject2 record at index 3 with the given body.
-std::unique_ptr<TSWFTagPlaceObject2> PlaceObject2(const Bytes& body)
+// A PlaceObject2 record at index 3 with the given body, decoded.
+TSWFTagPlaceObject2 Decoded(const Bytes& body)
 {
-  auto tag = std::make_unique<TSWFTagPlaceObject2>();
-  tag->Index = 3;
-  tag->SetBody(body);
-  return tag;
+  return DecodePlaceObject2(TSWfTag(3, TSWFTagPlaceObject2::Code, body));
+}
+
+// The same described.
+std::string Described(const Bytes& body)
+{
+  return GetDescription(TSWfTag(3, TSWFTagPlaceObject2::Code, body));
 }
 
 // Every optional field but the clip depth, then clip actions that are not
@@ -53,7 +57,7 @@ class Descriptions : public testing::TestWithParam<DescriptionCase> {};
 
 TEST_P(Descriptions, ListPresentFieldsInTheirOwnOrder)
 {
-  EXPECT_EQ(PlaceObject2(Hex(GetParam().body))->GetDescription(), GetParam().description);
+  EXPECT_EQ(Described(Hex(GetParam().body)), GetParam().description);
 }
 
 INSTANTIATE_TEST_SUITE_P(PlaceObject2, Descriptions, testing::Values(
@@ -73,39 +77,37 @@ INSTANTIATE_TEST_SUITE_P(PlaceObject2, Descriptions, testing::Values(
     DescriptionCase{"every field", FullBody, FullDescription}),
     NamedBy(&DescriptionCase::name));
 
-TEST(PlaceObject2, ParseDecodesEveryFieldInBodyOrder)
+TEST(PlaceObject2, DecodesEveryFieldInBodyOrder)
 {
-  auto tag = PlaceObject2(Hex(FullBody));
-  tag->Parse();
-  EXPECT_EQ(tag->Flags, 0xBF);
-  EXPECT_EQ(tag->Depth, 2);
-  EXPECT_EQ(tag->CharacterId, 5);
-  ASSERT_TRUE(tag->Matrix);
-  EXPECT_EQ(*tag->Matrix, (TSWFMatrix{2.0, 0.5, 0, 0, 10.0, -2.0}));
-  ASSERT_TRUE(tag->ColorTransform);
-  EXPECT_EQ(tag->ColorTransform->AlphaAddTerm, -1);  // read with alpha
-  EXPECT_EQ(tag->Ratio, 3);
-  EXPECT_EQ(tag->Name, "n");
-  EXPECT_TRUE(tag->HasFlag(0x81));
-  EXPECT_FALSE(tag->HasFlag(0x40));
+  const TSWFTagPlaceObject2 tag = Decoded(Hex(FullBody));
+  EXPECT_EQ(tag.Flags, 0xBF);
+  EXPECT_EQ(tag.Depth, 2);
+  EXPECT_EQ(tag.CharacterId, 5);
+  ASSERT_TRUE(tag.Matrix);
+  EXPECT_EQ(*tag.Matrix, (TSWFMatrix{2.0, 0.5, 0, 0, 10.0, -2.0}));
+  ASSERT_TRUE(tag.ColorTransform);
+  EXPECT_EQ(tag.ColorTransform->AlphaAddTerm, -1);  // read with alpha
+  EXPECT_EQ(tag.Ratio, 3);
+  EXPECT_EQ(tag.Name, "n");
+  EXPECT_TRUE(tag.HasFlag(0x81));
+  EXPECT_FALSE(tag.HasFlag(0x40));
 }
 
-// Each Parse starts afresh: a description is the same every time, and nothing
-// of an earlier body survives a new one.
-TEST(PlaceObject2, ParseForgetsTheEarlierBody)
+// A description is the same every time, and a body without the optional
+// fields leaves them at a new value's.
+TEST(PlaceObject2, EveryDecodeStartsAfresh)
 {
-  auto tag = PlaceObject2(Hex(FullBody));
-  EXPECT_EQ(tag->GetDescription(), FullDescription);
-  EXPECT_EQ(tag->GetDescription(), FullDescription);
+  EXPECT_EQ(Described(Hex(FullBody)), FullDescription);
+  EXPECT_EQ(Described(Hex(FullBody)), FullDescription);
 
-  tag->SetBody(Hex("00 07 00"));
-  EXPECT_EQ(tag->GetDescription(), "PlaceObject2\r\n");
-  EXPECT_EQ(tag->Depth, 7);
-  EXPECT_FALSE(tag->Matrix);
-  EXPECT_FALSE(tag->ColorTransform);
-  EXPECT_EQ(tag->CharacterId, 0);
-  EXPECT_EQ(tag->Ratio, 0);
-  EXPECT_EQ(tag->Name, "");
+  EXPECT_EQ(Described(Hex("00 07 00")), "PlaceObject2\r\n");
+  const TSWFTagPlaceObject2 tag = Decoded(Hex("00 07 00"));
+  EXPECT_EQ(tag.Depth, 7);
+  EXPECT_FALSE(tag.Matrix);
+  EXPECT_FALSE(tag.ColorTransform);
+  EXPECT_EQ(tag.CharacterId, 0);
+  EXPECT_EQ(tag.Ratio, 0);
+  EXPECT_EQ(tag.Name, "");
 }
 
 // A body that ends before its flags say it should fails with an error naming
@@ -114,9 +116,9 @@ TEST(PlaceObject2, CutBodiesFailNamingTheTag)
 {
   const Bytes full = Hex(FullBody);
   for (size_t size = 0; size < FullBodyDecoded; ++size) {
-    auto tag = PlaceObject2(Bytes(full.begin(), full.begin() + static_cast<ptrdiff_t>(size)));
+    const Bytes cut(full.begin(), full.begin() + static_cast<ptrdiff_t>(size));
     try {
-      tag->GetDescription();
+      Described(cut);
       ADD_FAILURE() << "a body of " << size << " bytes was described";
     } catch (const ESWFReadError& error) {
       EXPECT_NE(std::string(error.what()).find("tag 3 (tagPlaceObject2): "), std::string::npos)
@@ -124,14 +126,13 @@ TEST(PlaceObject2, CutBodiesFailNamingTheTag)
     }
   }
   const Bytes decoded(full.begin(), full.begin() + FullBodyDecoded);
-  EXPECT_EQ(PlaceObject2(decoded)->GetDescription(), FullDescription);
+  EXPECT_EQ(Described(decoded), FullDescription);
 }
 
 TEST(PlaceObject2, NameWithoutNulIsReported)
 {
-  auto tag = PlaceObject2(Hex("20 01 00 61 62"));
   try {
-    tag->Parse();
+    Decoded(Hex("20 01 00 61 62"));
     FAIL() << "the name was read";
   } catch (const ESWFReadError& error) {
     EXPECT_EQ(std::string(error.what()),
@@ -157,11 +158,11 @@ TEST(PlaceObject2, RealMovieIsDescribed)
 
   TSWFParser movie = LoadedMovie(TestData("ffmpeg-flv.swf"));
   std::vector<std::pair<int32_t, std::string>> described;
-  for (const auto& tag : movie.Tags()) {
-    if (tag->TagCode != TSWFTagPlaceObject2::Code)
+  for (const TSWfTag& tag : movie.Tags()) {
+    if (tag.TagCode != TSWFTagPlaceObject2::Code)
       continue;
-    EXPECT_NE(dynamic_cast<TSWFTagPlaceObject2*>(tag), nullptr) << tag->Where();
-    described.emplace_back(tag->Index, tag->GetDescription());
+    EXPECT_NO_THROW(DecodePlaceObject2(tag)) << tag.Where();
+    described.emplace_back(tag.Index, GetDescription(tag));
   }
   EXPECT_EQ(described, expected);
 }

@@ -73,8 +73,8 @@ void ExpectLeadingRecords(const TSWFParser& part, const TSWFParser& whole)
 {
   ASSERT_LE(part.Tags().size(), whole.Tags().size());
   for (size_t i = 0; i < part.Tags().size(); ++i) {
-    EXPECT_EQ(part.Tags()[i]->TagCode, whole.Tags()[i]->TagCode) << i;
-    EXPECT_TRUE(std::ranges::equal(part.Tags()[i]->Data(), whole.Tags()[i]->Data())) << i;
+    EXPECT_EQ(part.Tags()[i].TagCode, whole.Tags()[i].TagCode) << i;
+    EXPECT_TRUE(std::ranges::equal(part.Tags()[i].Data(), whole.Tags()[i].Data())) << i;
   }
 }
 

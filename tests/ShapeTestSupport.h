@@ -22,18 +22,17 @@ inline TSWFParser AnyMovie(const std::filesystem::path& file)
 inline std::vector<TRecordView> RecordViews(const TSWFParser& movie)
 {
   std::vector<TRecordView> records;
-  for (const TSWfTag* tag : movie.Tags())
-    records.push_back({tag->TagCode, tag->Data()});
+  for (const TSWfTag& tag : movie.Tags())
+    records.push_back({tag.TagCode, tag.Data()});
   return records;
 }
 
 // The record of the shape tag that defines id.
 inline const TSWfTag& ShapeRecord(const TSWFParser& movie, uint16_t id)
 {
-  for (const TSWfTag* tag : movie.Tags()) {
-    const auto body = tag->Data();
-    if (ShapeTagOf(tag->TagCode) && body.size() >= 2 && (body[0] | body[1] << 8) == id)
-      return *tag;
+  for (const TSWfTag& tag : movie.Tags()) {
+    if (ShapeTagOf(tag.TagCode) && LeadingCharacterId(tag) == id)
+      return tag;
   }
   throw std::runtime_error("no shape " + std::to_string(id));
 }

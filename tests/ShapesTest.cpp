@@ -196,9 +196,9 @@ TEST(RealShapes, FreeHEP)
 {
   const TSWFParser drawing = AnyMovie(TestData("freehep-drawing.swf"));
   std::multiset<uint8_t> types;
-  for (const TSWfTag* tag : drawing.Tags())
-    if (ShapeTagOf(tag->TagCode))
-      for (const TShapeStyles& styles : ReadShape(tag->TagCode, tag->Data()).Styles)
+  for (const TSWfTag& tag : drawing.Tags())
+    if (ShapeTagOf(tag.TagCode))
+      for (const TShapeStyles& styles : ReadShape(tag.TagCode, tag.Data()).Styles)
         for (const TFillStyle& fill : styles.Fills)
           types.insert(fill.Type);
   // A texture, a gradient and two pictures drawn whole.
@@ -297,17 +297,17 @@ TEST(EveryShape, RoundTripsAndChangesOnlyItsMatrices)
       continue;  // the damaged movies, tested elsewhere
     }
     movies.insert(entry.path().filename().string());
-    for (const TSWfTag* tag : movie.Tags()) {
-      if (!ShapeTagOf(tag->TagCode))
+    for (const TSWfTag& tag : movie.Tags()) {
+      if (!ShapeTagOf(tag.TagCode))
         continue;
-      SCOPED_TRACE(entry.path().string() + ": " + tag->Where());
-      const Bytes original = BodyOf(*tag);
-      const TShape shape = ReadShape(tag->TagCode, original);
+      SCOPED_TRACE(entry.path().string() + ": " + tag.Where());
+      const Bytes original = BodyOf(tag);
+      const TShape shape = ReadShape(tag.TagCode, original);
       EXPECT_EQ(WriteShape(original, shape), original);
 
       const TShape moved = Moved(shape);
       const Bytes written = WriteShape(original, moved);
-      const TShape reread = ReadShape(tag->TagCode, written);
+      const TShape reread = ReadShape(tag.TagCode, written);
       ExpectOnlyMatricesDiffer(original, moved, written, reread);
       ++shapes;
     }

@@ -31,9 +31,9 @@ TEST_P(BitFields, ReadAsPackedMostSignificantBitFirst)
     const int64_t value = width >= 0 ? int64_t{reader.GetBits(width)} : reader.GetSBits(-width);
     EXPECT_EQ(value, c.values[i]) << "field " << i;
   }
-  EXPECT_EQ(reader.Position, c.position);
-  EXPECT_EQ(reader.BitsLeft, c.bitsLeft);
-  EXPECT_EQ(reader.BitBuffer, c.bitBuffer);
+  EXPECT_EQ(reader.Position(), c.position);
+  EXPECT_EQ(reader.BitsLeft(), c.bitsLeft);
+  EXPECT_EQ(reader.BitBuffer(), c.bitBuffer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, BitFields, testing::Values(
@@ -57,8 +57,8 @@ TEST(Reader, ByteReadsDropPendingBits)
   TSWFStreamReader reader(data);
   EXPECT_EQ(reader.GetBits(3), 5u);
   EXPECT_EQ(reader.ReadByte(), 0x3C);
-  EXPECT_EQ(reader.Position, 2);
-  EXPECT_EQ(reader.BitsLeft, 0);
+  EXPECT_EQ(reader.Position(), 2);
+  EXPECT_EQ(reader.BitsLeft(), 0);
 }
 
 TEST(Reader, LittleEndianIntegers)
@@ -75,17 +75,17 @@ TEST(Reader, StringsEndAtNulAndKeepPendingBits)
   const Bytes data = Hex("F0 61 62 00 63 00");
   TSWFStreamReader reader(data);
   reader.GetBits(2);
-  reader.Position = 1;
+  reader.Seek(1);
   EXPECT_EQ(reader.ReadString(), "ab");
-  EXPECT_EQ(reader.Position, 4);
-  EXPECT_EQ(reader.BitsLeft, 6);  // ReadString leaves pending bits alone
+  EXPECT_EQ(reader.Position(), 4);
+  EXPECT_EQ(reader.BitsLeft(), 6);  // ReadString leaves pending bits alone
   EXPECT_EQ(reader.ReadString(), "c");
-  EXPECT_EQ(reader.Position, 6);
+  EXPECT_EQ(reader.Position(), 6);
 
   const Bytes nul = Hex("00");
   TSWFStreamReader empty(nul);
   EXPECT_EQ(empty.ReadString(), "");
-  EXPECT_EQ(empty.Position, 1);
+  EXPECT_EQ(empty.Position(), 1);
 }
 
 struct RectCase {
@@ -103,7 +103,7 @@ TEST_P(Rects, ReadInTwips)
   const Bytes data = Hex(GetParam().bytes);
   TSWFStreamReader reader(data);
   EXPECT_EQ(reader.ReadRect(), GetParam().rect);
-  EXPECT_EQ(reader.Position, GetParam().position);
+  EXPECT_EQ(reader.Position(), GetParam().position);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, Rects, testing::Values(
@@ -117,9 +117,9 @@ TEST(Reader, RectLeavesItsFillBitsPendingAndIgnoresOlderOnes)
   const Bytes data = Hex("FF 58 00 32 00 00 C8 00");
   TSWFStreamReader reader(data);
   reader.GetBits(3);  // pending bits of byte 0 ...
-  reader.Position = 1;
+  reader.Seek(1);
   EXPECT_EQ(reader.ReadRect(), (TRect{0, 0, 400, 400}));  // ... are ignored
-  EXPECT_EQ(reader.BitsLeft, 7);
+  EXPECT_EQ(reader.BitsLeft(), 7);
 }
 
 // Every read that would leave the block fails with the context and offset,
@@ -128,8 +128,8 @@ TEST(Reader, ReadsOutsideTheBlockFailClearly)
 {
   const Bytes data = Hex("01 02 03");
   const std::vector<std::function<void(TSWFStreamReader&)>> reads = {
-      [](auto& r) { r.Position = 2; r.ReadWord(); },
-      [](auto& r) { r.Position = 3; r.ReadByte(); },
+      [](auto& r) { r.Seek(2); r.ReadWord(); },
+      [](auto& r) { r.Seek(3); r.ReadByte(); },
       [](auto& r) { r.ReadDWord(); },
       [](auto& r) { r.ReadString(); },  // no NUL in the block
       [](auto& r) { r.GetBits(25); },
@@ -137,8 +137,9 @@ TEST(Reader, ReadsOutsideTheBlockFailClearly)
       [](auto& r) { r.Skip(-1); },
       [](auto& r) { r.ReadBytes(4); },
       [](auto& r) { r.ReadBytes(-1); },
-      [](auto& r) { r.Position = -2; r.ReadByte(); },
-      [](auto& r) { r.Position = 9; r.ReadString(); },
+      [](auto& r) { r.PeekBytes(4); },
+      [](auto& r) { r.Seek(-2); r.ReadByte(); },
+      [](auto& r) { r.Seek(9); r.ReadString(); },
   };
   for (size_t i = 0; i < reads.size(); ++i) {
     TSWFStreamReader reader(data, "tag 7 (tagDoAction)");

@@ -1,7 +1,6 @@
-// The published names of tag codes beside the window's, and which tags
-// define characters.
+// The one table of tag codes: the window's names, the published ones, which
+// tags define characters, and the codes the program names.
 #include "CaseNames.h"
-#include "movie/SWFParser.h"
 #include "movie/SWFTagCodes.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +51,52 @@ TEST(TagNames, WindowNamesAgreeWithThePublishedOnes)
   }
   EXPECT_EQ(GetTagName(69), "unknown tag (?)");
   EXPECT_EQ(GetTagName(3), "tagFreeCharacter");
+}
+
+TEST(TagNames, WindowNames)
+{
+  const std::pair<uint16_t, const char*> names[] = {
+      {0, "tagEnd"},           {1, "tagShowFrame"},          {6, "tagDefineBits"},
+      {8, "tagJPEGTables"},    {20, "tagDefineBitsLossless"}, {21, "tagDefineBitsJPEG2"},
+      {26, "tagPlaceObject2"}, {35, "tagDefineBitsJPEG3"},    {36, "tagDefineBitsLossless2"},
+      {39, "tagDefineSprite"}, {43, "tagFrameLabel"},         {48, "tagDefineFont2"},
+      {16, "unknown tag (?)"}, {25, "unknown tag (?)"},       {47, "unknown tag (?)"},
+      {49, "unknown tag (?)"}, {1023, "unknown tag (?)"},     {65535, "unknown tag (?)"}};
+  for (const auto& [code, name] : names)
+    EXPECT_EQ(GetTagName(code), name) << code;
+}
+
+// The codes the program names are looked up by name in the table; each must
+// come out as the number the format gives it.
+TEST(TagNames, NamedCodesAreTheFormatsNumbers)
+{
+  const std::pair<uint16_t, uint16_t> codes[] = {
+      {TagCode::End, 0},
+      {TagCode::FreeCharacter, 3},
+      {TagCode::DefineBits, 6},
+      {TagCode::JPEGTables, 8},
+      {TagCode::DefineBitsLossless, 20},
+      {TagCode::DefineBitsJPEG2, 21},
+      {TagCode::PlaceObject2, 26},
+      {TagCode::DefineBitsJPEG3, 35},
+      {TagCode::DefineBitsLossless2, 36},
+      {TagCode::DefineSprite, 39},
+      {TagCode::ImportAssets, 57},
+      {TagCode::ImportAssets2, 71},
+      {TagCode::DefineBitsJPEG4, 90},
+      {TagCode::DefineShape, 2},
+      {TagCode::DefineShape2, 22},
+      {TagCode::DefineShape3, 32},
+      {TagCode::DefineShape4, 83},
+      {TagCode::DefineMorphShape, 46},
+      {TagCode::DefineMorphShape2, 84},
+      {TagCode::ExportAssets, 56},
+      {TagCode::SymbolClass, 76}};
+  for (const auto& [named, number] : codes)
+    EXPECT_EQ(named, number);
+  EXPECT_EQ(FindTagCode(25), nullptr);
+  ASSERT_NE(FindTagCode(90), nullptr);
+  EXPECT_EQ(FindTagCode(90)->PublishedName, "DefineBitsJPEG4");
 }
 
 } // namespace

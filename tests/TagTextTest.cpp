@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -106,16 +107,17 @@ TEST(TagText, GivesPartsOfLinesForWhatIsInSight)
   EXPECT_EQ(text.Line(3), "");  // beyond the last line
 }
 
-TEST(TagText, OwnCopyOutlivesTheBlockItWasMadeFrom)
+// The text and its copies hold the block that its owner gave up.
+TEST(TagText, KeepsTheBlockItShowsWhenItsOwnerLetsGo)
 {
-  auto block = std::make_unique<Bytes>(Hex("41 42 43 44"));
-  TTagText text("", *block);
-  EXPECT_TRUE(text.RefersTo(*block));
-  text.KeepOwnCopy();
-  EXPECT_FALSE(text.RefersTo(*block));
-  std::fill(block->begin(), block->end(), 0);
+  auto block = std::make_shared<const Bytes>(Hex("41 42 43 44"));
+  const std::weak_ptr<const Bytes> watch = block;
+  auto text = std::make_unique<TTagText>("", *block, block);
   block.reset();
-  const TTagText copy = text;
+  const TTagText copy = *text;
+  text.reset();
+  EXPECT_FALSE(watch.expired());
+  EXPECT_EQ(copy.Body().data(), watch.lock()->data());
   EXPECT_EQ(copy.Line(0), "ABCD             41 42 43 44 ");
 }
 

@@ -2,6 +2,7 @@
 #include "base/SWFErrors.h"
 #include "CaseNames.h"
 #include "TestSupport.h"
+#include "text/TagDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +47,9 @@ TEST_P(Matrices, ReadAndRendered)
   TSWFStreamReader reader(data);
   const TSWFMatrix matrix = reader.ReadMatrix();
   EXPECT_EQ(matrix, c.matrix);
-  EXPECT_EQ(reader.Position, c.position);
-  EXPECT_EQ(reader.BitsLeft, c.bitsLeft);
-  EXPECT_EQ(matrix.AsText(), c.text);
+  EXPECT_EQ(reader.Position(), c.position);
+  EXPECT_EQ(reader.BitsLeft(), c.bitsLeft);
+  EXPECT_EQ(MatrixText(matrix), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Matrices, testing::Values(
@@ -105,8 +106,8 @@ TEST_P(CXForms, ReadAndRendered)
   TSWFStreamReader reader(data);
   const TSWFCXForm form = reader.ReadCXForm(c.withAlpha);
   EXPECT_EQ(form, c.form);
-  EXPECT_EQ(reader.Position, c.position);
-  EXPECT_EQ(form.AsText(), c.text);
+  EXPECT_EQ(reader.Position(), c.position);
+  EXPECT_EQ(CXFormText(form), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, CXForms, testing::Values(
@@ -142,7 +143,7 @@ TEST(Records, StartOnAByteAndStayInTheBlock)
   const Bytes data = Hex("FF 00 9A 07 C1 FC");
   TSWFStreamReader reader(data, "tag 4 (tagPlaceObject2)");
   reader.GetBits(3);
-  reader.Position = 1;
+  reader.Seek(1);
   EXPECT_EQ(reader.ReadMatrix(), TSWFMatrix{});
   EXPECT_EQ(reader.ReadCXForm(true).AlphaAddTerm, -1);
 

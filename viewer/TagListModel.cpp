@@ -28,14 +28,18 @@ int CompareTagNames(std::string_view name1, std::string_view name2)
 
 TTagListModel::TTagListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void TTagListModel::Fill(const std::vector<TSWfTag*>& tags)
+TTagListModel::TRow TTagListModel::RowOf(const TSWfTag& tag)
+{
+  return {tag.Index, static_cast<uint32_t>(tag.BodyLength()), tag.TagCode};
+}
+
+void TTagListModel::Fill(std::span<const TSWfTag> tags)
 {
   beginResetModel();
   FRows.clear();
   FRows.reserve(tags.size());
-  for (size_t i = 0; i < tags.size(); ++i)
-    FRows.push_back({tags[i], static_cast<int32_t>(i),
-                     static_cast<uint32_t>(tags[i]->BodyLength())});
+  for (const TSWfTag& tag : tags)
+    FRows.push_back(RowOf(tag));
   SortRows();
   endResetModel();
 }
@@ -78,14 +82,19 @@ void TTagListModel::sort(int column, Qt::SortOrder order)
 
 int TTagListModel::Compare(const TSWfTag& T1, const TSWfTag& T2) const
 {
+  return CompareRows(RowOf(T1), RowOf(T2));
+}
+
+int TTagListModel::CompareRows(const TRow& R1, const TRow& R2) const
+{
   const auto order = [](auto a, auto b) { return a < b ? -1 : a > b ? 1 : 0; };
   switch (FSortColumn) {
   case ColIndex:
-    return order(T1.Index, T2.Index);
+    return order(R1.Position, R2.Position);
   case ColTagName:
-    return CompareTagNames(T1.GetTagName(), T2.GetTagName());
+    return CompareTagNames(GetTagName(R1.TagCode), GetTagName(R2.TagCode));
   case ColBufferSize:
-    return order(static_cast<uint32_t>(T1.BodyLength()), static_cast<uint32_t>(T2.BodyLength()));
+    return order(R1.BufferSize, R2.BufferSize);
   }
   return 0;
 }
@@ -94,24 +103,23 @@ void TTagListModel::SortRows()
 {
   const int direction = FSortOrder == Qt::AscendingOrder ? 1 : -1;
   std::stable_sort(FRows.begin(), FRows.end(), [this, direction](const TRow& a, const TRow& b) {
-    const int order = Compare(*a.Tag, *b.Tag) * direction;
+    const int order = CompareRows(a, b) * direction;
     return order != 0 ? order < 0 : a.Position < b.Position;
   });
 }
 
-TSWfTag* TTagListModel::Tag(int row) const
+int32_t TTagListModel::Position(int row) const
 {
   if (row < 0 || static_cast<size_t>(row) >= FRows.size())
-    return nullptr;
-  return FRows[static_cast<size_t>(row)].Tag;
+    return -1;
+  return FRows[static_cast<size_t>(row)].Position;
 }
 
-void TTagListModel::RefreshBufferSize(int row)
+void TTagListModel::RefreshBufferSize(int row, uint32_t bodyLength)
 {
   if (row < 0 || static_cast<size_t>(row) >= FRows.size())
     return;
-  TRow& item = FRows[static_cast<size_t>(row)];
-  item.BufferSize = static_cast<uint32_t>(item.Tag->BodyLength());
+  FRows[static_cast<size_t>(row)].BufferSize = bodyLength;
   const QModelIndex cell = index(row, ColBufferSize);
   emit dataChanged(cell, cell, {Qt::DisplayRole});
 }
@@ -136,7 +144,7 @@ QVariant TTagListModel::data(const QModelIndex& index, int role) const
     case ColIndex:
       return QString::number(row.Position);
     case ColTagName: {
-      const std::string_view name = row.Tag->GetTagName();
+      const std::string_view name = GetTagName(row.TagCode);
       return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
     }
     case ColBufferSize:

@@ -1,12 +1,12 @@
 // The rows of the tag list: one per tag of the movie, in the order the list
-// shows them. A row refers to its tag; the movie owns the tags, so the rows
-// must be cleared before the movie replaces or releases them.
+// shows them. A row holds what it shows (position, code, body size) and
+// refers to nothing, so the movie may change or go while rows are shown.
 #pragma once
 
 #include <QAbstractTableModel>
 
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -26,7 +26,7 @@ public:
   explicit TTagListModel(QObject* parent = nullptr);
 
   // One row per tag, sorted at once by the last sort's column and order.
-  void Fill(const std::vector<TSWfTag*>& tags);
+  void Fill(std::span<const TSWfTag> tags);
   void Clear();
   // Orders the rows by the column (ColIndex at first); rows it finds equal
   // keep file order, in either order. Selection and current row stay with
@@ -37,10 +37,13 @@ public:
   // by body length as an unsigned number.
   int Compare(const TSWfTag& T1, const TSWfTag& T2) const;
 
-  TSWfTag* Tag(int row) const;
+  // The position in the movie's list of the tag the row shows; -1 for no
+  // row.
+  int32_t Position(int row) const;
   // The size column shows the length a tag's body had when its row was made;
-  // this brings it up to date after the body changed. The row keeps its place.
-  void RefreshBufferSize(int row);
+  // this shows the length it has now, after the body changed. The row keeps
+  // its place.
+  void RefreshBufferSize(int row, uint32_t bodyLength);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -50,11 +53,14 @@ public:
 
 private:
   struct TRow {
-    TSWfTag* Tag;
     int32_t Position;     // in the movie's list of tags
     uint32_t BufferSize;  // as shown
+    uint16_t TagCode;
   };
 
+  static TRow RowOf(const TSWfTag& tag);
+  // Compare for rows.
+  int CompareRows(const TRow& R1, const TRow& R2) const;
   void SortRows();
 
   std::vector<TRow> FRows;

@@ -128,12 +128,6 @@ void TTagTextView::copy() const
     QGuiApplication::clipboard()->setText(SelectedText());
 }
 
-void TTagTextView::ReleaseBody(std::span<const uint8_t> block)
-{
-  if (FText.RefersTo(block))
-    FText.KeepOwnCopy();
-}
-
 int64_t TTagTextView::FirstVisibleLine() const
 {
   return verticalScrollBar()->value();

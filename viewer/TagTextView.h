@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 
 class QMenu;
@@ -43,10 +42,6 @@ public:
   void Select(TPosition from, TPosition to);
   void selectAll();
   void copy() const;
-
-  // When the text shows this block of memory, which is about to change or
-  // go, it copies it first and goes on showing what it showed.
-  void ReleaseBody(std::span<const uint8_t> block);
 
   // Where the character at the point of the viewport lies, clamped to the text.
   TPosition PositionAt(const QPoint& point) const;

@@ -10,6 +10,7 @@
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFParser.h"
 #include "pictures/PictureFiles.h"
+#include "text/TagDescription.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -273,9 +275,6 @@ void TFormQuorvin::FormCreate()
 
 void TFormQuorvin::FormDestroy()
 {
-  // The rows and the memo refer to the parser's tags: they go first.
-  ListItems->Clear();
-  MemoBuffer->clear();
   Parser.reset();
 }
 
@@ -307,17 +306,15 @@ int TFormQuorvin::ListView1Compare(const TSWfTag& T1, const TSWfTag& T2) const
 // which brings a picture back after "Show Hex".
 void TFormQuorvin::ListView1SelectItem(int Item, bool /*Selected*/)
 {
-  if (!Parser)
+  const int32_t position = ListItems->Position(Item);
+  if (!Parser || position < 0)
     return;
-  TSWfTag* Tag = ListItems->Tag(Item);
-  if (!Tag)
-    return;
-  if (auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(Tag)) {
+  if (const auto bitmapTag = BitmapTagAt(std::as_const(*Parser), static_cast<size_t>(position))) {
     Notebook1->setCurrentIndex(BitmapsPage);
     ShowBitmap(*bitmapTag);
   } else {
     Notebook1->setCurrentIndex(BufferPage);
-    ShowHexBuffer(*Tag);
+    ShowHexBuffer(Parser->Tags()[static_cast<size_t>(position)]);
   }
 }
 
@@ -327,7 +324,7 @@ void TFormQuorvin::BShowHexClick()
   if (row < 0)
     return;
   Notebook1->setCurrentIndex(BufferPage);
-  ShowHexBuffer(*ListItems->Tag(row));
+  ShowHexBuffer(Parser->Tags()[static_cast<size_t>(ListItems->Position(row))]);
 }
 
 // The size column is rewritten for every selected row, whatever happens to
@@ -338,11 +335,12 @@ void TFormQuorvin::BOpenBMPClick()
   const int row = SelectedRow();
   if (row < 0)
     return;
-  auto* bitmapTag = dynamic_cast<TSWFAbstractBitmapTag*>(ListItems->Tag(row));
+  const auto position = static_cast<size_t>(ListItems->Position(row));
+  const auto bitmapTag = BitmapTagAt(*Parser, position);
   const std::optional<QString> fileName =
       bitmapTag ? OpenBMPDialog().Execute() : std::optional<QString>();
   const bool replaced = fileName && ReplacePicture(*bitmapTag, *fileName);
-  ListItems->RefreshBufferSize(row);
+  ListItems->RefreshBufferSize(row, static_cast<uint32_t>(Parser->Tags()[position].BodyLength()));
   if (replaced) {
     ShowBitmap(*bitmapTag);
     BitmapsPg->ShowNote(
@@ -359,8 +357,6 @@ bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& Fil
                             .arg(QFileInfo(FileName).fileName()));
     return false;
   }
-  // The memo may still show the old body; it must not outlive it.
-  MemoBuffer->ReleaseBody(Tag.Data());
   Tag.ReplaceFromBitmap(*bitmap);
   SetModified(true);
   return true;
@@ -375,14 +371,15 @@ int TFormQuorvin::SelectedRow() const
 // --- Showing a tag -----------------------------------------------------------
 
 // The memo changes only once the description is known: a tag that cannot be
-// described leaves the text that was there.
-void TFormQuorvin::ShowHexBuffer(TSWfTag& Tag)
+// described leaves the text that was there. The text holds on to the body,
+// which may be replaced, or its movie closed, while it is shown.
+void TFormQuorvin::ShowHexBuffer(const TSWfTag& Tag)
 {
-  TTagText text(Tag.GetDescription(), Tag.Data());
+  TTagText text(GetDescription(Tag), Tag.Data(), Parser->BodyOwner(static_cast<size_t>(Tag.Index)));
   MemoBuffer->SetText(std::move(text));
 }
 
-void TFormQuorvin::ShowBitmap(TSWFAbstractBitmapTag& Tag)
+void TFormQuorvin::ShowBitmap(const TSWFAbstractBitmapTag& Tag)
 {
   try {
     TBitmap bitmap;
@@ -390,7 +387,7 @@ void TFormQuorvin::ShowBitmap(TSWFAbstractBitmapTag& Tag)
     BitmapsPg->ShowPicture(bitmap);
   } catch (const std::exception& error) {
     BitmapsPg->ShowFailure(tr("The picture of %1 cannot be shown: %2")
-                               .arg(QString::fromStdString(Tag.Where()),
+                               .arg(QString::fromStdString(Tag.Tag().Where()),
                                     QString::fromStdString(ErrorBoxText(error))));
     throw;
   }
@@ -399,17 +396,16 @@ void TFormQuorvin::ShowBitmap(TSWFAbstractBitmapTag& Tag)
 // --- Opening a movie ---------------------------------------------------------
 
 // The movie is loaded aside: a file that fails to load leaves everything as
-// it was, the movie, its views and the file name shown.
+// it was, the movie, its views and the file name shown. Nothing shown of the
+// old movie stays, in whatever order the views are emptied.
 void TFormQuorvin::OpenSWFFile(const QString& FileName)
 {
   TSWFParser movie;
   movie.LoadFromFile(FileNameOf(FileName));
 
-  // The rows and the memo refer to the old tags: they go first.
-  ListItems->Clear();
+  *Parser = std::move(movie);
   MemoBuffer->clear();
   BitmapsPg->ClearPicture();
-  *Parser = std::move(movie);
   FMovieFile = FileName;
   SetModified(false);
   Panel1->ShowFileName(FileName);

@@ -51,6 +51,9 @@ public:
   // the error box.
   void OpenMovieFromOutside(const QString& FileName);
 
+  // The movie shown; empty before one was opened.
+  const TSWFParser& Movie() const { return *Parser; }
+
 protected:
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -69,10 +72,10 @@ private:
   int SelectedRow() const;
 
   // The tag's description and the hex dump of its body on the text page.
-  void ShowHexBuffer(TSWfTag& Tag);
+  void ShowHexBuffer(const TSWfTag& Tag);
   // The tag's picture and its size on the picture page; when the picture
   // cannot be drawn, the page says so and the failure goes on.
-  void ShowBitmap(TSWFAbstractBitmapTag& Tag);
+  void ShowBitmap(const TSWFAbstractBitmapTag& Tag);
   // Replaces the tag's picture by the file's; false when the file gave no
   // picture, which the page then tells.
   bool ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& FileName);

@@ -4,33 +4,11 @@
 #include "base/SWFErrors.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
-
-namespace {
-
-// printf's "%8.2f" without its dependence on the C locale, which the viewer
-// takes from the user's environment: the separator is always a point.
-std::string Fixed8_2(double value)
-{
-  constexpr size_t Width = 8;
-  // Ample: the largest value a 32-bit field can give here has 12 characters.
-  char digits[64];
-  const auto result =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
-  std::string text(digits, result.ptr);
-  if (text.size() < Width)
-    text.insert(0, Width - text.size(), ' ');
-  return text;
-}
-
-constexpr const char* LineEnd = "\r\n";
-
-} // namespace
 
 TSWFStreamReader::TSWFStreamReader(const uint8_t* buffer, int64_t size, std::string context,
                                    int32_t tagIndex)
-    : Buffer(buffer), Size(size), FContext(std::move(context)), FTagIndex(tagIndex)
+    : FBuffer(buffer), FSize(size), FContext(std::move(context)), FTagIndex(tagIndex)
 {
   Reset();
 }
@@ -44,29 +22,29 @@ TSWFStreamReader::TSWFStreamReader(std::span<const uint8_t> block, std::string c
 
 void TSWFStreamReader::Reset()
 {
-  Position = 0;
+  FPosition = 0;
   AlignByte();
 }
 
 void TSWFStreamReader::AlignByte()
 {
-  BitsLeft = 0;
-  BitBuffer = 0;
+  FBitsLeft = 0;
+  FBitBuffer = 0;
 }
 
 void TSWFStreamReader::Require(int64_t count) const
 {
-  if (Position >= 0 && Position <= Size && count >= 0 && count <= Size - Position)
+  if (FPosition >= 0 && FPosition <= FSize && count >= 0 && count <= FSize - FPosition)
     return;
   Fail(Format("cannot read %lld byte%s at offset %lld: the data end at %lld",
               static_cast<long long>(count), count == 1 ? "" : "s",
-              static_cast<long long>(Position), static_cast<long long>(Size)));
+              static_cast<long long>(FPosition), static_cast<long long>(FSize)));
 }
 
 void TSWFStreamReader::Fail(const std::string& what) const
 {
-  ESWFReadError error(FContext + ": " + what);
-  error.AtTag(FTagIndex);
+  ESWFReadError error(what);
+  error.InBlock(FTagIndex, FContext);
   throw error;
 }
 
@@ -75,15 +53,15 @@ uint32_t TSWFStreamReader::GetBits(int width)
   if (width < 0 || width > 32)
     Fail(Format("invalid bit field width %d", width));
   uint64_t result = 0;
-  while (width > BitsLeft) {
-    result |= static_cast<uint64_t>(BitBuffer) << (width - BitsLeft);
-    width -= BitsLeft;
-    BitBuffer = ReadByte();
-    BitsLeft = 8;
+  while (width > FBitsLeft) {
+    result |= static_cast<uint64_t>(FBitBuffer) << (width - FBitsLeft);
+    width -= FBitsLeft;
+    FBitBuffer = ReadByte();
+    FBitsLeft = 8;
   }
-  result |= BitBuffer >> (BitsLeft - width);
-  BitsLeft -= width;
-  BitBuffer &= 0xFFu >> (8 - BitsLeft);
+  result |= FBitBuffer >> (FBitsLeft - width);
+  FBitsLeft -= width;
+  FBitBuffer &= 0xFFu >> (8 - FBitsLeft);
   return static_cast<uint32_t>(result);
 }
 
@@ -99,15 +77,15 @@ uint8_t TSWFStreamReader::ReadByte()
 {
   AlignByte();
   Require(1);
-  return Buffer[Position++];
+  return FBuffer[FPosition++];
 }
 
 uint16_t TSWFStreamReader::ReadWord()
 {
   AlignByte();
   Require(2);
-  const uint8_t* p = Buffer + Position;
-  Position += 2;
+  const uint8_t* p = FBuffer + FPosition;
+  FPosition += 2;
   return GetLittleEndian16(p);
 }
 
@@ -115,21 +93,21 @@ uint32_t TSWFStreamReader::ReadDWord()
 {
   AlignByte();
   Require(4);
-  const uint8_t* p = Buffer + Position;
-  Position += 4;
+  const uint8_t* p = FBuffer + FPosition;
+  FPosition += 4;
   return GetLittleEndian32(p);
 }
 
 std::string TSWFStreamReader::ReadString()
 {
   Require(0);
-  const auto* start = reinterpret_cast<const char*>(Buffer + Position);
-  const auto* nul = static_cast<const char*>(std::memchr(start, 0, Size - Position));
+  const auto* start = reinterpret_cast<const char*>(FBuffer + FPosition);
+  const auto* nul = static_cast<const char*>(std::memchr(start, 0, FSize - FPosition));
   if (!nul)
     Fail(Format("the string at offset %lld has no terminating NUL before the data end at %lld",
-                static_cast<long long>(Position), static_cast<long long>(Size)));
+                static_cast<long long>(FPosition), static_cast<long long>(FSize)));
   std::string text(start, nul);
-  Position += static_cast<int64_t>(text.size()) + 1;
+  FPosition += static_cast<int64_t>(text.size()) + 1;
   return text;
 }
 
@@ -204,45 +182,25 @@ TSWFCXForm TSWFStreamReader::ReadCXForm(bool withAlpha)
 
 void TSWFStreamReader::Skip(int64_t count)
 {
-  const int64_t target = Position + count;
-  if (Position < 0 || Position > Size || target < 0 || target > Size)
+  const int64_t target = FPosition + count;
+  if (FPosition < 0 || FPosition > FSize || target < 0 || target > FSize)
     Fail(Format("cannot skip %lld bytes from offset %lld: the data end at %lld",
-                static_cast<long long>(count), static_cast<long long>(Position),
-                static_cast<long long>(Size)));
-  Position = target;
+                static_cast<long long>(count), static_cast<long long>(FPosition),
+                static_cast<long long>(FSize)));
+  FPosition = target;
 }
 
 std::span<const uint8_t> TSWFStreamReader::ReadBytes(int64_t count)
 {
-  Require(count);
-  std::span<const uint8_t> bytes(Buffer + Position, static_cast<size_t>(count));
-  Position += count;
+  const std::span<const uint8_t> bytes = PeekBytes(count);
+  FPosition += count;
   return bytes;
 }
 
-std::string TSWFMatrix::AsText() const
+std::span<const uint8_t> TSWFStreamReader::PeekBytes(int64_t count) const
 {
-  return "[  ScaleX     = " + Fixed8_2(ScaleX) + "  RotateSkew0= " + Fixed8_2(RotateSkew0) +
-         " ]" + LineEnd +
-         "[  RotateSkew1= " + Fixed8_2(RotateSkew1) + "  ScaleY     = " + Fixed8_2(ScaleY) +
-         " ]" + LineEnd +
-         "[  TranslateX=  " + Fixed8_2(TranslateX) + "  TranslateY = " + Fixed8_2(TranslateY) +
-         " ]" + LineEnd;
-}
-
-std::string TSWFCXForm::AsText() const
-{
-  using std::to_string;
-  std::string text;
-  if (HasAddTerms)
-    text += "RedAddTerm:   " + to_string(RedAddTerm) + "  GreenAddTerm: " + to_string(GreenAddTerm) +
-            "  BlueAddTerm:  " + to_string(BlueAddTerm) + "  AlphaAddTerm: " +
-            to_string(AlphaAddTerm) + LineEnd;
-  if (HasMultTerms)
-    text += "RedMultTerm:  " + to_string(RedMultTerm) + "  GreenMultTerm:" +
-            to_string(GreenMultTerm) + "  BlueMultTerm: " + to_string(BlueMultTerm) +
-            "  AlphaMultTerm:" + to_string(AlphaMultTerm) + LineEnd;
-  return text;
+  Require(count);
+  return {FBuffer + FPosition, static_cast<size_t>(count)};
 }
 
 void TSWFBitWriter::PutBits(uint32_t value, int width)

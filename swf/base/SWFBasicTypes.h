@@ -1,6 +1,6 @@
 // Primitive SWF encodings: the bounds-checked stream reader over a borrowed
-// block, the RECT, MATRIX and colour transform records, and the bit writer
-// that is the reader's mirror.
+// block, the RECT, MATRIX and colour transform records (shown as text by
+// text/TagDescription.h), and the bit writer that is the reader's mirror.
 #pragma once
 
 #include <cstdint>
@@ -30,11 +30,6 @@ struct TSWFMatrix {
   double TranslateX = 0.0;
   double TranslateY = 0.0;
 
-  // Three lines, each ended by CR LF: the 2x2 part row by row with the scale
-  // factors on the diagonal, then the translation. Numbers have two decimals
-  // and a point as separator whatever the user's locale.
-  std::string AsText() const;
-
   friend bool operator==(const TSWFMatrix&, const TSWFMatrix&) = default;
 };
 
@@ -53,11 +48,6 @@ struct TSWFCXForm {
   int16_t BlueAddTerm = 0;
   int16_t AlphaAddTerm = 255;
 
-  // The add line (if the record has add terms), then the multiplier line (if
-  // it has multipliers), each ended by CR LF; empty when it has neither. Both
-  // lines show the alpha term, also for a record read without alpha.
-  std::string AsText() const;
-
   friend bool operator==(const TSWFCXForm&, const TSWFCXForm&) = default;
 };
 
@@ -70,24 +60,27 @@ struct TSWFCXForm {
 //
 // Byte-level reads (ReadByte/Word/DWord) drop pending bits; bit-level records
 // (ReadRect and the composite records) drop them and leave the unread rest of
-// their last byte pending; ReadString, Skip, CurrentPointer and Remaining leave
-// them alone.
+// their last byte pending; ReadString, Skip, Seek, CurrentPointer and
+// Remaining leave them alone.
 class TSWFStreamReader {
 public:
-  // context names the block in error messages, e.g. "tag 5 (tagPlaceObject2)";
-  // tagIndex is that tag's index, which the errors carry (-1: no tag).
+  // context names the block in error messages: the place of the tag whose
+  // body it is, e.g. "tag 5 (tagPlaceObject2)", with tagIndex that tag's
+  // index; otherwise (tagIndex -1) the part of the data, e.g. "pixel data".
   TSWFStreamReader(const uint8_t* buffer, int64_t size, std::string context = "data",
                    int32_t tagIndex = -1);
   explicit TSWFStreamReader(std::span<const uint8_t> block, std::string context = "data",
                             int32_t tagIndex = -1);
 
-  // Offset of the next whole byte to be taken; callers may set it directly.
-  int64_t Position = 0;
-  const uint8_t* const Buffer;
-  const int64_t Size;
-  // Pending bits of the byte under bit-reading, right-aligned.
-  int32_t BitsLeft = 0;
-  uint32_t BitBuffer = 0;
+  // Offset of the next whole byte to be taken.
+  int64_t Position() const { return FPosition; }
+  int64_t Size() const { return FSize; }
+  // Goes to the offset, wherever it is: the next read from outside the
+  // block fails there, naming it.
+  void Seek(int64_t position) { FPosition = position; }
+  // Pending bits of the byte under bit-reading, right-aligned, and how many.
+  int32_t BitsLeft() const { return FBitsLeft; }
+  uint32_t BitBuffer() const { return FBitBuffer; }
 
   void Reset();
   void AlignByte();
@@ -104,20 +97,28 @@ public:
   TSWFCXForm ReadCXForm(bool withAlpha);
 
   void Skip(int64_t count);
-  const uint8_t* CurrentPointer() const { return Buffer + Position; }
-  int64_t Remaining() const { return Size - Position; }
+  // Only where Remaining() is positive.
+  const uint8_t* CurrentPointer() const { return FBuffer + FPosition; }
+  int64_t Remaining() const { return FSize - FPosition; }
 
   // The next count bytes as a view into the block, then skips them.
   std::span<const uint8_t> ReadBytes(int64_t count);
+  // The same without moving past them.
+  std::span<const uint8_t> PeekBytes(int64_t count) const;
 
   const std::string& Context() const { return FContext; }
 
 private:
   // Raises unless count bytes lie at Position inside the block.
   void Require(int64_t count) const;
-  // Raises ESWFReadError: the context, then what.
+  // Raises ESWFReadError saying what, with the context attached.
   [[noreturn]] void Fail(const std::string& what) const;
 
+  const uint8_t* FBuffer;
+  int64_t FSize;
+  int64_t FPosition = 0;
+  int32_t FBitsLeft = 0;
+  uint32_t FBitBuffer = 0;
   std::string FContext;
   int32_t FTagIndex;
 };

@@ -158,15 +158,31 @@ std::vector<uint8_t> ReadFileBytes(const std::string& fileName)
 
 std::shared_ptr<uint8_t> NewByteBlock(size_t size)
 {
+  return std::shared_ptr<uint8_t>(static_cast<uint8_t*>(AllocateBlock(size)), FreeBlock);
+}
+
+void* AllocateBlock(size_t size)
+{
   constexpr size_t HugePage = size_t{2} << 20;
-  if (size < HugePage)
-    return std::shared_ptr<uint8_t>(new uint8_t[size], std::default_delete<uint8_t[]>());
+  if (size < HugePage) {
+    void* bytes = std::malloc(std::max<size_t>(size, 1));
+    if (!bytes)
+      throw std::bad_alloc();
+    return bytes;
+  }
+  if (size > SIZE_MAX - HugePage)
+    throw std::bad_alloc();
   const size_t rounded = (size + HugePage - 1) & ~(HugePage - 1);
   void* bytes = std::aligned_alloc(HugePage, rounded);
   if (!bytes)
     throw std::bad_alloc();
   ::madvise(bytes, rounded, MADV_HUGEPAGE);  // advice only: without it, small pages
-  return std::shared_ptr<uint8_t>(static_cast<uint8_t*>(bytes), std::free);
+  return bytes;
+}
+
+void FreeBlock(void* block) noexcept
+{
+  std::free(block);
 }
 
 TFileBlock ReadFileStart(TInputFile& file, uint64_t limit)

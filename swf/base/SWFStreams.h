@@ -127,6 +127,24 @@ std::vector<uint8_t> ReadFileBytes(const std::string& fileName);
 // reading the file.
 std::shared_ptr<uint8_t> NewByteBlock(size_t size);
 
+// The memory of such blocks, for containers: AllocateBlock gives memory for
+// size bytes, aligned for any type, which FreeBlock takes back.
+void* AllocateBlock(size_t size);
+void FreeBlock(void* block) noexcept;
+
+// An allocator of that memory: a container of millions of small values
+// (the records of a movie) takes it in huge pages too.
+template <class T>
+struct TBlockAllocator {
+  using value_type = T;
+  TBlockAllocator() = default;
+  template <class U>
+  TBlockAllocator(const TBlockAllocator<U>&) noexcept {}
+  T* allocate(size_t count) { return static_cast<T*>(AllocateBlock(count * sizeof(T))); }
+  void deallocate(T* block, size_t) noexcept { FreeBlock(block); }
+  friend bool operator==(const TBlockAllocator&, const TBlockAllocator&) = default;
+};
+
 // Reads at most limit bytes from the start of the file into a new block.
 struct TFileBlock {
   std::shared_ptr<uint8_t> Bytes;

@@ -2,31 +2,22 @@
 
 #include "base/SWFErrors.h"
 #include "movie/SWFBitmaps.h"
-#include "pictures/GIFImage.h"
-#include "pictures/JPEGImage.h"
-#include "pictures/PNGImage.h"
-
-#include <algorithm>
-#include <string_view>
 
 namespace {
 
-bool StartsWith(std::span<const uint8_t> data, std::string_view signature)
-{
-  return data.size() >= signature.size() &&
-         std::equal(signature.begin(), signature.end(), data.begin(),
-                    [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
-}
+// The kinds that movies hold beside JPEG, told by their signatures. JPEG
+// data need not begin as a JPEG stream does (JPEGBody.h): they are what is
+// left.
+constexpr TImageKind SignedKinds[] = {TImageKind::PNG, TImageKind::GIF};
 
 } // namespace
 
-TImageDataFormat FormatOfImageData(std::span<const uint8_t> data)
+TImageKind KindOfImageData(std::span<const uint8_t> data)
 {
-  if (IsPNGData(data))
-    return TImageDataFormat::PNG;
-  if (StartsWith(data, "GIF89a") || StartsWith(data, "GIF87a"))
-    return TImageDataFormat::GIF;
-  return TImageDataFormat::JPEG;
+  for (const TImageKind kind : SignedKinds)
+    if (ImageCodec(kind).Sniff(data))
+      return kind;
+  return TImageKind::JPEG;
 }
 
 TJPEGStream JPEGStreamOf(std::span<const uint8_t> data)
@@ -39,38 +30,33 @@ TJPEGStream JPEGStreamOf(std::span<const uint8_t> data)
   return WellFormedJPEGStream(data.subspan(static_cast<size_t>(offset) - 2));
 }
 
-TImageDataHeader ReadImageDataHeader(std::span<const uint8_t> data, const std::string& where)
+namespace {
+
+// The data as their reader takes them: JPEG data mended into one stream,
+// PNG and GIF data as they are.
+struct TReadableData {
+  TImageKind Kind;
+  TJPEGStream Bytes;
+};
+
+TReadableData ReadableData(std::span<const uint8_t> data)
 {
-  switch (FormatOfImageData(data)) {
-  case TImageDataFormat::PNG: {
-    const TPNGHeader png = ReadPNGHeader(data, where);
-    return {TImageDataFormat::PNG, png.Width, png.Height, png.HasAlpha};
-  }
-  case TImageDataFormat::GIF: {
-    const TGIFHeader gif = ReadGIFHeader(data, where);
-    return {TImageDataFormat::GIF, gif.Width, gif.Height, gif.HasTransparency};
-  }
-  case TImageDataFormat::JPEG:
-    break;
-  }
-  const TJPEGSize size = JPEGStreamSize(JPEGStreamOf(data).Bytes());
-  return {TImageDataFormat::JPEG, size.Width, size.Height, false};
+  const TImageKind kind = KindOfImageData(data);
+  if (kind != TImageKind::JPEG)
+    return {kind, {data, {}}};
+  return {kind, JPEGStreamOf(data)};
 }
 
-TAlphaBitmap DecodeImageData(std::span<const uint8_t> data, const std::string& where)
+} // namespace
+
+TImageHeader ReadImageDataHeader(std::span<const uint8_t> data)
 {
-  switch (FormatOfImageData(data)) {
-  case TImageDataFormat::PNG:
-    return DecodePNG(data, where);
-  case TImageDataFormat::GIF: {
-    TGIFImage gif;
-    gif.LoadFromBytes(data, where);
-    TAlphaBitmap picture;
-    gif.AssignTo(picture);
-    return picture;
-  }
-  case TImageDataFormat::JPEG:
-    break;
-  }
-  return TAlphaBitmap(DecodeJPEGStream(JPEGStreamOf(data).Bytes()));
+  const TReadableData readable = ReadableData(data);
+  return ImageCodec(readable.Kind).ReadHeader(readable.Bytes.Bytes());
+}
+
+TAlphaBitmap DecodeImageData(std::span<const uint8_t> data)
+{
+  const TReadableData readable = ReadableData(data);
+  return DecodeImage(readable.Kind, readable.Bytes.Bytes());
 }

@@ -2,6 +2,8 @@
 
 #include "base/SWFBasicTypes.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint8_t MarkerByte = 0xFF;
@@ -22,6 +24,13 @@ bool StandsAlone(uint8_t code)
 }
 
 } // namespace
+
+ptrdiff_t FindBytePair(std::span<const uint8_t> block, uint8_t first, uint8_t second)
+{
+  const uint8_t pair[2] = {first, second};
+  const auto found = std::search(block.begin(), block.end(), pair, pair + 2);
+  return found == block.end() ? -1 : found - block.begin() + 2;
+}
 
 TJPEGStream WellFormedJPEGStream(std::span<const uint8_t> fromFirstStart)
 {

@@ -1,9 +1,15 @@
 // The JPEG data of a DefineBitsJPEG2 body as the one stream a decoder reads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+// Offset just past the first place where first and second stand side by side
+// in block, or -1 when they never do: how JPEG data are searched for their
+// first start marker, FF D8.
+ptrdiff_t FindBytePair(std::span<const uint8_t> block, uint8_t first, uint8_t second);
 
 // The stream for the decoder: a view of the data where they hold it as it
 // is, a rewritten copy where they do not.

@@ -4,12 +4,14 @@
 #include "base/ZLib.h"
 #include "movie/ImageData.h"
 #include "movie/LosslessPixels.h"
+#include "movie/PictureBodies.h"
 #include "movie/PictureTags.h"
-#include "movie/SWFBitmaps.h"
 #include "pictures/ColorQuantizer.h"
 #include "pictures/JPEGImage.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +20,9 @@ namespace {
 constexpr uint8_t Opaque = 255;
 // Below this a pixel counts as transparent where alpha cannot be kept whole.
 constexpr uint8_t HalfOpaque = 128;
+constexpr size_t RGBEntrySize = 3;
+constexpr size_t RGBAEntrySize = 4;
+constexpr int MaxSide = std::numeric_limits<uint16_t>::max();
 
 TPictureTagKind ReplaceableKind(const TSWfTag& tag)
 {
@@ -29,11 +34,27 @@ TPictureTagKind ReplaceableKind(const TSWfTag& tag)
   return *kind;
 }
 
-// Every picture tag begins with its character id; a body too damaged to
-// draw may still be given a new picture.
-uint16_t CharacterIDOf(const TSWfTag& tag)
+bool IsLossless(TPictureTagKind kind)
 {
-  return tag.BodyReader().ReadWord();
+  return kind == TPictureTagKind::DefineBitsLossless || kind == TPictureTagKind::DefineBitsLossless2;
+}
+
+// The id alone: a body too damaged to draw may still be given a new picture.
+uint16_t CharacterIdOf(const TSWfTag& tag)
+{
+  TSWFStreamReader body = tag.BodyReader();
+  return ReadCharacterId(body);
+}
+
+// Raises, naming the tag, for a picture wider or higher than the 16-bit
+// fields of the lossless tags can hold.
+void RequireLosslessSides(const TSWfTag& tag, int width, int height)
+{
+  if (width > MaxSide || height > MaxSide)
+    throw tag.TagError(Format("a picture of %d x %d pixels is too large: width and height are stored "
+                              "in 16 bits (at most %d)",
+                              width, height, MaxSide),
+                       TSWFErrorKind::TooLarge);
 }
 
 void RequireLosslessSize(const TSWfTag& tag, const TAlphaBitmap& picture)
@@ -41,6 +62,17 @@ void RequireLosslessSize(const TSWfTag& tag, const TAlphaBitmap& picture)
   if (picture.Width() == 0 || picture.Height() == 0)
     throw ESWFError("Invalid image dimensions");
   RequireLosslessSides(tag, picture.Width(), picture.Height());
+}
+
+// The fixed fields of a lossless body for a picture of this size.
+TLosslessBody LosslessFields(uint16_t id, uint8_t format, int width, int height)
+{
+  TLosslessBody fields;
+  fields.CharacterID = id;
+  fields.Format = format;
+  fields.Width = static_cast<uint16_t>(width);
+  fields.Height = static_cast<uint16_t>(height);
+  return fields;
 }
 
 // The picture's alpha and its colours as DefineBitsLossless2 and
@@ -54,18 +86,150 @@ struct TPremultiplied {
   }
 };
 
-void InstallBody(TSWfTag& tag, const std::vector<uint8_t>& body)
+// --- Format 3 ----------------------------------------------------------------
+
+// A colour table and one index per pixel, row by row: what format 3 stores.
+struct TColorTable {
+  std::vector<uint32_t> Entries;  // red in bits 0-7 ... alpha in bits 24-31
+  std::vector<uint8_t> Indices;
+};
+
+// The colour table, then the index rows padded to 4 bytes: what the zlib
+// stream of format 3 holds. entrySize is 3 (red, green, blue) or 4 (and
+// alpha).
+std::vector<uint8_t> ColorMappedBlock(const TColorTable& table, int width, int height, size_t entrySize)
 {
-  tag.SetBody(body);
-  tag.Parse();  // fields of the tag's class must not describe the old body
+  TLosslessLayout layout;
+  layout.Width = width;
+  layout.Height = height;
+  const size_t rowBytes = LosslessRowBytes(layout);
+  const size_t tableBytes = table.Entries.size() * entrySize;
+  std::vector<uint8_t> block(tableBytes + rowBytes * static_cast<size_t>(height));
+  for (size_t i = 0; i < table.Entries.size(); ++i)
+    for (size_t c = 0; c < entrySize; ++c)
+      block[entrySize * i + c] = static_cast<uint8_t>(table.Entries[i] >> (8 * c));
+  for (size_t y = 0; y < static_cast<size_t>(height); ++y)
+    std::copy_n(table.Indices.data() + y * static_cast<size_t>(width), width,
+                block.data() + tableBytes + y * rowBytes);
+  return block;
 }
 
-void WriteLosslessHead(TMemoryStream& body, uint16_t id, uint8_t format, const TAlphaBitmap& picture)
+// The one writer of colour-mapped bodies.
+std::vector<uint8_t> ColorMappedBody(uint16_t id, int width, int height, const TColorTable& table,
+                                     size_t entrySize)
 {
-  body.WriteWord(id);
-  body.WriteByte(format);
-  body.WriteWord(static_cast<uint16_t>(picture.Width()));
-  body.WriteWord(static_cast<uint16_t>(picture.Height()));
+  TLosslessBody fields = LosslessFields(id, ColorMappedFormat, width, height);
+  fields.ColorTableSize = static_cast<uint8_t>(table.Entries.size() - 1);
+  const std::vector<uint8_t> stream = ZCompress(ColorMappedBlock(table, width, height, entrySize));
+  fields.ZLibData = stream;
+  return EncodeLosslessBody(fields);
+}
+
+// The reduced picture's palette in the order in which a scan column by
+// column, each column from the top, first meets the colours: the table a
+// linear search of the reduced picture would build, found without
+// searching per pixel. Every entry is opaque.
+TColorTable ColumnOrderTable(TIndexedImage image)
+{
+  constexpr uint64_t Unseen = std::numeric_limits<uint64_t>::max();
+  std::array<uint64_t, 256> firstSeen;
+  firstSeen.fill(Unseen);
+  const uint8_t* index = image.Indices.data();
+  for (uint64_t y = 0; y < static_cast<uint64_t>(image.Height); ++y)
+    for (uint64_t x = 0; x < static_cast<uint64_t>(image.Width); ++x, ++index)
+      firstSeen[*index] = std::min(firstSeen[*index], x * static_cast<uint64_t>(image.Height) + y);
+
+  std::vector<uint8_t> used;
+  for (size_t entry = 0; entry < image.Palette.size(); ++entry)
+    if (firstSeen[entry] != Unseen)
+      used.push_back(static_cast<uint8_t>(entry));
+  std::sort(used.begin(), used.end(), [&](uint8_t a, uint8_t b) { return firstSeen[a] < firstSeen[b]; });
+
+  TColorTable table;
+  std::array<uint8_t, 256> positionOf{};
+  for (uint8_t entry : used) {
+    positionOf[entry] = static_cast<uint8_t>(table.Entries.size());
+    table.Entries.push_back(image.Palette[entry] | uint32_t{Opaque} << 24);
+  }
+  for (uint8_t& paletteIndex : image.Indices)
+    paletteIndex = positionOf[paletteIndex];
+  table.Indices = std::move(image.Indices);
+  return table;
+}
+
+uint32_t EntryOf(const TPremultiplied& premultiplied, const uint8_t* color, uint8_t alpha)
+{
+  uint32_t entry = uint32_t{alpha} << 24;
+  for (int c = 0; c < 3; ++c)
+    entry |= uint32_t{premultiplied.Channel(color[c], alpha)} << (8 * c);
+  return entry;
+}
+
+// Every pixel keeps its colour and alpha, when there are at most 256 pairs.
+// Transparent pixels share the one entry of transparent black.
+std::optional<TColorTable> ExactTable(const TAlphaBitmap& picture)
+{
+  const TPremultiplied premultiplied{picture};
+  TColorTable table;
+  std::unordered_map<uint32_t, uint8_t> indexOf;
+  for (int y = 0; y < picture.Height(); ++y) {
+    const uint8_t* color = picture.ScanLine(y);
+    const uint8_t* alpha = picture.AlphaLine(y);
+    for (int x = 0; x < picture.Width(); ++x, color += 3) {
+      const uint32_t entry = alpha[x] == 0 ? 0 : EntryOf(premultiplied, color, alpha[x]);
+      const auto [where, isNew] = indexOf.try_emplace(entry, static_cast<uint8_t>(table.Entries.size()));
+      if (isNew) {
+        if (table.Entries.size() == MaxPaletteColors)
+          return std::nullopt;
+        table.Entries.push_back(entry);
+      }
+      table.Indices.push_back(where->second);
+    }
+  }
+  return table;
+}
+
+// Pixels of alpha below 128 take the last entry, transparent black; the
+// others are reduced to at most 255 opaque colours.
+TColorTable ReducedTable(const TAlphaBitmap& picture)
+{
+  std::vector<uint8_t> shown;
+  for (int y = 0; y < picture.Height(); ++y) {
+    const uint8_t* alpha = picture.AlphaLine(y);
+    for (int x = 0; x < picture.Width(); ++x)
+      shown.push_back(alpha[x] >= HalfOpaque);
+  }
+  TIndexedImage image = QuantizeToPalette(Straightened(picture).Colors(), shown, MaxPaletteColors - 1);
+  TColorTable table;
+  for (TColor color : image.Palette)
+    table.Entries.push_back(color | uint32_t{Opaque} << 24);
+  const auto transparent = static_cast<uint8_t>(table.Entries.size());
+  table.Entries.push_back(0);
+  table.Indices = std::move(image.Indices);
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (!shown[i])
+      table.Indices[i] = transparent;
+  return table;
+}
+
+std::vector<uint8_t> ColorMappedWithAlphaBody(const TSWfTag& tag, const TAlphaBitmap& picture)
+{
+  RequireLosslessSize(tag, picture);
+  const uint16_t id = CharacterIdOf(tag);
+  std::optional<TColorTable> table = ExactTable(picture);
+  if (!table)
+    table = ReducedTable(picture);
+  return ColorMappedBody(id, picture.Width(), picture.Height(), *table, RGBAEntrySize);
+}
+
+// The window's: the body must be one it reads, of any format.
+std::vector<uint8_t> WindowLosslessBody(const TSWfTag& tag, const TBitmap& bitmap)
+{
+  const uint16_t id = ParseLosslessBody(tag).CharacterID;
+  RequireLosslessSides(tag, bitmap.Width(), bitmap.Height());
+  const TColorTable table = ColumnOrderTable(QuantizeToPalette(bitmap));
+  const size_t entrySize = tag.TagCode == TagCode::DefineBitsLossless2 ? RGBAEntrySize : RGBEntrySize;
+  return ColorMappedBody(id, bitmap.Width(), bitmap.Height(), table, entrySize);
 }
 
 // --- Format 5 ----------------------------------------------------------------
@@ -91,17 +255,15 @@ void TrueColourRow(const TAlphaBitmap& picture, int y, bool alphaKept, uint8_t* 
   }
 }
 
-// The published layout: the zlib stream follows the height directly. Rows
-// are made a few at a time as zlib takes them, never all at once.
-void ReplaceInTrueColour(TSWfTag& tag, const TAlphaBitmap& picture, bool withAlpha)
+// Rows are made a few at a time as zlib takes them, never all at once.
+std::vector<uint8_t> TrueColourBody(const TSWfTag& tag, const TAlphaBitmap& picture, bool withAlpha)
 {
   RequireLosslessSize(tag, picture);
   const bool alphaKept = withAlpha && picture.HasAlpha();
   const size_t rowBytes = static_cast<size_t>(picture.Width()) * 4;
   const size_t rowsAPiece = std::max<size_t>(1, (size_t{256} << 10) / rowBytes);
-  TMemoryStream head;
-  WriteLosslessHead(head, CharacterIDOf(tag), TrueColourFormat, picture);
-  std::vector<uint8_t> body = head.TakeBytes();
+  TLosslessBody fields = LosslessFields(CharacterIdOf(tag), TrueColourFormat, picture.Width(), picture.Height());
+  std::vector<uint8_t> stream;
   ZCompressPieces(rowBytes * static_cast<size_t>(picture.Height()), rowBytes * rowsAPiece,
                   [&](size_t offset, std::span<uint8_t> piece) {
                     const int first = static_cast<int>(offset / rowBytes);
@@ -109,119 +271,55 @@ void ReplaceInTrueColour(TSWfTag& tag, const TAlphaBitmap& picture, bool withAlp
                       TrueColourRow(picture, first + static_cast<int>(row), alphaKept,
                                     piece.data() + row * rowBytes);
                   },
-                  body);
-  InstallBody(tag, body);
+                  stream);
+  fields.ZLibData = stream;
+  return EncodeLosslessBody(fields);
 }
 
-// --- Format 3 with alpha -----------------------------------------------------
+// --- The JPEG family ---------------------------------------------------------------
 
-// A colour table of red, green, blue, alpha entries (colours premultiplied)
-// and one index per pixel, row by row.
-struct TRGBATable {
-  std::vector<uint32_t> Entries;  // red in bits 0-7 ... alpha in bits 24-31
-  std::vector<uint8_t> Indices;
-};
-
-uint32_t EntryOf(const TPremultiplied& premultiplied, const uint8_t* color, uint8_t alpha)
+// An empty picture would leave a body without an image, which could never
+// be given a picture again.
+void RequirePixels(int width, int height)
 {
-  uint32_t entry = uint32_t{alpha} << 24;
-  for (int c = 0; c < 3; ++c)
-    entry |= uint32_t{premultiplied.Channel(color[c], alpha)} << (8 * c);
-  return entry;
+  if (width == 0 || height == 0)
+    throw ESWFError("Invalid image dimensions");
 }
 
-// Every pixel keeps its colour and alpha, when there are at most 256 pairs.
-// Transparent pixels share the one entry of transparent black.
-std::optional<TRGBATable> ExactTable(const TAlphaBitmap& picture)
+std::vector<uint8_t> JPEGData(const TBitmap& bitmap)
 {
-  const TPremultiplied premultiplied{picture};
-  TRGBATable table;
-  std::unordered_map<uint32_t, uint8_t> indexOf;
-  for (int y = 0; y < picture.Height(); ++y) {
-    const uint8_t* color = picture.ScanLine(y);
-    const uint8_t* alpha = picture.AlphaLine(y);
-    for (int x = 0; x < picture.Width(); ++x, color += 3) {
-      const uint32_t entry = alpha[x] == 0 ? 0 : EntryOf(premultiplied, color, alpha[x]);
-      const auto [where, isNew] = indexOf.try_emplace(entry, static_cast<uint8_t>(table.Entries.size()));
-      if (isNew) {
-        if (table.Entries.size() == MaxPaletteColors)
-          return std::nullopt;
-        table.Entries.push_back(entry);
-      }
-      table.Indices.push_back(where->second);
-    }
-  }
-  return table;
+  TJPEGImage jpeg;
+  jpeg.Assign(bitmap);
+  TMemoryStream data;
+  jpeg.SaveToStream(data);
+  return data.TakeBytes();
 }
 
-// Pixels of alpha below 128 take the last entry, transparent black; the
-// others are reduced to at most 255 opaque colours.
-TRGBATable ReducedTable(const TAlphaBitmap& picture)
+// The window's: the body must hold an image, and keeps its character id.
+std::vector<uint8_t> WindowJPEG2Body(const TSWfTag& tag, const TBitmap& bitmap)
 {
-  std::vector<uint8_t> shown;
-  for (int y = 0; y < picture.Height(); ++y) {
-    const uint8_t* alpha = picture.AlphaLine(y);
-    for (int x = 0; x < picture.Width(); ++x)
-      shown.push_back(alpha[x] >= HalfOpaque);
-  }
-  TIndexedImage image = QuantizeToPalette(Straightened(picture).Colors(), shown, MaxPaletteColors - 1);
-  TRGBATable table;
-  for (TColor color : image.Palette)
-    table.Entries.push_back(color | uint32_t{Opaque} << 24);
-  const auto transparent = static_cast<uint8_t>(table.Entries.size());
-  table.Entries.push_back(0);
-  table.Indices = std::move(image.Indices);
-  for (size_t i = 0; i < shown.size(); ++i)
-    if (!shown[i])
-      table.Indices[i] = transparent;
-  return table;
+  TJPEGFamilyBody fields = ParseJPEGFamilyBody(tag);
+  if (KindOfImageData(fields.ImageData) == TImageKind::JPEG)
+    JPEGStreamOf(fields.ImageData);  // raises for data without a JPEG image
+  RequirePixels(bitmap.Width(), bitmap.Height());
+  // The end and start markers that players have always accepted in front of
+  // the stream.
+  std::vector<uint8_t> image = {0xFF, 0xD9, 0xFF, 0xD8};
+  const std::vector<uint8_t> jpeg = JPEGData(bitmap);
+  image.insert(image.end(), jpeg.begin(), jpeg.end());
+  fields.ImageData = image;
+  return EncodeJPEGFamilyBody(TagCode::DefineBitsJPEG2, fields);
 }
 
-// The colour table, then the index rows padded to 4 bytes: what the zlib
-// stream of format 3 holds.
-std::vector<uint8_t> ColorMappedBlock(const TRGBATable& table, int width, int height)
+// The JPEG data and the alpha plane as one zlib stream.
+std::vector<uint8_t> JPEG3Body(const TSWfTag& tag, std::span<const uint8_t> jpeg, std::span<const uint8_t> alpha)
 {
-  TLosslessLayout layout;
-  layout.Width = width;
-  layout.Height = height;
-  const size_t rowBytes = LosslessRowBytes(layout);
-  const size_t tableBytes = table.Entries.size() * 4;
-  std::vector<uint8_t> block(tableBytes + rowBytes * static_cast<size_t>(height));
-  for (size_t i = 0; i < table.Entries.size(); ++i)
-    for (size_t c = 0; c < 4; ++c)
-      block[4 * i + c] = static_cast<uint8_t>(table.Entries[i] >> (8 * c));
-  for (size_t y = 0; y < static_cast<size_t>(height); ++y)
-    std::copy_n(table.Indices.data() + y * static_cast<size_t>(width), width,
-                block.data() + tableBytes + y * rowBytes);
-  return block;
-}
-
-void ReplaceColorMappedWithAlpha(TSWfTag& tag, const TAlphaBitmap& picture)
-{
-  RequireLosslessSize(tag, picture);
-  const uint16_t id = CharacterIDOf(tag);
-  std::optional<TRGBATable> table = ExactTable(picture);
-  if (!table)
-    table = ReducedTable(picture);
-  TMemoryStream body;
-  WriteLosslessHead(body, id, ColorMappedFormat, picture);
-  body.WriteByte(static_cast<uint8_t>(table->Entries.size() - 1));
-  body.Write(ZCompress(ColorMappedBlock(*table, picture.Width(), picture.Height())));
-  InstallBody(tag, body.Bytes());
-}
-
-// --- DefineBitsJPEG3 -----------------------------------------------------------
-
-// CharacterID, the size of the JPEG data, the JPEG data, the alpha plane as
-// one zlib stream.
-void InstallJPEG3Body(TSWfTag& tag, std::span<const uint8_t> jpeg, std::span<const uint8_t> alpha)
-{
-  TMemoryStream body;
-  body.WriteWord(CharacterIDOf(tag));
-  body.WriteDWord(static_cast<uint32_t>(jpeg.size()));
-  body.Write(jpeg);
-  body.Write(ZCompress(alpha));
-  InstallBody(tag, body.Bytes());
+  TJPEGFamilyBody fields;
+  fields.CharacterID = CharacterIdOf(tag);
+  fields.ImageData = jpeg;
+  const std::vector<uint8_t> stream = ZCompress(alpha);
+  fields.AlphaData = stream;
+  return EncodeJPEGFamilyBody(TagCode::DefineBitsJPEG3, fields);
 }
 
 std::vector<uint8_t> AlphaPlane(const TAlphaBitmap& picture, bool keepAlpha)
@@ -234,50 +332,20 @@ std::vector<uint8_t> AlphaPlane(const TAlphaBitmap& picture, bool keepAlpha)
   return plane;
 }
 
-void ReplaceJPEG3(TSWfTag& tag, const TAlphaBitmap& picture, bool keepAlpha)
+std::vector<uint8_t> JPEG3PictureBody(const TSWfTag& tag, const TAlphaBitmap& picture, bool keepAlpha)
 {
-  if (picture.Width() == 0 || picture.Height() == 0)
-    throw ESWFError("Invalid image dimensions");
+  RequirePixels(picture.Width(), picture.Height());
   const bool withAlpha = keepAlpha && picture.HasAlpha();
-  TJPEGImage jpeg;
-  jpeg.Assign(withAlpha ? OverBlack(picture) : picture.Colors());
-  TMemoryStream data;
-  jpeg.SaveToStream(data);
-  InstallJPEG3Body(tag, data.Bytes(), AlphaPlane(picture, withAlpha));
+  return JPEG3Body(tag, JPEGData(withAlpha ? OverBlack(picture) : picture.Colors()),
+                   AlphaPlane(picture, withAlpha));
 }
 
-// --- Dispatch --------------------------------------------------------------------
-
-void Replace(TSWfTag& tag, const TAlphaBitmap& picture, const TReplaceOptions& options)
-{
-  const TPictureTagKind kind = ReplaceableKind(tag);
-  const bool lossless = kind == TPictureTagKind::DefineBitsLossless || kind == TPictureTagKind::DefineBitsLossless2;
-  const bool withAlpha = HoldsAlpha(tag);
-  if (lossless && options.TrueColour)
-    return ReplaceInTrueColour(tag, picture, withAlpha);
-  if (lossless && withAlpha && options.KeepAlpha && picture.HasAlpha())
-    return ReplaceColorMappedWithAlpha(tag, picture);
-  if (kind == TPictureTagKind::DefineBitsJPEG3)
-    return ReplaceJPEG3(tag, picture, options.KeepAlpha);
-  dynamic_cast<TSWFAbstractBitmapTag&>(tag).ReplaceFromBitmap(picture.Colors());
-}
-
-// Runs step; a failure of the codec names the data.
-template <typename Step>
-void NamingTheData(const std::string& name, Step step)
-{
-  try {
-    step();
-  } catch (const ESWFError& error) {
-    throw ESWFError(name + ": " + error.what(), error.Kind());
-  }
-}
-
-// The JPEG data, once they have been decoded whole.
+// The JPEG data, once they have been decoded whole. Their reader's errors
+// come from the data of that name.
 TJPEGImage CheckedJPEG(std::span<const uint8_t> bytes, const std::string& name)
 {
   TJPEGImage jpeg;
-  NamingTheData(name, [&] { jpeg.LoadFromBytes(std::vector<uint8_t>(bytes.begin(), bytes.end())); });
+  FromFile(name, [&] { jpeg.LoadFromBytes(std::vector<uint8_t>(bytes.begin(), bytes.end())); });
   const char* refused = jpeg.IsProgressive()       ? "is a progressive JPEG"
                         : jpeg.IsArithmeticCoded() ? "is an arithmetic-coded JPEG"
                                                    : nullptr;
@@ -285,13 +353,63 @@ TJPEGImage CheckedJPEG(std::span<const uint8_t> bytes, const std::string& name)
     throw ESWFError(Format("%s %s, which many players cannot show: store it re-encoded, or save it "
                            "as a baseline JPEG first",
                            name.c_str(), refused),
-                    TSWFErrorKind::Unsupported);
+                    TSWFErrorKind::Unsupported)
+        .InFile(name);
   TBitmap decoded;
-  NamingTheData(name, [&] { jpeg.AssignTo(decoded); });
+  FromFile(name, [&] { jpeg.AssignTo(decoded); });
   return jpeg;
 }
 
+std::vector<uint8_t> StoredJPEGBody(const TSWfTag& tag, std::span<const uint8_t> jpeg, const std::string& name)
+{
+  const TPictureTagKind kind = ReplaceableKind(tag);
+  if (kind != TPictureTagKind::DefineBitsJPEG2 && kind != TPictureTagKind::DefineBitsJPEG3)
+    throw tag.TagError("JPEG data are stored as they are only in DefineBitsJPEG2 and DefineBitsJPEG3 tags",
+                       TSWFErrorKind::Unsupported);
+  const TJPEGImage checked = CheckedJPEG(jpeg, name);
+  if (kind == TPictureTagKind::DefineBitsJPEG3) {
+    const size_t pixels = static_cast<size_t>(checked.Width()) * static_cast<size_t>(checked.Height());
+    return JPEG3Body(tag, jpeg, std::vector<uint8_t>(pixels, Opaque));
+  }
+  TJPEGFamilyBody fields;
+  fields.CharacterID = CharacterIdOf(tag);
+  fields.ImageData = jpeg;
+  return EncodeJPEGFamilyBody(TagCode::DefineBitsJPEG2, fields);
+}
+
+// --- Dispatch --------------------------------------------------------------------
+
+const TSWfTag& RecordAt(const TSWFParser& movie, size_t index)
+{
+  if (index >= movie.Tags().size())
+    throw ESWFError(Format("the movie has no record %zu", index));
+  return movie.Tags()[index];
+}
+
+std::vector<uint8_t> NewBody(const TSWfTag& tag, const TAlphaBitmap& picture, const TReplaceOptions& options)
+{
+  const TPictureTagKind kind = ReplaceableKind(tag);
+  const bool withAlpha = HoldsAlpha(tag);
+  if (IsLossless(kind) && options.TrueColour)
+    return TrueColourBody(tag, picture, withAlpha);
+  if (IsLossless(kind) && withAlpha && options.KeepAlpha && picture.HasAlpha())
+    return ColorMappedWithAlphaBody(tag, picture);
+  if (kind == TPictureTagKind::DefineBitsJPEG3)
+    return JPEG3PictureBody(tag, picture, options.KeepAlpha);
+  return WindowPictureBody(tag, picture.Colors());
+}
+
 } // namespace
+
+std::vector<uint8_t> WindowPictureBody(const TSWfTag& tag, const TBitmap& bitmap)
+{
+  const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
+  if (kind && IsLossless(*kind))
+    return WindowLosslessBody(tag, bitmap);
+  if (kind == TPictureTagKind::DefineBitsJPEG2)
+    return WindowJPEG2Body(tag, bitmap);
+  throw tag.TagError("the window gives no new pictures to this tag", TSWFErrorKind::Unsupported);
+}
 
 bool IsReplaceablePicture(const TSWfTag& tag)
 {
@@ -305,27 +423,19 @@ bool HoldsAlpha(const TSWfTag& tag)
   return kind == TPictureTagKind::DefineBitsLossless2 || kind == TPictureTagKind::DefineBitsJPEG3;
 }
 
-void ReplacePicture(TSWfTag& tag, const TAlphaBitmap& picture, const TReplaceOptions& options)
+std::vector<uint8_t> ReplacementBody(const TSWfTag& tag, const TAlphaBitmap& picture, const TReplaceOptions& options)
 {
-  NamingTheTag(tag, [&] { Replace(tag, picture, options); });
+  return NamingTheTag(tag, [&] { return NewBody(tag, picture, options); });
 }
 
-void StoreJPEG(TSWfTag& tag, std::span<const uint8_t> jpeg, const std::string& name)
+void ReplacePicture(TSWFParser& movie, size_t index, const TAlphaBitmap& picture, const TReplaceOptions& options)
 {
-  NamingTheTag(tag, [&] {
-    const TPictureTagKind kind = ReplaceableKind(tag);
-    if (kind != TPictureTagKind::DefineBitsJPEG2 && kind != TPictureTagKind::DefineBitsJPEG3)
-      throw tag.TagError("JPEG data are stored as they are only in DefineBitsJPEG2 and DefineBitsJPEG3 tags",
-                         TSWFErrorKind::Unsupported);
-    const TJPEGImage checked = CheckedJPEG(jpeg, name);
-    if (kind == TPictureTagKind::DefineBitsJPEG3) {
-      const size_t pixels = static_cast<size_t>(checked.Width()) * static_cast<size_t>(checked.Height());
-      InstallJPEG3Body(tag, jpeg, std::vector<uint8_t>(pixels, Opaque));
-      return;
-    }
-    TMemoryStream body;
-    body.WriteWord(CharacterIDOf(tag));
-    body.Write(jpeg);
-    InstallBody(tag, body.Bytes());
-  });
+  const TSWfTag& tag = RecordAt(movie, index);
+  NamingTheTag(tag, [&] { movie.SetBody(index, NewBody(tag, picture, options)); });
+}
+
+void StoreJPEG(TSWFParser& movie, size_t index, std::span<const uint8_t> jpeg, const std::string& name)
+{
+  const TSWfTag& tag = RecordAt(movie, index);
+  NamingTheTag(tag, [&] { movie.SetBody(index, StoredJPEGBody(tag, jpeg, name)); });
 }

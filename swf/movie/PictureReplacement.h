@@ -1,17 +1,23 @@
-// New pictures for picture tags beyond what the window does: true colour,
-// kept alpha, JPEG data stored as they are, and DefineBitsJPEG3 tags.
+// New pictures for picture tags: the bodies the window gives DefineBitsLossless,
+// DefineBitsLossless2 and DefineBitsJPEG2, and beyond them true colour, kept
+// alpha, JPEG data stored as they are, and DefineBitsJPEG3 tags.
 //
 // Without options a tag that the window shows gets exactly the body the
-// window gives it (its class's ReplaceFromBitmap with the picture's colours,
-// alpha dropped), so that both programs stay interchangeable.
+// window gives it (WindowPictureBody of the picture's colours, alpha
+// dropped), so that both programs stay interchangeable. Every body is
+// written through PictureBodies.h; a movie's record changes only through
+// TSWFParser::SetBody, once its new body is complete.
 #pragma once
 
 #include "movie/SWFParser.h"
 #include "pictures/AlphaBitmap.h"
+#include "pictures/Bitmap.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 struct TReplaceOptions {
   // DefineBitsLossless and DefineBitsLossless2 take the picture as it is, in
@@ -24,6 +30,16 @@ struct TReplaceOptions {
   bool KeepAlpha = false;
 };
 
+// The body the window gives a DefineBitsLossless, DefineBitsLossless2 or
+// DefineBitsJPEG2 record for the bitmap. Lossless pictures are reduced to at
+// most 256 colours and stored colour-mapped (format 3, the only colour-mapped
+// layout other readers know, whatever the old format); JPEG2 pictures are
+// encoded as JPEG data behind the bytes FF D9 FF D8. The record keeps its
+// character id. Fails, in the window's words, for a body that cannot be
+// read, for a bitmap of width or height 0 and for one beyond what the
+// record's fields hold.
+std::vector<uint8_t> WindowPictureBody(const TSWfTag& tag, const TBitmap& bitmap);
+
 // Whether ReplacePicture takes the tag: DefineBitsLossless,
 // DefineBitsLossless2, DefineBitsJPEG2 and DefineBitsJPEG3. StoreJPEG takes
 // the last two.
@@ -31,7 +47,7 @@ bool IsReplaceablePicture(const TSWfTag& tag);
 // Whether the tag can hold alpha: DefineBitsLossless2 and DefineBitsJPEG3.
 bool HoldsAlpha(const TSWfTag& tag);
 
-// Gives the tag a new body made from the picture, whose colours may be
+// The new body that the picture makes for the tag, whose colours may be
 // straight or premultiplied (its Form says which). Where alpha is not kept,
 // the picture's colours go in as they are. DefineBitsJPEG3 takes the
 // picture as JPEG data, encoded as DefineBitsJPEG2 is, and an alpha plane,
@@ -39,14 +55,18 @@ bool HoldsAlpha(const TSWfTag& tag);
 // tag requires). In a colour table with alpha, a picture of at most 256
 // colour and alpha pairs keeps every pair; beyond that, pixels of alpha
 // below 128 become transparent and the others opaque, in at most 255
-// colours. The tag keeps its character id; its body changes only once the
-// new one is complete. Other tags, and pictures of width or height 0 or
-// beyond what the tag's fields hold, raise.
-void ReplacePicture(TSWfTag& tag, const TAlphaBitmap& picture, const TReplaceOptions& options = {});
+// colours. The tag keeps its character id. Other tags, and pictures of width
+// or height 0 or beyond what the tag's fields hold, raise, naming the tag.
+std::vector<uint8_t> ReplacementBody(const TSWfTag& tag, const TAlphaBitmap& picture,
+                                     const TReplaceOptions& options = {});
+// Gives the record at index of the movie that body.
+void ReplacePicture(TSWFParser& movie, size_t index, const TAlphaBitmap& picture,
+                    const TReplaceOptions& options = {});
 
 // Stores the bytes of a JPEG file as they are as the picture of a
-// DefineBitsJPEG2 or DefineBitsJPEG3 tag (the latter with an alpha plane
+// DefineBitsJPEG2 or DefineBitsJPEG3 record (the latter with an alpha plane
 // all 255), once they have been found to decode. Progressive and
 // arithmetic-coded data are refused: many players cannot show them. name
-// names the data in messages.
-void StoreJPEG(TSWfTag& tag, std::span<const uint8_t> jpeg, const std::string& name);
+// is the file the data were read from: the JPEG reader's errors come from
+// it, and a refusal names it.
+void StoreJPEG(TSWFParser& movie, size_t index, std::span<const uint8_t> jpeg, const std::string& name);

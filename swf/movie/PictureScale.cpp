@@ -51,11 +51,11 @@ std::vector<uint8_t> RescaleBitmapFills(uint16_t tagCode, std::span<const uint8_
   const auto scaled = [&](TMatrixField& field) {
     const std::optional<TFixedMatrix> matrix = ScaledForPicture(field.Matrix, scale);
     if (!matrix) {
-      ESWFError error(Format("%s: the matrix at offset %zu cannot hold the fill of bitmap %u "
+      ESWFError error(Format("the matrix at offset %zu cannot hold the fill of bitmap %u "
                              "scaled by %g x %g",
-                             where.c_str(), field.Place.Offset, bitmapId, scale.X, scale.Y),
+                             field.Place.Offset, bitmapId, scale.X, scale.Y),
                       TSWFErrorKind::TooLarge);
-      error.AtTag(tagIndex);
+      error.InBlock(tagIndex, where);
       throw error;
     }
     field.Matrix = *matrix;

@@ -3,42 +3,99 @@
 #include "base/SWFErrors.h"
 #include "base/ZLib.h"
 #include "movie/ImageData.h"
-#include "movie/SWFBitmaps.h"
+#include "movie/LosslessPixels.h"
+#include "movie/PictureBodies.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-constexpr uint16_t DefineBitsCode = 6;
-constexpr uint16_t DefineBitsJPEG3Code = 35;
-constexpr uint16_t DefineBitsJPEG4Code = 90;
+// --- Lossless pictures -----------------------------------------------------------
 
-// The body of DefineBits, DefineBitsJPEG3 and DefineBitsJPEG4: views into it.
-struct TJPEGFamilyBody {
-  uint16_t CharacterID = 0;
-  std::span<const uint8_t> Image;  // JPEG, PNG or GIF data
-  std::span<const uint8_t> Alpha;  // the zlib stream of the alpha plane
-};
+// How many bytes of rows are drawn at once: they stay in the cache.
+constexpr size_t RowPieceSize = 128 * 1024;
 
-// CharacterID (2); for JPEG3 and JPEG4 AlphaDataOffset (4), the size of the
-// image data; for JPEG4 the deblocking value (2); the image data; for JPEG3
-// and JPEG4 the alpha data, to the end of the body.
-TJPEGFamilyBody ReadJPEGFamilyBody(const TSWfTag& tag)
+TLosslessLayout LayoutOf(const TLosslessBody& body, bool withAlpha)
 {
-  TSWFStreamReader reader = tag.BodyReader();
-  TJPEGFamilyBody body;
-  body.CharacterID = reader.ReadWord();
-  if (tag.TagCode == DefineBitsCode) {
-    body.Image = reader.ReadBytes(reader.Remaining());
-    return body;
-  }
-  const uint32_t imageSize = reader.ReadDWord();
-  if (tag.TagCode == DefineBitsJPEG4Code)
-    reader.Skip(2);
-  body.Image = reader.ReadBytes(imageSize);
-  body.Alpha = reader.ReadBytes(reader.Remaining());
-  return body;
+  TLosslessLayout layout;
+  layout.Format = body.Format;
+  layout.Width = body.Width;
+  layout.Height = body.Height;
+  layout.WithAlpha = withAlpha;
+  if (body.Format == ColorMappedFormat)
+    layout.TableEntries = size_t{body.ColorTableSize} + 1;
+  return layout;
 }
+
+// The colour table and the index rows of format 3, inflated at once.
+TAlphaBitmap DrawColorMapped(const TLosslessBody& body, const TLosslessLayout& layout, bool keepAlpha,
+                             const ESWFError& badData)
+{
+  const size_t required = LosslessRequiredBytes(layout);
+  const TInflated data = ZDecompress(body.ZLibData, required);
+  if (data.Bytes.size() < required)
+    throw badData;
+  TAlphaBitmap picture = NewLosslessPicture(layout, keepAlpha);
+  const size_t tableBytes = LosslessTableBytes(layout);
+  DrawLosslessRows(layout, data.Bytes.data(), std::span(data.Bytes).subspan(tableBytes), 0, picture);
+  return picture;
+}
+
+// Pixel rows of formats 4 and 5 are drawn as they are inflated, some rows
+// at a time, while they are in the cache.
+TAlphaBitmap DrawPixelRows(const TLosslessBody& body, const TLosslessLayout& layout, bool keepAlpha,
+                           const ESWFError& badData)
+{
+  const size_t required = LosslessRequiredBytes(layout);
+  // No stream of this size can fill the picture: known before the picture
+  // is sized, so that a few bytes cannot make us allocate what they claim.
+  if (required > MaxInflatedSize(body.ZLibData.size()))
+    throw badData;
+  TAlphaBitmap picture = NewLosslessPicture(layout, keepAlpha);
+  const size_t rowBytes = LosslessRowBytes(layout);
+  const size_t rowsAtOnce = std::max<size_t>(1, RowPieceSize / std::max<size_t>(rowBytes, 1));
+  int row = 0;
+  const auto drawRows = [&](std::span<const uint8_t> rows) {
+    DrawLosslessRows(layout, nullptr, rows, row, picture);
+    row += static_cast<int>(rows.size() / rowBytes);
+  };
+  const uint64_t total = ZInflateInPieces(body.ZLibData, required, rowsAtOnce * rowBytes, drawRows);
+  if (total < required)
+    throw badData;
+  return picture;
+}
+
+TAlphaBitmap DrawLossless(const TSWfTag& tag, bool keepAlpha)
+{
+  const TLosslessBody body = ParseLosslessBody(tag);
+  // Refused before anything is inflated: a few bytes must not be able to
+  // claim a picture of gigabytes.
+  if (int64_t{body.Width} * body.Height > TBitmap::MaxPixels)
+    throw tag.TagError(Format("a picture of %u x %u pixels is too large to draw", unsigned{body.Width},
+                              unsigned{body.Height}),
+                       TSWFErrorKind::TooLarge);
+  const bool withAlpha = tag.TagCode == TagCode::DefineBitsLossless2;
+  // The same words as they have always read, with the tag's published name.
+  const ESWFError badData(
+      Format("tag %s: Bad ZLibBitmapData", withAlpha ? "DefineBitsLossless2" : "DefineBitsLossless"),
+      TSWFErrorKind::Damaged);
+  const TLosslessLayout layout = LayoutOf(body, withAlpha);
+  if (body.Format == ColorMappedFormat)
+    return DrawColorMapped(body, layout, keepAlpha, badData);
+  return DrawPixelRows(body, layout, keepAlpha, badData);
+}
+
+TPictureHeader LosslessHeader(const TSWfTag& tag, TPictureTagKind kind)
+{
+  const TLosslessBody body = ParseLosslessBody(tag);
+  const auto format =
+      static_cast<TPictureFormat>(static_cast<int>(TPictureFormat::Lossless3) + body.Format - ColorMappedFormat);
+  return {kind, format, body.CharacterID, body.Width, body.Height,
+          kind == TPictureTagKind::DefineBitsLossless2 && format != TPictureFormat::Lossless4};
+}
+
+// --- The JPEG family ---------------------------------------------------------------
 
 // The encoding tables of a DefineBits tag: the body of the last JPEGTables
 // record before it; empty when there is none.
@@ -63,73 +120,38 @@ auto WithDefineBitsData(const TSWfTag& tag, const TSWFParser& movie, std::span<c
   }
   try {
     return step(image);
-  } catch (const ESWFError& error) {
-    throw ESWFError(std::string(error.what()) +
-                        " (no JPEGTables record before this tag gives the encoding tables it needs)",
-                    error.Kind());
+  } catch (ESWFError& error) {
+    error.WithNote("no JPEGTables record before this tag gives the encoding tables it needs");
+    throw;
   }
 }
 
-TPictureFormat PictureFormatOf(TImageDataFormat format)
+TPictureFormat PictureFormatOf(TImageKind kind)
 {
-  switch (format) {
-  case TImageDataFormat::PNG: return TPictureFormat::PNG;
-  case TImageDataFormat::GIF: return TPictureFormat::GIF;
-  case TImageDataFormat::JPEG: break;
+  switch (kind) {
+  case TImageKind::PNG: return TPictureFormat::PNG;
+  case TImageKind::GIF: return TPictureFormat::GIF;
+  case TImageKind::JPEG:
+  case TImageKind::BMP: break;  // movies hold no BMP data: KindOfImageData never says so
   }
   return TPictureFormat::JPEG;
 }
 
-template <typename TClass>
-TClass& ClassOf(TSWfTag& tag)
+TPictureHeader ImageDataHeader(TPictureTagKind kind, uint16_t id, const TImageHeader& data)
 {
-  auto* object = dynamic_cast<TClass*>(&tag);
-  if (!object)
-    throw tag.TagError("the record was not made by the movie's tag factory", TSWFErrorKind::General);
-  return *object;
+  return {kind, PictureFormatOf(data.Kind), id, data.Width, data.Height, data.HasAlpha};
 }
 
-TPictureHeader LosslessHeader(TSWfTag& tag, TPictureTagKind kind)
+TPictureHeader JPEGFamilyHeader(const TSWfTag& tag, const TSWFParser& movie, TPictureTagKind kind)
 {
-  auto& lossless = ClassOf<TSWFTagDefineBitsLossless>(tag);
-  lossless.Parse();
-  const auto format = static_cast<TPictureFormat>(
-      static_cast<int>(TPictureFormat::Lossless3) + lossless.BitmapFormat - 3);
-  return {kind, format, lossless.CharacterID, lossless.BitmapWidth, lossless.BitmapHeight,
-          kind == TPictureTagKind::DefineBitsLossless2 && format != TPictureFormat::Lossless4};
-}
-
-TPictureHeader ImageDataHeader(TPictureTagKind kind, uint16_t id, const TImageDataHeader& data)
-{
-  return {kind, PictureFormatOf(data.Format), id, data.Width, data.Height, data.HasAlpha};
-}
-
-TPictureHeader ReadHeader(TSWfTag& tag, const TSWFParser& movie, TPictureTagKind kind)
-{
-  switch (kind) {
-  case TPictureTagKind::DefineBitsLossless:
-  case TPictureTagKind::DefineBitsLossless2:
-    return LosslessHeader(tag, kind);
-  case TPictureTagKind::DefineBitsJPEG2: {
-    auto& jpeg = ClassOf<TSWFTagDefineBitsJPEG2>(tag);
-    jpeg.Parse();
-    return ImageDataHeader(kind, jpeg.CharacterID, ReadImageDataHeader(jpeg.JPEGData, tag.Where()));
-  }
-  case TPictureTagKind::DefineBits: {
-    const TJPEGFamilyBody body = ReadJPEGFamilyBody(tag);
-    const auto readHeader = [&](std::span<const uint8_t> data) { return ReadImageDataHeader(data, tag.Where()); };
-    return ImageDataHeader(kind, body.CharacterID, WithDefineBitsData(tag, movie, body.Image, readHeader));
-  }
-  case TPictureTagKind::DefineBitsJPEG3:
-  case TPictureTagKind::DefineBitsJPEG4:
-    break;
-  }
-  const TJPEGFamilyBody body = ReadJPEGFamilyBody(tag);
-  TPictureHeader header =
-      ImageDataHeader(kind, body.CharacterID, ReadImageDataHeader(body.Image, tag.Where()));
+  const TJPEGFamilyBody body = ParseJPEGFamilyBody(tag);
+  const auto readHeader = [](std::span<const uint8_t> data) { return ReadImageDataHeader(data); };
+  if (kind == TPictureTagKind::DefineBits)
+    return ImageDataHeader(kind, body.CharacterID, WithDefineBitsData(tag, movie, body.ImageData, readHeader));
+  TPictureHeader header = ImageDataHeader(kind, body.CharacterID, readHeader(body.ImageData));
   // PNG and GIF data carry their own alpha; JPEG data take the alpha plane.
   if (header.Format == TPictureFormat::JPEG)
-    header.HasAlpha = !body.Alpha.empty();
+    header.HasAlpha = !body.AlphaData.empty();
   return header;
 }
 
@@ -146,28 +168,32 @@ void ApplyAlphaPlane(TAlphaBitmap& picture, std::span<const uint8_t> stream)
   picture.SetAlpha(std::move(alpha.Bytes), TAlphaForm::Premultiplied);
 }
 
-TAlphaBitmap Draw(TSWfTag& tag, const TSWFParser& movie, TPictureTagKind kind)
+TAlphaBitmap DrawJPEGFamily(const TSWfTag& tag, const TSWFParser& movie, TPictureTagKind kind)
 {
+  const TJPEGFamilyBody body = ParseJPEGFamilyBody(tag);
+  const auto decode = [](std::span<const uint8_t> data) { return DecodeImageData(data); };
   switch (kind) {
-  case TPictureTagKind::DefineBitsLossless:
-  case TPictureTagKind::DefineBitsLossless2:
-    return ClassOf<TSWFTagDefineBitsLossless>(tag).DrawWithAlpha();
+  case TPictureTagKind::DefineBits:
+    return WithDefineBitsData(tag, movie, body.ImageData, decode);
   case TPictureTagKind::DefineBitsJPEG2:
-    return ClassOf<TSWFTagDefineBitsJPEG2>(tag).DrawWithAlpha();
-  case TPictureTagKind::DefineBits: {
-    const TJPEGFamilyBody body = ReadJPEGFamilyBody(tag);
-    return WithDefineBitsData(tag, movie, body.Image,
-                              [&](auto data) { return DecodeImageData(data, tag.Where()); });
-  }
-  case TPictureTagKind::DefineBitsJPEG3:
-  case TPictureTagKind::DefineBitsJPEG4:
+    // PNG and GIF data have always been named in the window too.
+    if (KindOfImageData(body.ImageData) != TImageKind::JPEG)
+      return NamingTheTag(tag, [&] { return decode(body.ImageData); });
+    return decode(body.ImageData);
+  default:
     break;
   }
-  const TJPEGFamilyBody body = ReadJPEGFamilyBody(tag);
-  TAlphaBitmap picture = DecodeImageData(body.Image, tag.Where());
-  if (FormatOfImageData(body.Image) == TImageDataFormat::JPEG && !body.Alpha.empty())
-    ApplyAlphaPlane(picture, body.Alpha);
+  TAlphaBitmap picture = decode(body.ImageData);
+  if (KindOfImageData(body.ImageData) == TImageKind::JPEG && !body.AlphaData.empty())
+    ApplyAlphaPlane(picture, body.AlphaData);
   return picture;
+}
+
+// --- Every kind ----------------------------------------------------------------------
+
+bool IsLossless(TPictureTagKind kind)
+{
+  return kind == TPictureTagKind::DefineBitsLossless || kind == TPictureTagKind::DefineBitsLossless2;
 }
 
 TPictureTagKind RequireKind(const TSWfTag& tag)
@@ -206,25 +232,39 @@ std::string_view PictureFormatName(TPictureFormat format)
   return "?";
 }
 
-std::optional<TPictureTagKind> PictureTagKindOf(const TSWfTag& tag)
+std::optional<TPictureTagKind> PictureTagKindOf(uint16_t tagCode)
 {
-  switch (tag.TagCode) {
-  case DefineBitsCode: return TPictureTagKind::DefineBits;
-  case TSWFTagDefineBitsJPEG2::Code: return TPictureTagKind::DefineBitsJPEG2;
-  case DefineBitsJPEG3Code: return TPictureTagKind::DefineBitsJPEG3;
-  case DefineBitsJPEG4Code: return TPictureTagKind::DefineBitsJPEG4;
-  case TSWFTagDefineBitsLossless::Code: return TPictureTagKind::DefineBitsLossless;
-  case TSWFTagDefineBitsLossless2::Code: return TPictureTagKind::DefineBitsLossless2;
+  switch (tagCode) {
+  case TagCode::DefineBits: return TPictureTagKind::DefineBits;
+  case TagCode::DefineBitsJPEG2: return TPictureTagKind::DefineBitsJPEG2;
+  case TagCode::DefineBitsJPEG3: return TPictureTagKind::DefineBitsJPEG3;
+  case TagCode::DefineBitsJPEG4: return TPictureTagKind::DefineBitsJPEG4;
+  case TagCode::DefineBitsLossless: return TPictureTagKind::DefineBitsLossless;
+  case TagCode::DefineBitsLossless2: return TPictureTagKind::DefineBitsLossless2;
   default: return std::nullopt;
   }
 }
 
-TPictureHeader ReadPictureHeader(TSWfTag& tag, const TSWFParser& movie)
+std::optional<TPictureTagKind> PictureTagKindOf(const TSWfTag& tag)
 {
-  return NamingTheTag(tag, [&] { return ReadHeader(tag, movie, RequireKind(tag)); });
+  return PictureTagKindOf(tag.TagCode);
 }
 
-TAlphaBitmap DrawPicture(TSWfTag& tag, const TSWFParser& movie)
+TPictureHeader ReadPictureHeader(const TSWfTag& tag, const TSWFParser& movie)
 {
-  return NamingTheTag(tag, [&] { return Draw(tag, movie, RequireKind(tag)); });
+  return NamingTheTag(tag, [&] {
+    const TPictureTagKind kind = RequireKind(tag);
+    return IsLossless(kind) ? LosslessHeader(tag, kind) : JPEGFamilyHeader(tag, movie, kind);
+  });
+}
+
+TAlphaBitmap DrawPictureUnnamed(const TSWfTag& tag, const TSWFParser& movie, bool keepAlpha)
+{
+  const TPictureTagKind kind = RequireKind(tag);
+  return IsLossless(kind) ? DrawLossless(tag, keepAlpha) : DrawJPEGFamily(tag, movie, kind);
+}
+
+TAlphaBitmap DrawPicture(const TSWfTag& tag, const TSWFParser& movie)
+{
+  return NamingTheTag(tag, [&] { return DrawPictureUnnamed(tag, movie, true); });
 }

@@ -9,13 +9,11 @@
 //                             plane of one byte per pixel
 //   DefineBitsJPEG4 (90)      the same as DefineBitsJPEG3 with a deblocking
 //                             value, which is ignored
-//   DefineBitsLossless (20)   formats 3, 4 and 5 (SWFBitmaps.h), opaque
+//   DefineBitsLossless (20)   formats 3, 4 and 5, opaque
 //   DefineBitsLossless2 (36)  the same with alpha
 //
-// The window shows codes 20, 21 and 36 through their classes (SWFBitmaps.h);
-// codes 6, 35 and 90 are plain records there, which is why this module
-// works from the record and its movie. Failures raise ESWFError naming the
-// tag (its message begins with Where(), and it carries the tag's index).
+// The bodies are read by PictureBodies.h. Failures raise ESWFError naming
+// the tag (its message begins with Where(), and it carries the tag's index).
 #pragma once
 
 #include "movie/SWFParser.h"
@@ -61,20 +59,26 @@ struct TPictureHeader {
   bool HasAlpha = false;
 };
 
-// The kind of picture the record carries, by its code; none for records
-// that carry no picture.
+// The kind of picture tags of the code carry; none for codes of records
+// that carry no picture. The one place that tells picture tags by code.
+std::optional<TPictureTagKind> PictureTagKindOf(uint16_t tagCode);
 std::optional<TPictureTagKind> PictureTagKindOf(const TSWfTag& tag);
 
 // The header facts of a picture tag, read without decoding a pixel: the
-// fixed fields, or the headers of JPEG, PNG and GIF data. (Tags of codes
-// 20, 21 and 36 parse their body into their fields, hence no const.) The movie gives
-// a DefineBits tag its encoding tables. Raises for a record that carries no
+// fixed fields, or the headers of JPEG, PNG and GIF data. The movie gives a
+// DefineBits tag its encoding tables. Raises for a record that carries no
 // picture and for a body whose header cannot be read.
-TPictureHeader ReadPictureHeader(TSWfTag& tag, const TSWFParser& movie);
+TPictureHeader ReadPictureHeader(const TSWfTag& tag, const TSWFParser& movie);
 
 // The picture of a picture tag, of the size ReadPictureHeader gives, with
 // an alpha plane when the header says HasAlpha. Colours are as stored:
 // premultiplied where the movie stores them so (DefineBitsLossless2, JPEG
 // with an alpha plane), straight in PNG and GIF data; OverBlack gives what
 // the window shows, Straightened what picture files hold.
-TAlphaBitmap DrawPicture(TSWfTag& tag, const TSWFParser& movie);
+TAlphaBitmap DrawPicture(const TSWfTag& tag, const TSWFParser& movie);
+
+// The same in the words the window has always used, which do not lead with
+// the tag's place for lossless bodies and JPEG data. Without keepAlpha a
+// lossless picture comes without its alpha plane: its stored colours alone,
+// the picture over black.
+TAlphaBitmap DrawPictureUnnamed(const TSWfTag& tag, const TSWFParser& movie, bool keepAlpha);

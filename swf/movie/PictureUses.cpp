@@ -1,33 +1,19 @@
 #include "movie/PictureUses.h"
 
 #include "base/SWFBasicTypes.h"
+#include "movie/PictureTags.h"
 #include "movie/SWFTagCodes.h"
 #include "movie/ShapeReader.h"
+#include "movie/TagRecord.h"
 
 #include <map>
 #include <optional>
 
 namespace {
 
-// The codes of the records read here besides the shapes. (Here until the
-// movie's table of tag codes is the one home of every code.)
-constexpr uint16_t ExportAssetsCode = 56;
-constexpr uint16_t SymbolClassCode = 76;
-constexpr uint16_t PictureCodes[] = {
-    6,   // DefineBits
-    20,  // DefineBitsLossless
-    21,  // DefineBitsJPEG2
-    35,  // DefineBitsJPEG3
-    36,  // DefineBitsLossless2
-    90,  // DefineBitsJPEG4
-};
-
 bool IsPictureCode(uint16_t code)
 {
-  for (const uint16_t picture : PictureCodes)
-    if (code == picture)
-      return true;
-  return false;
+  return PictureTagKindOf(code).has_value();
 }
 
 // "tag 5 (DefineShape3)", by the published name of the code.
@@ -37,14 +23,6 @@ std::string Where(size_t index, uint16_t code)
   return Format("tag %zu (%.*s)", index, static_cast<int>(name.size()), name.data());
 }
 
-// The character id a picture tag's body begins with; none for a body too
-// short to hold one.
-std::optional<uint16_t> PictureId(std::span<const uint8_t> body)
-{
-  if (body.size() < 2)
-    return std::nullopt;
-  return static_cast<uint16_t>(body[0] | body[1] << 8);
-}
 
 // Fill styles per bitmap id in a shape.
 std::map<uint16_t, int> BitmapFills(const TShape& shape)
@@ -86,12 +64,12 @@ TPictureUses FindPictureUses(std::span<const TRecordView> records)
                                        static_cast<int32_t>(index));
         for (const auto& [bitmap, fills] : BitmapFills(shape))
           shapes[bitmap].push_back({index, *tag, shape.Id, fills});
-      } else if (record.Code == SymbolClassCode) {
+      } else if (record.Code == TagCode::SymbolClass) {
         ReadNames(record, index, TNameSource::SymbolClass, names);
-      } else if (record.Code == ExportAssetsCode) {
+      } else if (record.Code == TagCode::ExportAssets) {
         ReadNames(record, index, TNameSource::ExportAssets, names);
       } else if (IsPictureCode(record.Code)) {
-        const auto id = PictureId(record.Body);
+        const auto id = LeadingCharacterId(record.Body);
         if (id && !pictures.contains(*id)) {
           pictures.emplace(*id, uses.Pictures.size());
           uses.Pictures.push_back({*id, index, {}, {}});

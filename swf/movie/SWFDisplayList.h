@@ -1,19 +1,18 @@
-// Display-list tags: PlaceObject2, decoded and described for the user.
+// Display-list tags: PlaceObject2, decoded into a plain value.
 #pragma once
 
 #include "base/SWFBasicTypes.h"
-#include "movie/SWFParser.h"
+#include "movie/TagRecord.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-// A PlaceObject2 record: puts a character on the display list, or changes the
-// one at a depth. The tag is read-only: its fields are decoded from the body
-// on demand, and saving writes the body it was loaded with.
-class TSWFTagPlaceObject2 : public TSWfTag {
-public:
-  static constexpr uint16_t Code = 26;
+// The fields of a PlaceObject2 record, which puts a character on the display
+// list or changes the one at a depth. DecodePlaceObject2 makes it from the
+// record; the text page shows it (text/TagDescription.h).
+struct TSWFTagPlaceObject2 {
+  static constexpr uint16_t Code = TagCode::PlaceObject2;
 
   // Bits of Flags: which optional fields the body holds.
   static constexpr uint8_t FlagMove = 0x01;
@@ -25,8 +24,6 @@ public:
   static constexpr uint8_t FlagHasClipDepth = 0x40;
   static constexpr uint8_t FlagHasClipActions = 0x80;
 
-  TSWFTagPlaceObject2() { TagCode = Code; }
-
   uint8_t Flags = 0;
   uint16_t Depth = 0;
   uint16_t CharacterId = 0;                   // with FlagHasCharacter
@@ -37,15 +34,17 @@ public:
 
   // True when Flags and mask share a set bit.
   bool HasFlag(uint8_t mask) const { return (Flags & mask) != 0; }
-
-  // Decodes the body into the fields, up to the name; clip depth and clip
-  // actions are not read. A body that ends before its flags say it should
-  // raises ESWFReadError naming this tag; what was decoded before stays.
-  void Parse() override;
-  // "PlaceObject2" and one line per field that is present, each ended by
-  // CR LF. Parses the body first.
-  std::string GetDescription() override;
-
-  // Forgets the decoded matrix and colour transform.
-  void FreeObjects();
 };
+
+// Decodes the record's body up to the name; clip depth and clip actions are
+// not read. A body that ends before its flags say it should raises
+// ESWFReadError naming the record.
+//
+//   Flags           1
+//   Depth           2
+//   CharacterId     2   with FlagHasCharacter
+//   Matrix          MATRIX, with FlagHasMatrix
+//   ColorTransform  CXFORMWITHALPHA, with FlagHasColorTransform
+//   Ratio           2   with FlagHasRatio
+//   Name            a string ended by NUL, with FlagHasName
+TSWFTagPlaceObject2 DecodePlaceObject2(const TSWfTag& record);

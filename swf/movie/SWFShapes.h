@@ -11,21 +11,22 @@
 //   DefineMorphShape2 (84)   the same, line styles with fills of their own
 #pragma once
 
+#include "movie/SWFTagCodes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-// The shape tags by their codes. (Here until the movie's table of tag codes
-// is the one home of every code.)
+// The shape tags by their codes, from the movie's table of tag codes.
 enum class TShapeTag : uint16_t {
-  DefineShape = 2,
-  DefineShape2 = 22,
-  DefineShape3 = 32,
-  DefineShape4 = 83,
-  DefineMorphShape = 46,
-  DefineMorphShape2 = 84,
+  DefineShape = TagCode::DefineShape,
+  DefineShape2 = TagCode::DefineShape2,
+  DefineShape3 = TagCode::DefineShape3,
+  DefineShape4 = TagCode::DefineShape4,
+  DefineMorphShape = TagCode::DefineMorphShape,
+  DefineMorphShape2 = TagCode::DefineMorphShape2,
 };
 
 // The shape tag of a code; none for any other code.

@@ -61,15 +61,14 @@ private:
 
 void TShapeBodyReader::Fail(size_t offset, const std::string& what) const
 {
-  ESWFError error(Format("%s: %s at offset %zu", FIn.Context().c_str(), what.c_str(), offset),
-                  TSWFErrorKind::Damaged);
-  error.AtTag(FTagIndex);
+  ESWFError error(Format("%s at offset %zu", what.c_str(), offset), TSWFErrorKind::Damaged);
+  error.InBlock(FTagIndex, FIn.Context());
   throw error;
 }
 
 size_t TShapeBodyReader::ReadCount(const char* what, int smallestStyle)
 {
-  const size_t at = static_cast<size_t>(FIn.Position);
+  const size_t at = static_cast<size_t>(FIn.Position());
   size_t count = FIn.ReadByte();
   if (count == 0xFF && ExtendedCounts())
     count = FIn.ReadWord();
@@ -96,9 +95,9 @@ TMatrixField TShapeBodyReader::ReadMatrixField()
 {
   FIn.AlignByte();
   TMatrixField field;
-  field.Place.Offset = static_cast<size_t>(FIn.Position);
+  field.Place.Offset = static_cast<size_t>(FIn.Position());
   field.Matrix = ReadFixedMatrix(FIn);
-  field.Place.Size = static_cast<size_t>(FIn.Position) - field.Place.Offset;
+  field.Place.Size = static_cast<size_t>(FIn.Position()) - field.Place.Offset;
   return field;
 }
 
@@ -133,7 +132,7 @@ TGradient TShapeBodyReader::ReadGradient(uint8_t type)
 TFillStyle TShapeBodyReader::ReadFillStyle()
 {
   TFillStyle fill;
-  const size_t at = static_cast<size_t>(FIn.Position);
+  const size_t at = static_cast<size_t>(FIn.Position());
   fill.Type = FIn.ReadByte();
   if (fill.Type == FillType::Solid) {
     fill.Colour = ReadColour(Rgba());
@@ -191,7 +190,7 @@ TShapeStyles TShapeBodyReader::ReadStyles()
 {
   FIn.AlignByte();
   TShapeStyles styles;
-  styles.Offset = static_cast<size_t>(FIn.Position);
+  styles.Offset = static_cast<size_t>(FIn.Position());
   // The smallest fill style is a gradient with an empty matrix and no
   // colours (3 bytes), the smallest line style a width and an RGB colour
   // (5 bytes).
@@ -275,7 +274,7 @@ TShape TShapeBodyReader::Read()
       FIn.ReadByte();  // stroke flags
     }
     FIn.AlignByte();
-    shape.EndEdgesOffsetAt = static_cast<size_t>(FIn.Position);
+    shape.EndEdgesOffsetAt = static_cast<size_t>(FIn.Position());
     FIn.ReadDWord();
   }
   shape.Styles.push_back(ReadStyles());

@@ -39,7 +39,7 @@ TFixedMatrix StoredMatrix(std::span<const uint8_t> original, const TByteRange& p
   TSWFStreamReader in(original.subspan(place.Offset, place.Size), "matrix");
   try {
     const TFixedMatrix matrix = ReadFixedMatrix(in, &layout);
-    if (static_cast<size_t>(in.Position) == place.Size)
+    if (static_cast<size_t>(in.Position()) == place.Size)
       return matrix;
   } catch (const ESWFReadError&) {
   }

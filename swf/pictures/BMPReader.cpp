@@ -58,7 +58,9 @@ private:
 
 class TBMPDecoder {
 public:
-  TBMPDecoder(std::span<const uint8_t> file, const std::string& name) : FFile(file), FName(name) {}
+  explicit TBMPDecoder(std::span<const uint8_t> file) : FFile(file) {}
+  // The headers up to the pixel data: size and format, checked.
+  TImageHeader ReadHeader();
   TAlphaBitmap Decode();
 
 private:
@@ -84,7 +86,6 @@ private:
   void DecodeRLE(TBitmap& bitmap) const;
 
   std::span<const uint8_t> FFile;
-  const std::string& FName;
 
   int64_t FPixelOffset = 0;  // bfOffBits
   int64_t FHeaderEnd = 0;    // end of the headers and of masks stored after them
@@ -103,21 +104,27 @@ private:
 
 TSWFStreamReader TBMPDecoder::Reader(int64_t offset, const char* part) const
 {
-  TSWFStreamReader reader(FFile, FName + ", " + part);
-  reader.Position = offset;
+  TSWFStreamReader reader(FFile, part);
+  reader.Seek(offset);
   return reader;
 }
 
 void TBMPDecoder::Fail(const std::string& what, TSWFErrorKind kind) const
 {
-  throw ESWFError(FName + ": " + what, kind).InFile(FName);
+  throw ESWFError(what, kind).AboutData();
 }
 
-TAlphaBitmap TBMPDecoder::Decode()
+TImageHeader TBMPDecoder::ReadHeader()
 {
   ReadFileHeader();
   ReadInfoHeader();
   CheckFormat();
+  return {TImageKind::BMP, FWidth, Rows(), HasAlpha()};
+}
+
+TAlphaBitmap TBMPDecoder::Decode()
+{
+  ReadHeader();
   ReadPalette();
   TAlphaBitmap picture;
   if (IsRLE()) {
@@ -153,11 +160,11 @@ void TBMPDecoder::ReadInfoHeader()
     Fail(Format("unsupported info header size %u", size), TSWFErrorKind::Unsupported);
   // The rest of the longer headers (colour space, profile) does not change
   // the pixels, but must be there.
-  in.Skip(FileHeaderSize + size - in.Position);
+  in.Skip(FileHeaderSize + size - in.Position());
 
   if (HasMasks() && size == 40)
     ReadMasks(in, FCompression == BI_ALPHABITFIELDS ? 4 : 3);
-  FHeaderEnd = in.Position;
+  FHeaderEnd = in.Position();
   if (!HasMasks()) {
     // Windows ignores the mask fields unless the compression asks for them.
     FMasks = FBitCount == 16 ? std::array<uint32_t, 4>{0x7C00, 0x03E0, 0x001F, 0}
@@ -454,17 +461,28 @@ void TBMPDecoder::DecodeRLE(TBitmap& bitmap) const
 
 }  // namespace
 
-TBitmap ReadBMP(std::span<const uint8_t> file, const std::string& name)
+bool IsBMPData(std::span<const uint8_t> bytes)
 {
-  return TBMPDecoder(file, name).Decode().TakeColors();
+  return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
 }
 
-TAlphaBitmap ReadBMPWithAlpha(std::span<const uint8_t> file, const std::string& name)
+TImageHeader ReadBMPHeader(std::span<const uint8_t> file)
 {
-  return TBMPDecoder(file, name).Decode();
+  return TBMPDecoder(file).ReadHeader();
+}
+
+TBitmap ReadBMP(std::span<const uint8_t> file)
+{
+  return TBMPDecoder(file).Decode().TakeColors();
+}
+
+TAlphaBitmap ReadBMPWithAlpha(std::span<const uint8_t> file)
+{
+  return TBMPDecoder(file).Decode();
 }
 
 TBitmap LoadBMPFile(const std::string& fileName)
 {
-  return ReadBMP(ReadFileBytes(fileName), fileName);
+  const std::vector<uint8_t> file = ReadFileBytes(fileName);
+  return DataFromFile(fileName, [&] { return ReadBMP(file); });
 }

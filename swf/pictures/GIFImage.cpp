@@ -1,12 +1,12 @@
 #include "pictures/GIFImage.h"
 
 #include "base/SWFErrors.h"
-#include "base/SWFStreams.h"
 
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -94,9 +94,10 @@ private:
 void TGIFDecoder::Fail(int gifError) const
 {
   const char* reason = GifErrorString(gifError);
-  throw ESWFError(Format("%s: not a readable GIF image: %s (at offset %zu)", FImage.FName.c_str(),
-                         reason ? reason : "unknown error", FInput.Position),
-                  TSWFErrorKind::Damaged).InFile(FImage.FName);
+  throw ESWFError(Format("not a readable GIF image: %s", reason ? reason : "unknown error"),
+                  TSWFErrorKind::Damaged)
+      .AboutData()
+      .AtOffset(FInput.Position);
 }
 
 void TGIFDecoder::Run()
@@ -157,9 +158,9 @@ void TGIFDecoder::ReadFrame()
   frame.Interlaced = desc.Interlace;
   frame.TransparentIndex = FTransparentIndex;
   if (int64_t{frame.Width} * frame.Height > TBitmap::MaxPixels)
-    throw ESWFError(Format("%s: the first frame is too large: %d x %d pixels", FImage.FName.c_str(),
-                           frame.Width, frame.Height),
-                    TSWFErrorKind::TooLarge).InFile(FImage.FName);
+    throw ESWFError(Format("the first frame is too large: %d x %d pixels", frame.Width, frame.Height),
+                    TSWFErrorKind::TooLarge)
+        .AboutData();
 
   const ColorMapObject* colors = desc.ColorMap ? desc.ColorMap : FGif->SColorMap;
   if (colors) {
@@ -179,15 +180,9 @@ void TGIFDecoder::ReadFrame()
   FImage.FFrame = std::move(frame);
 }
 
-void TGIFImage::LoadFromFile(const std::string& fileName)
-{
-  LoadFromBytes(ReadFileBytes(fileName), fileName);
-}
-
-void TGIFImage::LoadFromBytes(std::span<const uint8_t> bytes, const std::string& name)
+void TGIFImage::LoadFromBytes(std::span<const uint8_t> bytes)
 {
   TGIFImage loaded;
-  loaded.FName = name;
   loaded.FFileSize = bytes.size();
   TGIFDecoder(loaded, bytes).Run();
   *this = std::move(loaded);
@@ -208,14 +203,15 @@ void TGIFImage::AssignTo(TAlphaBitmap& picture) const
   }
   const TFrame& frame = *FFrame;
   if (!frame.HasColorTable)
-    throw ESWFError(FName + ": the first frame has no colour table", TSWFErrorKind::Damaged).InFile(FName);
+    throw ESWFError("the first frame has no colour table", TSWFErrorKind::Damaged).AboutData();
   // The screen around the frame costs no data: a few bytes could ask for
   // the largest bitmap there is. (Beyond MaxPixels, SetSize says so itself.)
   const int64_t pixels = int64_t{FWidth} * FHeight;
   if (pixels <= TBitmap::MaxPixels && pixels > PlausiblePixels(FFileSize))
-    throw ESWFError(Format("%s: a file of %llu bytes cannot describe a screen of %d x %d pixels",
-                           FName.c_str(), static_cast<unsigned long long>(FFileSize), FWidth, FHeight),
-                    TSWFErrorKind::Damaged).InFile(FName);
+    throw ESWFError(Format("a file of %llu bytes cannot describe a screen of %d x %d pixels",
+                           static_cast<unsigned long long>(FFileSize), FWidth, FHeight),
+                    TSWFErrorKind::Damaged)
+        .AboutData();
   const bool withAlpha = frame.TransparentIndex >= 0;
   // Drawn aside, so that a failure leaves the picture as it was.
   TAlphaBitmap drawn;
@@ -247,14 +243,46 @@ void TGIFImage::AssignTo(TAlphaBitmap& picture) const
   picture = std::move(drawn);
 }
 
-TGIFHeader ReadGIFHeader(std::span<const uint8_t> bytes, const std::string& name)
+bool IsGIFData(std::span<const uint8_t> bytes)
+{
+  const auto startsWith = [bytes](std::string_view signature) {
+    return bytes.size() >= signature.size() &&
+           std::equal(signature.begin(), signature.end(), bytes.begin(),
+                      [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
+  };
+  return startsWith("GIF89a") || startsWith("GIF87a");
+}
+
+TImageHeader ReadGIFHeader(std::span<const uint8_t> bytes)
 {
   TGIFImage image;
-  image.FName = name;
   image.FFileSize = bytes.size();
   TGIFDecoder(image, bytes, false).Run();
   // Without a frame there is no picture, as AssignTo draws it.
   if (!image.FFrame)
-    return {};
-  return {image.FWidth, image.FHeight, image.FFrame->TransparentIndex >= 0};
+    return {TImageKind::GIF, 0, 0, false};
+  return {TImageKind::GIF, image.FWidth, image.FHeight, image.FFrame->TransparentIndex >= 0};
+}
+
+namespace {
+
+class TOpenedGIF : public TOpenedImage {
+public:
+  explicit TOpenedGIF(std::span<const uint8_t> bytes) { FImage.LoadFromBytes(bytes); }
+  TAlphaBitmap Decode() override
+  {
+    TAlphaBitmap picture;
+    FImage.AssignTo(picture);
+    return picture;
+  }
+
+private:
+  TGIFImage FImage;
+};
+
+} // namespace
+
+std::unique_ptr<TOpenedImage> OpenGIF(std::span<const uint8_t> bytes)
+{
+  return std::make_unique<TOpenedGIF>(bytes);
 }

@@ -4,21 +4,22 @@
 
 #include "pictures/AlphaBitmap.h"
 #include "pictures/Bitmap.h"
+#include "pictures/ImageCodec.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 class TGIFImage {
 public:
-  // Reads the file and decodes its first frame. A file that is not a
-  // readable GIF raises ESWFError; frames after the first are not read.
-  void LoadFromFile(const std::string& fileName);
-  // The same for a file held in memory; name stands for it in messages.
-  void LoadFromBytes(std::span<const uint8_t> bytes, const std::string& name);
+  // Reads the records of a GIF file held in memory up to its first frame
+  // and that frame's pixel data. Data that are not a readable GIF raise
+  // ESWFError (with the offset where giflib stopped); frames after the
+  // first are not read.
+  void LoadFromBytes(std::span<const uint8_t> bytes);
 
   // The logical screen.
   int Width() const { return FWidth; }
@@ -52,7 +53,6 @@ private:
     std::vector<uint8_t> Lines;
   };
 
-  std::string FName;
   uint64_t FFileSize = 0;
   int FWidth = 0;
   int FHeight = 0;
@@ -60,15 +60,17 @@ private:
   std::optional<TFrame> FFrame;
 
   friend class TGIFDecoder;
-  friend struct TGIFHeader ReadGIFHeader(std::span<const uint8_t> bytes, const std::string& name);
+  friend TImageHeader ReadGIFHeader(std::span<const uint8_t> bytes);
 };
 
-struct TGIFHeader {
-  int Width = 0;  // of the logical screen; 0 x 0 for an image without frames
-  int Height = 0;
-  bool HasTransparency = false;  // the first frame has a transparent colour
-};
+// Whether the data begin with the signature GIF87a or GIF89a.
+bool IsGIFData(std::span<const uint8_t> bytes);
 
 // Reads the logical screen and the records up to the first frame's
-// descriptor, without decoding any pixel. Data that are no GIF raise.
-TGIFHeader ReadGIFHeader(std::span<const uint8_t> bytes, const std::string& name);
+// descriptor, without decoding any pixel: the screen's size (0 x 0 for an
+// image without frames) and whether the first frame has a transparent
+// colour. Data that are no GIF raise.
+TImageHeader ReadGIFHeader(std::span<const uint8_t> bytes);
+
+// The data loaded into a TGIFImage, drawn with alpha by Decode.
+std::unique_ptr<TOpenedImage> OpenGIF(std::span<const uint8_t> bytes);

@@ -237,18 +237,18 @@ void CMYKToRGB(const uint8_t* cmyk, uint8_t* rgb, int width, bool inverted)
   }
 }
 
-TBitmap Decode(std::span<const uint8_t> data)
+// Decodes the data whose header the decoder has read; dataBytes is their size.
+TBitmap DecodeWith(TDecoder& decoder, size_t dataBytes)
 {
-  TDecoder decoder(data);
   jpeg_decompress_struct& info = decoder.Info();
   if (int64_t{info.image_width} * info.image_height > TBitmap::MaxPixels)
     throw ESWFError(Format("Image too large: %u x %u pixels", info.image_width, info.image_height),
                     TSWFErrorKind::TooLarge);
   // Checked before the decoder sizes its buffers and we size the bitmap:
   // a stream cut short would be noticed only after both.
-  if (int64_t{info.image_width} * info.image_height > PlausiblePixels(data.size()))
+  if (int64_t{info.image_width} * info.image_height > PlausiblePixels(dataBytes))
     throw ESWFError(Format("Image too large for its data: %u x %u pixels in %zu bytes",
-                           info.image_width, info.image_height, data.size()),
+                           info.image_width, info.image_height, dataBytes),
                     TSWFErrorKind::Damaged);
   // libjpeg converts grayscale, YCbCr and RGB to RGB itself, but CMYK and
   // YCCK only to CMYK.
@@ -279,6 +279,23 @@ TBitmap Decode(std::span<const uint8_t> data)
   });
   return bitmap;
 }
+
+TBitmap Decode(std::span<const uint8_t> data)
+{
+  TDecoder decoder(data);
+  return DecodeWith(decoder, data.size());
+}
+
+// A decompressor over data the caller keeps, its header read.
+class TOpenedJPEG : public TOpenedImage {
+public:
+  explicit TOpenedJPEG(std::span<const uint8_t> data) : FDecoder(data), FDataBytes(data.size()) {}
+  TAlphaBitmap Decode() override { return TAlphaBitmap(DecodeWith(FDecoder, FDataBytes)); }
+
+private:
+  TDecoder FDecoder;
+  size_t FDataBytes;
+};
 
 std::vector<uint8_t> Encode(const TBitmap& bitmap)
 {
@@ -320,15 +337,21 @@ std::vector<uint8_t> Encode(const TBitmap& bitmap)
 
 } // namespace
 
-TJPEGSize JPEGStreamSize(std::span<const uint8_t> stream)
+bool IsJPEGData(std::span<const uint8_t> bytes)
 {
-  TDecoder header(stream);
-  return {static_cast<int>(header.Info().image_width), static_cast<int>(header.Info().image_height)};
+  return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-TBitmap DecodeJPEGStream(std::span<const uint8_t> stream)
+TImageHeader ReadJPEGHeader(std::span<const uint8_t> stream)
 {
-  return Decode(stream);
+  TDecoder header(stream);
+  return {TImageKind::JPEG, static_cast<int>(header.Info().image_width),
+          static_cast<int>(header.Info().image_height), false};
+}
+
+std::unique_ptr<TOpenedImage> OpenJPEG(std::span<const uint8_t> stream)
+{
+  return std::make_unique<TOpenedJPEG>(stream);
 }
 
 void TJPEGImage::LoadFromFile(const std::string& fileName)

@@ -4,20 +4,23 @@
 
 #include "base/SWFStreams.h"
 #include "pictures/Bitmap.h"
+#include "pictures/ImageCodec.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-// For a stream held elsewhere, which must stay while the call runs: read
+// Whether the data begin with a start-of-image marker and another marker,
+// as JPEG files do.
+bool IsJPEGData(std::span<const uint8_t> bytes);
+
+// For a stream held elsewhere, which must stay while the object lives: read
 // without a copy of it, with the same checks and failures as TJPEGImage's.
-struct TJPEGSize {
-  int Width = 0;
-  int Height = 0;
-};
-TJPEGSize JPEGStreamSize(std::span<const uint8_t> stream);
-TBitmap DecodeJPEGStream(std::span<const uint8_t> stream);
+// The header gives the size, never alpha.
+TImageHeader ReadJPEGHeader(std::span<const uint8_t> stream);
+std::unique_ptr<TOpenedImage> OpenJPEG(std::span<const uint8_t> stream);
 
 class TJPEGImage {
 public:

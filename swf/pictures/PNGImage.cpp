@@ -64,9 +64,9 @@ struct TPNGReadStructs {
 // transformations that give 8-bit RGB or RGBA rows, its header read.
 class TPNGDecoder {
 public:
-  TPNGDecoder(std::span<const uint8_t> bytes, const std::string& name);
+  explicit TPNGDecoder(std::span<const uint8_t> bytes);
 
-  const TPNGHeader& Header() const { return FHeader; }
+  const TImageHeader& Header() const { return FHeader; }
   TAlphaBitmap Decode();
 
 private:
@@ -90,17 +90,26 @@ private:
   }
   void ReadHeader();
 
-  std::string FName;
   TPNGInput FInput;
   TPNGReadStructs FStructs;
   png_structp& FPng = FStructs.Png;
   png_infop& FInfo = FStructs.Info;
-  TPNGHeader FHeader;
+  TImageHeader FHeader;
   int FChannels = 0;
 };
 
-TPNGDecoder::TPNGDecoder(std::span<const uint8_t> bytes, const std::string& name)
-    : FName(name), FInput{bytes}
+// libpng's reader over data the caller keeps, its header read.
+class TOpenedPNG : public TOpenedImage {
+public:
+  explicit TOpenedPNG(std::span<const uint8_t> bytes) : FDecoder(bytes) {}
+  TAlphaBitmap Decode() override { return FDecoder.Decode(); }
+
+private:
+  TPNGDecoder FDecoder;
+};
+
+TPNGDecoder::TPNGDecoder(std::span<const uint8_t> bytes)
+    : FInput{bytes}
 {
   if (!IsPNGData(bytes))
     Fail("the data do not begin with the PNG signature");
@@ -114,9 +123,7 @@ TPNGDecoder::TPNGDecoder(std::span<const uint8_t> bytes, const std::string& name
 
 void TPNGDecoder::Fail(const char* what, TSWFErrorKind kind) const
 {
-  throw ESWFError(Format("%s: not a readable PNG image: %s (at offset %zu)", FName.c_str(), what,
-                         FInput.Position),
-                  kind);
+  throw ESWFError(Format("not a readable PNG image: %s", what), kind).AboutData().AtOffset(FInput.Position);
 }
 
 void TPNGDecoder::ReadHeader()
@@ -135,15 +142,17 @@ void TPNGDecoder::ReadHeader()
   });
   const int64_t pixels = int64_t{width} * height;
   if (pixels > TBitmap::MaxPixels)
-    throw ESWFError(Format("%s: a PNG image of %u x %u pixels is too large", FName.c_str(), width, height),
-                    TSWFErrorKind::TooLarge);
+    throw ESWFError(Format("a PNG image of %u x %u pixels is too large", width, height),
+                    TSWFErrorKind::TooLarge)
+        .AboutData();
   // Checked before anything is sized: a few bytes of header must not make
   // us allocate what their pixels would fill.
   if (pixels > PlausiblePixels(FInput.Bytes.size()))
-    throw ESWFError(Format("%s: %zu bytes of PNG data cannot describe %u x %u pixels", FName.c_str(),
-                           FInput.Bytes.size(), width, height),
-                    TSWFErrorKind::Damaged);
-  FHeader = {static_cast<int>(width), static_cast<int>(height), alpha};
+    throw ESWFError(Format("%zu bytes of PNG data cannot describe %u x %u pixels", FInput.Bytes.size(),
+                           width, height),
+                    TSWFErrorKind::Damaged)
+        .AboutData();
+  FHeader = {TImageKind::PNG, static_cast<int>(width), static_cast<int>(height), alpha};
 }
 
 TAlphaBitmap TPNGDecoder::Decode()
@@ -193,12 +202,17 @@ bool IsPNGData(std::span<const uint8_t> bytes)
   return bytes.size() >= sizeof PNGSignature && std::equal(std::begin(PNGSignature), std::end(PNGSignature), bytes.begin());
 }
 
-TPNGHeader ReadPNGHeader(std::span<const uint8_t> bytes, const std::string& name)
+TImageHeader ReadPNGHeader(std::span<const uint8_t> bytes)
 {
-  return TPNGDecoder(bytes, name).Header();
+  return TPNGDecoder(bytes).Header();
 }
 
-TAlphaBitmap DecodePNG(std::span<const uint8_t> bytes, const std::string& name)
+std::unique_ptr<TOpenedImage> OpenPNG(std::span<const uint8_t> bytes)
 {
-  return TPNGDecoder(bytes, name).Decode();
+  return std::make_unique<TOpenedPNG>(bytes);
+}
+
+TAlphaBitmap DecodePNG(std::span<const uint8_t> bytes)
+{
+  return TPNGDecoder(bytes).Decode();
 }

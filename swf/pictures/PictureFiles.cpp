@@ -1,102 +1,53 @@
 #include "pictures/PictureFiles.h"
 
 #include "base/SWFErrors.h"
-#include "pictures/BMPReader.h"
-#include "pictures/GIFImage.h"
 #include "pictures/ImageWriters.h"
-#include "pictures/JPEGImage.h"
-#include "pictures/PNGImage.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr TPictureFileType ReadableTypes[] = {
-    {"CompuServe GIF Image", ".gif"}, {"GIF Image", ".gif"}, {"JPEG Image File", ".jpg"},
-    {"JPEG Image File", ".jpeg"},     {"Bitmaps", ".bmp"},   {"Portable Network Graphics", ".png"},
+    {"CompuServe GIF Image", ".gif", TImageKind::GIF},
+    {"GIF Image", ".gif", TImageKind::GIF},
+    {"JPEG Image File", ".jpg", TImageKind::JPEG},
+    {"JPEG Image File", ".jpeg", TImageKind::JPEG},
+    {"Bitmaps", ".bmp", TImageKind::BMP},
+    {"Portable Network Graphics", ".png", TImageKind::PNG},
 };
 
-void Fail(TPictureFileRead& result, TPictureFileStatus status, const std::exception& error)
+std::optional<TImageKind> KindOfExtension(const std::string& extension)
 {
-  result.Status = status;
-  result.Error = std::current_exception();
-  result.ErrorKind = KindOf(error);
+  for (const TPictureFileType& type : ReadableTypes)
+    if (type.Extension == extension)
+      return type.Kind;
+  return std::nullopt;
 }
 
-void DecodeInto(const TJPEGImage& image, TAlphaBitmap& picture)
-{
-  TBitmap colors;
-  image.AssignTo(colors);
-  picture = TAlphaBitmap(std::move(colors));
-}
-
-void DecodeInto(const TGIFImage& image, TAlphaBitmap& picture)
-{
-  image.AssignTo(picture);
-}
-
-// The codec's errors name the data in their text; these were a file's.
+// Runs step, a step of reading the file; a failure becomes the result's,
+// with the status given.
 template <typename Step>
-void InTheFile(const std::string& fileName, Step step)
+bool Attempt(TPictureFileRead& result, TPictureFileStatus failure, const std::string& fileName,
+             Step step)
 {
   try {
-    step();
-  } catch (ESWFError& error) {
-    throw std::move(error.InFile(fileName));
+    DataFromFile(fileName, step);
+    return true;
+  } catch (const std::exception& error) {
+    result.Status = failure;
+    result.Error = std::current_exception();
+    result.ErrorKind = KindOf(error);
+    return false;
   }
 }
 
-// A PNG file held in memory: its header read when it is loaded, its
-// pixels when it is decoded.
-class TPNGFile {
-public:
-  void LoadFromFile(const std::string& fileName)
-  {
-    std::vector<uint8_t> bytes = ReadFileBytes(fileName);
-    InTheFile(fileName, [&] { ReadPNGHeader(bytes, fileName); });
-    FBytes = std::move(bytes);
-    FName = fileName;
-  }
-  friend void DecodeInto(const TPNGFile& file, TAlphaBitmap& picture)
-  {
-    InTheFile(file.FName, [&] { picture = DecodePNG(file.FBytes, file.FName); });
-  }
-
-private:
-  std::vector<uint8_t> FBytes;
-  std::string FName;
-};
-
-// Readers whose first step reads the file and its header and whose second
-// decodes the picture, so that the result can tell the two failures apart.
-template <class TImage>
-void ReadInTwoSteps(const std::string& fileName, TPictureFileRead& result)
+// As the window has always taken them: a JPEG or GIF file that does not
+// load holds no picture; a bitmap or PNG file that does not is an error.
+bool HoldsNoPictureUnlessItLoads(TImageKind kind)
 {
-  TImage image;
-  try {
-    image.LoadFromFile(fileName);
-  } catch (const std::exception& error) {
-    Fail(result, TPictureFileStatus::Unreadable, error);
-    return;
-  }
-  try {
-    DecodeInto(image, result.Picture);
-    result.Status = TPictureFileStatus::Read;
-  } catch (const std::exception& error) {
-    Fail(result, TPictureFileStatus::Undecodable, error);
-  }
-}
-
-// A BMP file is read and decoded in one go.
-void ReadBMPFile(const std::string& fileName, TPictureFileRead& result)
-{
-  try {
-    result.Picture = ReadBMPWithAlpha(ReadFileBytes(fileName), fileName);
-    result.Status = TPictureFileStatus::Read;
-  } catch (const std::exception& error) {
-    Fail(result, TPictureFileStatus::Unreadable, error);
-  }
+  return kind == TImageKind::JPEG || kind == TImageKind::GIF;
 }
 
 } // namespace
@@ -137,16 +88,47 @@ std::string ReadableExtensionsText()
 TPictureFileRead ReadPictureFile(const std::string& fileName)
 {
   TPictureFileRead result;
-  result.Extension = PictureExtension(fileName);
-  if (result.Extension == ".jpg" || result.Extension == ".jpeg")
-    ReadInTwoSteps<TJPEGImage>(fileName, result);
-  else if (result.Extension == ".gif")
-    ReadInTwoSteps<TGIFImage>(fileName, result);
-  else if (result.Extension == ".bmp")
-    ReadBMPFile(fileName, result);
-  else if (result.Extension == ".png")
-    ReadInTwoSteps<TPNGFile>(fileName, result);
+  result.Kind = KindOfExtension(PictureExtension(fileName));
+  if (!result.Kind)
+    return result;
+  // The file is read once, here; the reader sees bytes only.
+  std::vector<uint8_t> bytes;
+  std::unique_ptr<TOpenedImage> opened;
+  const TImageCodec& codec = ImageCodec(*result.Kind);
+  if (!Attempt(result, TPictureFileStatus::Unreadable, fileName, [&] { bytes = ReadFileBytes(fileName); }) ||
+      !Attempt(result, TPictureFileStatus::Unreadable, fileName, [&] { opened = codec.Open(bytes); }) ||
+      !Attempt(result, TPictureFileStatus::Undecodable, fileName, [&] { result.Picture = opened->Decode(); }))
+    return result;
+  result.Status = TPictureFileStatus::Read;
   return result;
+}
+
+std::optional<TAlphaBitmap> ReadNewPicture(const std::string& fileName, TNoPicture noPicture)
+{
+  TPictureFileRead read = ReadPictureFile(fileName);
+  const bool explained = noPicture == TNoPicture::Explained;
+  switch (read.Status) {
+  case TPictureFileStatus::Read:
+  case TPictureFileStatus::UnknownType:
+    if (!explained || (read.Picture.Width() > 0 && read.Picture.Height() > 0))
+      return std::move(read.Picture);
+    throw ESWFError(Format("%s gives no picture: pictures are read from %s files", fileName.c_str(),
+                           ReadableExtensionsText().c_str()),
+                    TSWFErrorKind::Unsupported);
+  case TPictureFileStatus::Unreadable:
+    if (!HoldsNoPictureUnlessItLoads(*read.Kind))
+      break;
+    if (!explained)
+      return std::nullopt;
+    // Unless the file itself cannot be read: that says more.
+    if (read.ErrorKind != TSWFErrorKind::InputOutput)
+      throw ESWFError(Format("%s holds no picture that can be read", fileName.c_str()),
+                      TSWFErrorKind::Damaged);
+    break;
+  case TPictureFileStatus::Undecodable:
+    break;
+  }
+  std::rethrow_exception(read.Error);
 }
 
 std::optional<TPictureFileFormat> PictureFileFormatOf(const std::string& fileName)

@@ -8,6 +8,7 @@
 #include "base/SWFStreams.h"
 #include "pictures/AlphaBitmap.h"
 #include "pictures/Bitmap.h"
+#include "pictures/ImageCodec.h"
 
 #include <exception>
 #include <optional>
@@ -26,6 +27,7 @@ std::string PictureExtension(const std::string& fileName);
 struct TPictureFileType {
   std::string_view Description;  // "JPEG Image File"
   std::string_view Extension;    // ".jpg"
+  TImageKind Kind;               // what files of this extension are read as
 };
 
 // Every kind of picture file that ReadPictureFile reads, in the order a
@@ -39,13 +41,13 @@ std::string ReadableExtensionsText();
 enum class TPictureFileStatus {
   Read,         // Picture holds the file's picture
   UnknownType,  // the extension names no kind of file that is read
-  Unreadable,   // the file cannot be opened, or its header read: Error says why
-  Undecodable,  // the header was read, the picture could not be: Error says why
+  Unreadable,   // the file cannot be read, or does not load as its kind: Error says why
+  Undecodable,  // the file loaded, its picture could not be decoded: Error says why
 };
 
 struct TPictureFileRead {
   TPictureFileStatus Status = TPictureFileStatus::UnknownType;
-  std::string Extension;  // as PictureExtension gives it
+  std::optional<TImageKind> Kind;  // what the extension says the file is
   // With straight alpha where the file has it: GIF transparency, BMP alpha
   // masks, PNG alpha and tRNS. Its colours alone are what the window takes.
   TAlphaBitmap Picture;
@@ -53,10 +55,29 @@ struct TPictureFileRead {
   TSWFErrorKind ErrorKind = TSWFErrorKind::General;
 };
 
-// Reads a picture file by its extension (.bmp, .gif, .jpg, .jpeg, .png).
-// Raises nothing of its own readers: the result says why a file gave no
-// picture.
+// Reads a picture file by its extension (.bmp, .gif, .jpg, .jpeg, .png):
+// the file once, then its reader's two steps (ImageCodec: Open, Decode).
+// The readers' messages about the data take the file's name in front
+// (ESWFError::DataFrom).
+// Raises nothing itself: the result says why a file gave no picture.
 TPictureFileRead ReadPictureFile(const std::string& fileName);
+
+// How a file that gives no picture is told, by the caller that reads it for
+// a new picture.
+enum class TNoPicture {
+  // As the window has always done: a JPEG or GIF file that does not load
+  // gives nothing, without a word; a file of a kind that is not read, or
+  // without pixels, gives an empty picture.
+  Quiet,
+  // As the command-line tool needs it: each of those raises, saying why.
+  Explained,
+};
+
+// Reads the picture file that is to become a tag's new picture. Bitmap and
+// PNG files that do not load, and every picture that loads but does not
+// decode, raise their reader's error. With TNoPicture::Explained the result
+// is never empty.
+std::optional<TAlphaBitmap> ReadNewPicture(const std::string& fileName, TNoPicture noPicture);
 
 enum class TPictureFileFormat { BMP, PNG };
 

@@ -85,8 +85,10 @@ char16_t OemGlyph(uint8_t byte)
   return UpperHalf[byte - 0x80];
 }
 
-TTagText::TTagText(std::string_view description, std::span<const uint8_t> body)
-    : FDescription(description), FLines(SplitLines(FDescription)), FBody(body)
+TTagText::TTagText(std::string_view description, std::span<const uint8_t> body,
+                   std::shared_ptr<const void> bodyOwner)
+    : FDescription(description), FLines(SplitLines(FDescription)), FBody(body),
+      FBodyOwner(std::move(bodyOwner))
 {
   for (const auto& line : FLines)
     FMaxLineLength = std::max(FMaxLineLength, line.second);
@@ -128,18 +130,4 @@ size_t TTagText::LineLength(int64_t i) const
   if (i < DescriptionLineCount())
     return FLines[static_cast<size_t>(i)].second;
   return CharColumnWidth + 1 + 3 * DumpBytes(i - DescriptionLineCount()).size();
-}
-
-bool TTagText::RefersTo(std::span<const uint8_t> block) const
-{
-  return !FOwnBody && !FBody.empty() && FBody.data() == block.data();
-}
-
-void TTagText::KeepOwnCopy()
-{
-  if (FOwnBody)
-    return;
-  auto copy = std::make_shared<const std::vector<uint8_t>>(FBody.begin(), FBody.end());
-  FBody = *copy;
-  FOwnBody = std::move(copy);
 }

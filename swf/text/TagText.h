@@ -36,8 +36,10 @@ public:
   // No lines at all.
   TTagText() = default;
   // The body is referred to, not copied: it must stay as it is while this
-  // text lives, unless KeepOwnCopy has been called.
-  TTagText(std::string_view description, std::span<const uint8_t> body);
+  // text lives. The text shares bodyOwner, which holds the body's bytes (a
+  // movie's TSWFParser::BodyOwner), so that nobody else need keep them.
+  TTagText(std::string_view description, std::span<const uint8_t> body,
+           std::shared_ptr<const void> bodyOwner = {});
 
   int64_t LineCount() const { return DescriptionLineCount() + DumpLineCount(); }
   int64_t DescriptionLineCount() const { return static_cast<int64_t>(FLines.size()); }
@@ -50,10 +52,6 @@ public:
   size_t MaxLineLength() const { return FMaxLineLength; }
 
   std::span<const uint8_t> Body() const { return FBody; }
-  // True when the dump is made from this very block of memory.
-  bool RefersTo(std::span<const uint8_t> block) const;
-  // Copies the body, so that the block it was made from may change or go.
-  void KeepOwnCopy();
 
 private:
   std::span<const uint8_t> DumpBytes(int64_t dumpLine) const;
@@ -61,7 +59,6 @@ private:
   std::string FDescription;
   std::vector<std::pair<size_t, size_t>> FLines;  // start and length in FDescription
   std::span<const uint8_t> FBody;
-  // Shared, so that copies of this text stay valid after KeepOwnCopy.
-  std::shared_ptr<const std::vector<uint8_t>> FOwnBody;
+  std::shared_ptr<const void> FBodyOwner;
   size_t FMaxLineLength = 0;
 };

@@ -94,8 +94,8 @@ TEST_P(CliCompressedTest, ReplaceWritesTheSameCompressionBack)
     ASSERT_EQ(movie.Tags().size(), 15u);
     TSWFParser original;
     original.LoadFromFile(File(), TSWFLoadMode::AnyCompression);
-    EXPECT_FALSE(std::ranges::equal(movie.Tags()[1]->Data(), original.Tags()[1]->Data()));
-    EXPECT_TRUE(std::ranges::equal(movie.Tags()[6]->Data(), original.Tags()[6]->Data()));
+    EXPECT_FALSE(std::ranges::equal(movie.Tags()[1].Data(), original.Tags()[1].Data()));
+    EXPECT_TRUE(std::ranges::equal(movie.Tags()[6].Data(), original.Tags()[6].Data()));
   }
 }
 

@@ -14,10 +14,10 @@
 
 namespace {
 
-TBitmap Drawn(TSWfTag& tag)
+TBitmap Drawn(const TSWFParser& movie, size_t index)
 {
   TBitmap bitmap;
-  dynamic_cast<TSWFAbstractBitmapTag&>(tag).DrawToBitmap(bitmap);
+  BitmapTagAt(movie, index)->DrawToBitmap(bitmap);
   return bitmap;
 }
 
@@ -93,7 +93,7 @@ TEST(CliExportTest, TranslucentPicturesKeepTheirAlphaInPNG)
   EXPECT_EQ(Difference(expected, ReadPNGWithLibpng(png)), "");
 
   TSWFParser movie = LoadedMovie(Data("picture-kinds.swf"));
-  EXPECT_EQ(Difference(Drawn(*movie.Tags()[10]), LoadBMPFile(bmp)), "");
+  EXPECT_EQ(Difference(Drawn(movie, 10), LoadBMPFile(bmp)), "");
 }
 
 // Every picture tag, text rows of the window included; a picture without
@@ -162,7 +162,7 @@ TEST(CliExportAllTest, FormatOptionAndQuietSuccess)
   TSWFParser movie = LoadedMovie(Data("ffmpeg-mjpeg.swf"));
   for (int index : {1, 6, 11}) {
     const auto file = folder / Format("tag%04d-char0000.bmp", index);
-    EXPECT_EQ(Difference(Drawn(*movie.Tags()[index]), LoadBMPFile(file.string())), "") << file;
+    EXPECT_EQ(Difference(Drawn(movie, index), LoadBMPFile(file.string())), "") << file;
   }
 }
 
@@ -181,18 +181,18 @@ Bytes MixedPictureMovie()
   for (const char* name : {"damaged/movie-lossless5-short-stream.swf", "damaged/movie-jpeg2-png-cut.swf",
                            "damaged/movie-jpeg2-gif-cut.swf", "damaged/movie-jpeg3-alpha-short.swf"}) {
     TSWFParser movie = LoadedMovie(Data(name));
-    for (TSWfTag* tag : movie.Tags())
-      if (PictureTagKindOf(*tag))
-        failing.push_back(RecordOf(*tag));
+    for (const TSWfTag& tag : movie.Tags())
+      if (PictureTagKindOf(tag))
+        failing.push_back(RecordOf(tag));
   }
   TSWFParser good = LoadedMovie(Data("picture-kinds.swf"));
   Bytes records;
   size_t next = 0;
-  for (TSWfTag* tag : good.Tags()) {
-    if (tag->TagCode == 0)
+  for (const TSWfTag& tag : good.Tags()) {
+    if (tag.TagCode == 0)
       continue;
-    records = records + RecordOf(*tag);
-    if (PictureTagKindOf(*tag) && next < failing.size())
+    records = records + RecordOf(tag);
+    if (PictureTagKindOf(tag) && next < failing.size())
       records = records + failing[next++];
   }
   return Movie(records);
@@ -270,14 +270,14 @@ TEST_P(CliReplaceTest, SavesTheMovieWithTheNewPicture)
   ASSERT_EQ(replaced.Tags().size(), original.Tags().size());
   for (size_t i = 0; i < original.Tags().size(); ++i) {
     const bool changed = static_cast<int>(i) == GetParam().Index;
-    EXPECT_EQ(replaced.Tags()[i]->Data().size() == original.Tags()[i]->Data().size() &&
-                  std::equal(replaced.Tags()[i]->Data().begin(), replaced.Tags()[i]->Data().end(),
-                             original.Tags()[i]->Data().begin()),
+    EXPECT_EQ(replaced.Tags()[i].Data().size() == original.Tags()[i].Data().size() &&
+                  std::equal(replaced.Tags()[i].Data().begin(), replaced.Tags()[i].Data().end(),
+                             original.Tags()[i].Data().begin()),
               !changed)
         << "tag " << i;
   }
   const std::unique_ptr<TBitmap> picture = LoadBitmapFromFile(Data(GetParam().Picture));
-  const TBitmap drawn = Drawn(*replaced.Tags()[static_cast<size_t>(GetParam().Index)]);
+  const TBitmap drawn = Drawn(replaced, static_cast<size_t>(GetParam().Index));
   EXPECT_EQ(drawn.Width(), picture->Width());
   EXPECT_EQ(drawn.Height(), picture->Height());
 }
@@ -298,7 +298,7 @@ TEST(CliReplaceTest, InPlaceWritesOverTheSource)
   const TCliRun run = RunInProcess({"replace", movie, "2", Data("colour.jpg"), "--in-place"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   TSWFParser replaced = LoadedMovie(movie);
-  EXPECT_GT(Drawn(*replaced.Tags()[2]).Width(), 5);
+  EXPECT_GT(Drawn(replaced, 2).Width(), 5);
 }
 
 TEST(CliReplaceTest, PictureThatGivesNoBitmapFailsAndWritesNothing)

@@ -16,18 +16,23 @@
 
 #include <filesystem>
 
+// jpeglib.h first: it brings the configuration that jerror.h depends on.
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
+
 namespace {
 
 TAlphaBitmap PictureOf(const std::string& movieFile, size_t index)
 {
   const TSWFParser movie = LoadedMovie(movieFile);
-  return DrawPicture(*movie.Tags()[index], movie);
+  return DrawPicture(movie.Tags()[index], movie);
 }
 
 Bytes BodyOf(const std::string& movieFile, size_t index)
 {
   const TSWFParser movie = LoadedMovie(movieFile);
-  const auto data = movie.Tags()[index]->Data();
+  const auto data = movie.Tags()[index].Data();
   return Bytes(data.begin(), data.end());
 }
 
@@ -143,9 +148,8 @@ TEST(CliReplaceOptions, WithoutOptionsTheTagGetsWhatTheWindowGives)
       ASSERT_EQ(run.Status, 0) << run.Err;
 
       TSWFParser window = LoadedMovie(Data("lossless-4colours.swf"));
-      dynamic_cast<TSWFAbstractBitmapTag&>(*window.Tags()[index])
-          .ReplaceFromBitmap(*LoadBitmapFromFile(Data(picture)));
-      const auto expected = window.Tags()[index]->Data();
+      BitmapTagAt(window, index)->ReplaceFromBitmap(*LoadBitmapFromFile(Data(picture)));
+      const auto expected = window.Tags()[index].Data();
       EXPECT_EQ(BodyOf(movie, index), Bytes(expected.begin(), expected.end())) << picture << " tag " << index;
     }
   }
@@ -206,6 +210,66 @@ TEST(CliReplaceOptions, KeepJPEGRefusesWhatItCannotStoreAsItIs)
     EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
   }
   EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// A pair that fails is told in one line: led by the tag's place, unless
+// the failure is about the picture file as a whole (it cannot be opened, or
+// its reader refuses what it holds); a reader's failure inside a part of a
+// bitmap file, libjpeg's numbered messages and the bitmap's own limits name
+// the tag as well.
+TEST(CliReplaceTest, FailuresNameTheTagUnlessTheyAreAboutThePictureFile)
+{
+  TScratchFolder folder;
+  const Bytes bmp = ReadFile(TestData("pictures/info-24.bmp"));
+  const Bytes gif = ReadFile(TestData("pictures/gif-plain.gif"));
+  const Bytes jpeg = ReadFile(TestData("pictures/jpeg-7x5.jpg"));
+  const auto cut = [](Bytes bytes, size_t count) {
+    bytes.resize(bytes.size() - count);
+    return bytes;
+  };
+  const auto patched = [](Bytes bytes, size_t offset, const Bytes& patch) {
+    std::copy(patch.begin(), patch.end(), bytes.begin() + static_cast<ptrdiff_t>(offset));
+    return bytes;
+  };
+  Bytes colourless = gif;
+  colourless[10] &= 0x7F;
+  colourless.erase(colourless.begin() + 13, colourless.begin() + 13 + (ptrdiff_t{3} << ((gif[10] & 7) + 1)));
+  const std::string lossless = "tag 1 (tagDefineBitsLossless): ";
+  const struct {
+    const char* Name;
+    Bytes Content;  // empty: no file
+    const char* Option;
+    std::string Says;  // PATH stands for the picture file
+  } cases[] = {
+      {"cut.bmp", cut(bmp, 1), nullptr,
+       lossless + "PATH, pixel data: cannot read 120 bytes at offset 54: the data end at 173"},
+      {"sig.bmp", patched(bmp, 0, Hex("42 41")), nullptr,
+       "PATH: not a Windows bitmap file: it does not begin with \"BM\""},
+      {"cut.jpg", cut(jpeg, 6), nullptr, lossless + Format("JPEG error #%d", JWRN_JPEG_EOF)},
+      {"huge.gif", patched(gif, 6, Hex("FF FF FF FF")), nullptr,
+       lossless + "Image too large: 65535 x 65535 pixels"},
+      {"colourless.gif", colourless, nullptr, "PATH: the first frame has no colour table"},
+      {"gif.jpg", gif, nullptr, lossless + "PATH holds no picture that can be read"},
+      {"missing.png", {}, nullptr, "Cannot open file PATH"},
+      {"kept.jpg", cut(jpeg, 6), "--keep-jpeg",
+       "tag 3 (tagDefineBitsJPEG2): PATH: " + Format("JPEG error #%d", JWRN_JPEG_EOF)},
+  };
+  const std::string out = (folder / "out.swf").string();
+  for (const auto& c : cases) {
+    const std::string path = (folder / c.Name).string();
+    if (!c.Content.empty())
+      WriteFile(path, c.Content);
+    std::string says = c.Says;
+    if (const size_t at = says.find("PATH"); at != std::string::npos)
+      says.replace(at, 4, path);
+    std::vector<std::string> arguments = {"replace", Data(c.Option ? "picture-kinds.swf" : "lossless-4colours.swf"),
+                                          c.Option ? "3" : "1", path, "-o", out};
+    if (c.Option)
+      arguments.push_back(c.Option);
+    const TCliRun run = RunInProcess(arguments);
+    EXPECT_EQ(run.Status, 1) << c.Name;
+    EXPECT_EQ(run.Err, "quorvin-cli: " + says + "\n") << c.Name;
+  }
 }
 
 // DefineBitsJPEG3 takes a picture with its alpha as JPEG data and an alpha

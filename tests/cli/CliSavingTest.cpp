@@ -35,7 +35,7 @@ Bytes RecordOf(const TSWfTag& tag)
 Bytes BodyOf(const fs::path& movieFile, size_t index)
 {
   const TSWFParser movie = LoadedMovie(movieFile);
-  const auto data = movie.Tags()[index]->Data();
+  const auto data = movie.Tags()[index].Data();
   return Bytes(data.begin(), data.end());
 }
 
@@ -44,7 +44,7 @@ Bytes BodyOf(const fs::path& movieFile, size_t index)
 Bytes TwoPicturesAnd(const Bytes& extra)
 {
   const TSWFParser source = LoadedMovie(TestData("lossless-4colours.swf"));
-  Bytes records = RecordOf(*source.Tags()[0]) + RecordOf(*source.Tags()[1]) + RecordOf(*source.Tags()[2]);
+  Bytes records = RecordOf(source.Tags()[0]) + RecordOf(source.Tags()[1]) + RecordOf(source.Tags()[2]);
   return Movie(records + Record(1000, extra, true) + Record(0, {}));
 }
 

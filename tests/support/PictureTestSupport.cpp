@@ -10,6 +10,13 @@
 #include <stdexcept>
 #include <vector>
 
+TPictureRecord::TPictureRecord(uint16_t tagCode, const Bytes& body, int32_t index)
+    : FMovie(MovieWithRecord(tagCode, body, index)), FView(BitmapTagAt(FMovie, static_cast<size_t>(index)))
+{
+  if (!FView)
+    throw std::logic_error("the window shows no picture for tag code " + std::to_string(tagCode));
+}
+
 TBitmap ReadPPM(const std::filesystem::path& path)
 {
   std::ifstream in(path, std::ios::binary);

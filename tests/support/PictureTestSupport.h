@@ -3,13 +3,34 @@
 // for replacing, and a readable account of where two bitmaps differ.
 #pragma once
 
+#include "movie/SWFBitmaps.h"
 #include "pictures/AlphaBitmap.h"
 #include "pictures/Bitmap.h"
 #include "TestSupport.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+// One picture record in a movie of its own (MovieWithRecord), seen as the
+// window sees it: tag->DrawToBitmap(...), tag->ReplaceFromBitmap(...).
+class TPictureRecord {
+public:
+  // Raises for a code that the window does not show as a picture.
+  TPictureRecord(uint16_t tagCode, const Bytes& body, int32_t index = 3);
+  TPictureRecord(const TPictureRecord&) = delete;
+  TPictureRecord& operator=(const TPictureRecord&) = delete;
+
+  TSWFAbstractBitmapTag* operator->() const { return FView.get(); }
+  const TSWfTag& Tag() const { return FView->Tag(); }
+  Bytes Body() const { return Bytes(Tag().Data().begin(), Tag().Data().end()); }
+  TSWFParser& Movie() { return FMovie; }
+
+private:
+  TSWFParser FMovie;
+  std::unique_ptr<TSWFAbstractBitmapTag> FView;
+};
 
 // A binary PPM (P6, maxval 255) as written by ImageMagick or python.
 TBitmap ReadPPM(const std::filesystem::path& path);

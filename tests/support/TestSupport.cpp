@@ -52,6 +52,16 @@ TSWFParser LoadedMovie(const std::filesystem::path& file)
   return movie;
 }
 
+TSWFParser MovieWithRecord(uint16_t tagCode, const Bytes& body, int32_t index)
+{
+  Bytes records;
+  for (int32_t i = 0; i < index; ++i)
+    records = std::move(records) + Record(1, {});
+  TSWFParser movie;
+  movie.LoadFromBytes(Movie(std::move(records) + Record(tagCode, body, true)));
+  return movie;
+}
+
 Bytes Saved(TSWFParser& movie)
 {
   TMemoryStream stream;

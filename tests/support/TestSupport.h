@@ -34,6 +34,11 @@ Bytes Movie(const Bytes& records, const TMovieHeader& header = {});
 // The movie of a file, loaded as the window loads it.
 TSWFParser LoadedMovie(const std::filesystem::path& file);
 
+// A movie whose record at index has the code and body (in the long header
+// form, as many writers give picture tags), after index ShowFrame records:
+// one record as a loaded movie holds it, with errors that name it there.
+TSWFParser MovieWithRecord(uint16_t tagCode, const Bytes& body, int32_t index = 0);
+
 // The bytes SaveToStream writes.
 Bytes Saved(TSWFParser& movie);
 

@@ -29,7 +29,7 @@ std::vector<int32_t> Positions(const TTagListModel& model)
 {
   std::vector<int32_t> positions;
   for (int row = 0; row < model.rowCount(); ++row)
-    positions.push_back(model.Tag(row)->Index);
+    positions.push_back(model.Position(row));
   return positions;
 }
 
@@ -90,11 +90,15 @@ TEST(TagListModel, KeepsQtsRulesAndTheSelectionThroughASort)
   EXPECT_EQ(selection.currentIndex().row(), 0);
   model.sort(TTagListModel::ColBufferSize);
 
-  movie.Tags()[0]->SetBody(Bytes(70, 0));
+  movie.SetBody(0, Bytes(70, 0));
   EXPECT_EQ(model.data(model.index(3, TTagListModel::ColBufferSize)).toString(), "3");
-  model.RefreshBufferSize(3);
+  model.RefreshBufferSize(3, static_cast<uint32_t>(movie.Tags()[0].BodyLength()));
   EXPECT_EQ(model.data(model.index(3, TTagListModel::ColBufferSize)).toString(), "70");
-  EXPECT_EQ(model.Tag(3)->Index, 0);  // no re-sort
+  EXPECT_EQ(model.Position(3), 0);  // no re-sort
+
+  // The rows refer to nothing of the movie: it may go first.
+  movie = TSWFParser();
+  EXPECT_EQ(model.data(model.index(0, TTagListModel::ColTagName)).toString(), "tagShowFrame");
 
   model.Clear();
   EXPECT_EQ(model.rowCount(), 0);

@@ -125,12 +125,8 @@ TEST_F(TextView, ContextMenuCopiesAndSelectsAll)
 
 TEST_F(TextView, ShowsWhatItShowedWhenItsBlockIsReleased)
 {
-  auto body = std::make_unique<Bytes>(Hex("41 42 43"));
-  View.SetText(TTagText("", *body));
-  View.ReleaseBody(Hex("41 42 43"));  // another block: nothing happens
-  EXPECT_TRUE(View.Text().RefersTo(*body));
-
-  View.ReleaseBody(*body);
+  auto body = std::make_shared<const Bytes>(Hex("41 42 43"));
+  View.SetText(TTagText("", *body, body));
   body.reset();
   EXPECT_EQ(View.toPlainText(), "ABC              41 42 43 ");
 }

@@ -114,9 +114,14 @@ protected:
         rows.append(ListItems()->data(ListItems()->index(row, column)).toString());
     return rows;
   }
+  // The tag of a row.
+  const TSWfTag& TagOf(int row) const
+  {
+    return Form.Movie().Tags()[static_cast<size_t>(ListItems()->Position(row))];
+  }
   Bytes BodyOf(int row) const
   {
-    const auto data = ListItems()->Tag(row)->Data();
+    const auto data = TagOf(row).Data();
     return Bytes(data.begin(), data.end());
   }
 
@@ -229,7 +234,7 @@ TEST_F(TagViews, ReplacingAPictureShowsItAndChangesOnlyTheSizeColumn)
 {
   Form.ListView1ColumnClick(TTagListModel::ColBufferSize);
   int row = 0;
-  while (ListItems()->Tag(row)->Index != Picture)
+  while (ListItems()->Position(row) != Picture)
     ++row;
   ClickRow(row);
   QStringList expected = AllRows();
@@ -240,7 +245,7 @@ TEST_F(TagViews, ReplacingAPictureShowsItAndChangesOnlyTheSizeColumn)
 
   EXPECT_EQ(answer.Dialog, Find<QFileDialog>("DlgOpenBMP"));
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
-  const QString newSize = QString::number(ListItems()->Tag(row)->BodyLength());
+  const QString newSize = QString::number(TagOf(row).BodyLength());
   EXPECT_NE(SizeColumn(row), expected[row * 3 + 2]);
   expected[row * 3 + 2] = newSize;
   EXPECT_EQ(AllRows(), expected);
@@ -265,10 +270,8 @@ TEST_F(TagViews, PNGFilesReplacePicturesToo)
   Find<QToolButton>("BOpenBMP")->click();
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
   EXPECT_EQ(PictureSize(), QStringList({"9", "7"}));
-  TSWfTag& tag = *ListItems()->Tag(Picture);
-  auto& bitmapTag = dynamic_cast<TSWFAbstractBitmapTag&>(tag);
   TBitmap drawn;
-  bitmapTag.DrawToBitmap(drawn);
+  BitmapTagAt(Form.Movie(), Picture)->DrawToBitmap(drawn);
   EXPECT_EQ(Difference(ReadPAM(TestData("png/rgba8.pam")).Colors(), drawn), "");
 }
 
@@ -291,9 +294,8 @@ TEST_F(TagViews, MemoKeepsTheDumpOfAReplacedBody)
   EXPECT_EQ(Memo(), dump);
 }
 
-// Each way "Open BMP" can end without a new picture. The tag's body is
-// changed behind the list's back first, so that a rewritten size column
-// shows.
+// Each way "Open BMP" can end without a new picture. The size column is
+// made to show another size first, so that a rewritten one shows.
 TEST_F(TagViews, OpenBMPFailuresLeaveTheTagAndRewriteTheSizeOnlyWhenNothingRaised)
 {
   WriteFile(Folder / "junk.jpg", Hex("00 01 02 03"));
@@ -322,10 +324,7 @@ TEST_F(TagViews, OpenBMPFailuresLeaveTheTagAndRewriteTheSizeOnlyWhenNothingRaise
     SCOPED_TRACE(c.name);
     ClickRow(c.row);
     Errors.Shown.clear();  // what showing the rows said
-    TSWfTag& tag = *ListItems()->Tag(c.row);
-    // As the window does before a body changes.
-    Find<TTagTextView>("MemoBuffer")->ReleaseBody(tag.Data());
-    tag.SetBody(BodyOf(c.row) + Hex("00"));
+    ListItems()->RefreshBufferSize(c.row, static_cast<uint32_t>(BodyOf(c.row).size()) + 1);
     const Bytes body = BodyOf(c.row);
     const QString oldSize = SizeColumn(c.row);
     const QImage oldPicture = Image1()->Picture();
@@ -412,7 +411,7 @@ TEST_F(TagViews, AReplacedPictureIsSavedAndComesBack)
 {
   Form.OpenSWFFile(PathOf(TestData("lossless.swf")));
   ClickRow(1);
-  ASSERT_EQ(ListItems()->Tag(1)->GetTagName(), "tagDefineBitsLossless");
+  ASSERT_EQ(TagOf(1).GetTagName(), "tagDefineBitsLossless");
   EXPECT_EQ(PictureSize(), QStringList({"160", "120"}));
 
   TDialogAnswer picture(PathOf(TestData("colour.jpg")));
@@ -430,8 +429,7 @@ TEST_F(TagViews, AReplacedPictureIsSavedAndComesBack)
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
 }
 
-// An open empties the memo first, so that it never shows a body that the
-// movie has released.
+// An open leaves nothing of the old movie on the pages.
 TEST_F(TagViews, OpenLeavesNoViewOfTheOldTags)
 {
   ClickRow(Plain);
@@ -578,7 +576,7 @@ TEST_P(UnsavedChanges, AreSavedDroppedOrKeptAsTheUserAnswers)
   ASSERT_EQ(std::filesystem::exists(saved), c.Saved);
   if (c.Saved) {
     TSWFParser movie = LoadedMovie(saved);
-    const auto body = movie.Tags()[Picture]->Data();
+    const auto body = movie.Tags()[Picture].Data();
     EXPECT_EQ(Bytes(body.begin(), body.end()), replaced);
   }
   if (!c.Left) {

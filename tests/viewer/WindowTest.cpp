@@ -436,7 +436,10 @@ TEST_F(Window, HeaderClicksSortTheListAndLaterOpensKeepTheOrder)
   EXPECT_EQ(Column(1), QStringList({"tagDefineBits", "tagDefineBitsJPEG2", "tagDefineBitsLossless",
                                     "tagEnd", "unknown tag (?)"}));
   EXPECT_EQ(ListView1()->currentIndex().row(), 0);
-  EXPECT_LT(Form.ListView1Compare(*ListItems()->Tag(0), *ListItems()->Tag(1)), 0);
+  const auto tagOf = [&](int row) -> const TSWfTag& {
+    return Form.Movie().Tags()[static_cast<size_t>(ListItems()->Position(row))];
+  };
+  EXPECT_LT(Form.ListView1Compare(tagOf(0), tagOf(1)), 0);
 
   // Equal sizes keep file order.
   ClickHeader(TTagListModel::ColBufferSize);
