@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "base/ByteOrder.h"
+#include "base/SafeFileWriter.h"
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
 #include "Json.h"
@@ -107,6 +109,17 @@ bool SameFile(const std::string& a, const std::string& b)
 {
   std::error_code error;
   return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+std::optional<TFileEditLock> EditLockIfSame(const std::string& source, const std::string& target,
+                                            TCliContext& context)
+{
+  std::optional<TFileEditLock> lock;
+  if (SameFile(source, target))
+    lock.emplace(source, [&] {
+      context.Err << "quorvin-cli: waiting while another program edits " << source << '\n';
+    });
+  return lock;
 }
 
 std::string AboutTag(const TSWfTag& tag, const std::exception& error)
@@ -222,8 +235,9 @@ int RunDecompress(const TCommandLine& line, TCliContext& context)
   const std::string& outName = line.Positionals()[1];
   if (!line.Has("--in-place") && SameFile(inName, outName))
     throw EUsageError(Format("OUT '%s' is IN itself: give --in-place to write over it", outName.c_str()));
+  const std::optional<TFileEditLock> lock = EditLockIfSame(inName, outName, context);
   TInputFile file(inName);
-  TSafeFileWriter out(outName);
+  TSafeFileWriter out(outName, TCommitMode::Durable, file.Identity());
   std::vector<TSWFLoadWarning> warnings;
   try {
     warnings = DecompressMovie(file, file.Size(), out);

@@ -2,6 +2,7 @@
 // exit status; failures raise (ESWFError and kin, EUsageError for arguments).
 #pragma once
 
+#include "base/FileIdentity.h"
 #include "CommandLine.h"
 #include "movie/SWFParser.h"
 
@@ -45,6 +46,10 @@ const TSWfTag& PictureTagAt(const TSWFParser& movie, const TTagChoice& choice);
 // Whether both names lead to one existing file (one device and inode),
 // however they are spelt.
 bool SameFile(const std::string& a, const std::string& b);
+// Where a command writes over the file it reads: a lock on it for the whole
+// edit, so that edits by others that take it come before or after this one.
+std::optional<TFileEditLock> EditLockIfSame(const std::string& source, const std::string& target,
+                                            TCliContext& context);
 // The error again, its kind and context kept, as one from the file
 // (ESWFError::FromFile) or about the tag (ESWFError::AtTag): its text led by
 // the file's name or the tag's place unless it is about a file or a tag

@@ -46,6 +46,7 @@ std::string_view ErrorKindName(TSWFErrorKind kind)
   case TSWFErrorKind::Unsupported: return "unsupported";
   case TSWFErrorKind::TooLarge: return "too-large";
   case TSWFErrorKind::InputOutput: return "input-output";
+  case TSWFErrorKind::ChangedOnDisk: return "changed-on-disk";
   case TSWFErrorKind::General: break;
   }
   return "general";

@@ -167,7 +167,7 @@ int ExportAll(const TCommandLine& line, TCliContext& context)
     }
     progress.Step(i + 1);
   };
-  RunInOrder<TExported>(pictures.size(), workers, 2 * size_t{workers}, make, take);
+  RunOnWorkers<TExported>(pictures.size(), {workers, 2 * size_t{workers}, TDelivery::InOrder}, make, take);
   progress.Finish();
   if (failed == 0)
     return 0;

@@ -191,6 +191,7 @@ int RunReplace(const TCommandLine& line, TCliContext& context)
   const std::string outName = OutputName(line);
   const TReplaceSettings settings{{line.Has("--true-colour"), line.Has("--keep-alpha")}, line.Has("--keep-jpeg")};
 
+  const std::optional<TFileEditLock> lock = EditLockIfSame(line.Positionals()[0], outName, context);
   TSWFParser movie = LoadMovie(line.Positionals()[0]);
   ChooseTags(movie, pairs);
   // Every pair is tried, so that one run names every picture that fails;

@@ -10,15 +10,12 @@
 #include "Workers.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -154,33 +151,31 @@ std::string ScanRecord(const TScanItem& item, bool& failed)
   }
 }
 
-// Writes the records as the workers deliver them, or in input order, and
-// keeps the progress line. Every worker calls Deliver. Lines are gathered
-// and written in large pieces: a write per line would keep the workers
-// waiting for each other.
+// One movie's line and whether it holds an error.
+struct TScanResult {
+  std::string Record;
+  bool Failed = false;
+};
+
+// Writes the records as the workers' results are taken, and keeps the
+// progress line. Lines are gathered and written in large pieces: a write
+// per line would cost a system call per movie.
 class TScanOutput {
 public:
   static constexpr size_t WriteSize = 256 * 1024;
 
-  TScanOutput(TCliContext& context, bool sorted, size_t total) : FOut(context.Out), FSorted(sorted)
+  TScanOutput(TCliContext& context, size_t total) : FOut(context.Out)
   {
     if (context.ErrIsTerminal)
       FProgress = std::make_unique<TProgress>(context.Err, true, "scanning movies", total);
   }
 
-  void Deliver(size_t index, std::string record, bool failed)
+  void Take(const TScanResult& result)
   {
-    const std::lock_guard lock(FMutex);
     ++FDone;
-    FFailed += failed ? 1 : 0;
-    if (!FSorted) {
-      Add(record);
-    } else {
-      FWaiting.emplace(index, std::move(record));
-      for (auto next = FWaiting.begin(); next != FWaiting.end() && next->first == FWritten;
-           next = FWaiting.erase(next), ++FWritten)
-        Add(next->second);
-    }
+    FFailed += result.Failed ? 1 : 0;
+    FPending += result.Record;
+    FPending += '\n';
     if (FPending.size() >= WriteSize)
       Write();
     if (FProgress)
@@ -196,23 +191,14 @@ public:
   }
 
 private:
-  void Add(const std::string& record)
-  {
-    FPending += record;
-    FPending += '\n';
-  }
   void Write()
   {
     FOut.write(FPending.data(), static_cast<std::streamsize>(FPending.size()));
     FPending.clear();
   }
 
-  std::mutex FMutex;
   std::ostream& FOut;
   std::string FPending;  // lines not yet written
-  bool FSorted;
-  std::map<size_t, std::string> FWaiting;  // delivered, not yet written in order
-  size_t FWritten = 0;
   size_t FDone = 0;
   size_t FFailed = 0;
   std::unique_ptr<TProgress> FProgress;
@@ -232,20 +218,18 @@ int RunScan(const TCommandLine& line, TCliContext& context)
   const unsigned workers = WorkerCount(line);
   const std::vector<TScanItem> items = CollectItems(paths);
 
-  TScanOutput output(context, line.Has("--sorted"), items.size());
-  std::atomic<size_t> next = 0;
-  const auto work = [&] {
-    for (size_t i = next++; i < items.size(); i = next++) {
-      bool failed = false;
-      std::string record = ScanRecord(items[i], failed);
-      output.Deliver(i, std::move(record), failed);
-    }
-  };
-  {
-    std::vector<std::jthread> threads;
-    for (size_t i = 0; i < std::min<size_t>(workers, items.size()); ++i)
-      threads.emplace_back(work);
-  }
+  TScanOutput output(context, items.size());
+  // Records are small: any number may wait for the one before them.
+  const TPoolSettings settings{workers, SIZE_MAX,
+                               line.Has("--sorted") ? TDelivery::InOrder : TDelivery::AsFinished};
+  RunOnWorkers<TScanResult>(
+      items.size(), settings,
+      [&](size_t i) {
+        TScanResult result;
+        result.Record = ScanRecord(items[i], result.Failed);
+        return result;
+      },
+      [&](size_t, const TScanResult& result) { output.Take(result); });
   output.Finish();
   if (output.Failed() > 0)
     context.Err << "quorvin-cli: " << output.Failed() << " of " << items.size()

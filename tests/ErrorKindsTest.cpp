@@ -59,6 +59,14 @@ const TFailureCase FailureCases[] = {
     {"SaveIntoMissingFolder",
      [](auto& folder) { TSWFParser().SaveToFile((folder / "no/such.swf").string()); },
      TSWFErrorKind::InputOutput, "no/such.swf", -1},
+    {"SaveOverAFileChangedSinceItWasLoaded",
+     [](auto& folder) {
+       WriteFile(folder / "changed.swf", Movie(Record(0, {})));
+       TSWFParser movie = LoadedMovie(folder / "changed.swf");
+       WriteFile(folder / "changed.swf", Movie(Record(1, {}) + Record(0, {})));
+       movie.SaveToFile((folder / "changed.swf").string());
+     },
+     TSWFErrorKind::ChangedOnDisk, "changed.swf", -1},
     {"PlaceObject2CutShort",
      [](auto&) {
        TSWFParser movie;

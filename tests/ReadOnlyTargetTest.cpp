@@ -4,6 +4,7 @@
 #include "CaseNames.h"
 #include "PlainFilePermissions.h"
 #include "TestSupport.h"
+#include "base/SafeFileWriter.h"
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
 #include "pictures/Bitmap.h"

@@ -20,6 +20,7 @@ enum class TSWFErrorKind {
   Unsupported,  // sound data in a form that is not read or written
   TooLarge,     // beyond a limit: of the format, of a plausible size, of memory
   InputOutput,  // a file that cannot be opened, read, created or written
+  ChangedOnDisk,  // a file to write over that changed since it was read
 };
 
 // The general exception: the program's own failures and those of the

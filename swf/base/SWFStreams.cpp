@@ -17,22 +17,6 @@
 
 namespace {
 
-constexpr size_t WriteBufferSize = 1 << 20;
-
-std::string FolderOf(const std::string& fileName)
-{
-  const size_t slash = fileName.rfind('/');
-  if (slash == std::string::npos)
-    return ".";
-  return slash == 0 ? "/" : fileName.substr(0, slash);
-}
-
-[[noreturn]] void FailCreate(const std::string& fileName)
-{
-  throw ESWFError(Format("Cannot create file %s", fileName.c_str()), TSWFErrorKind::InputOutput)
-      .InFile(fileName);
-}
-
 // Calls readSome(into, wanted, done) until count bytes are in or the file
 // ends; fewer bytes come back only at the end of the file.
 template <class TReadSome>
@@ -108,93 +92,6 @@ std::vector<uint8_t> TMemoryStream::TakeBytes()
   return std::exchange(FBytes, {});
 }
 
-TSafeFileWriter::TSafeFileWriter(const std::string& fileName, TCommitMode mode)
-    : FFileName(fileName), FMode(mode)
-{
-  // The rename of Commit would replace even a file the user may not write;
-  // such a file is refused here, as creating it anew would be.
-  if (::faccessat(AT_FDCWD, fileName.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-    FailCreate(fileName);
-  std::string pattern = FolderOf(fileName) + "/.quorvin-save-XXXXXX";
-  FHandle = ::mkstemp(pattern.data());
-  if (FHandle < 0)
-    FailCreate(fileName);
-  FTempName = pattern;
-  // Keep the permissions of the file being replaced; a new file gets the
-  // usual ones for the user's umask.
-  struct stat existing;
-  if (::stat(fileName.c_str(), &existing) == 0) {
-    ::fchmod(FHandle, existing.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(FHandle, 0666 & ~mask);
-  }
-  FBuffer.reserve(WriteBufferSize);
-}
-
-TSafeFileWriter::~TSafeFileWriter()
-{
-  if (FHandle >= 0) {
-    ::close(FHandle);
-    ::unlink(FTempName.c_str());
-  }
-}
-
-void TSafeFileWriter::Write(const void* buffer, size_t count)
-{
-  const auto* bytes = static_cast<const uint8_t*>(buffer);
-  if (FBuffer.size() + count > WriteBufferSize)
-    Flush();
-  if (count >= WriteBufferSize)
-    WriteOut(bytes, count);
-  else
-    FBuffer.insert(FBuffer.end(), bytes, bytes + count);
-}
-
-void TSafeFileWriter::Flush()
-{
-  WriteOut(FBuffer.data(), FBuffer.size());
-  FBuffer.clear();
-}
-
-void TSafeFileWriter::WriteOut(const uint8_t* bytes, size_t count)
-{
-  while (count > 0) {
-    const ssize_t written = ::write(FHandle, bytes, count);
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written <= 0)
-      FailWrite(written < 0 ? errno : ENOSPC);
-    bytes += written;
-    count -= static_cast<size_t>(written);
-  }
-}
-
-void TSafeFileWriter::FailWrite(int error)
-{
-  throw ESWFError(Format("Cannot write file %s: %s", FFileName.c_str(), std::strerror(error)),
-                  TSWFErrorKind::InputOutput).InFile(FFileName);
-}
-
-void TSafeFileWriter::Commit()
-{
-  Flush();
-  if (FMode == TCommitMode::Durable && ::fsync(FHandle) != 0)
-    FailWrite(errno);
-  const int handle = std::exchange(FHandle, -1);
-  if (::close(handle) != 0) {
-    const int error = errno;
-    ::unlink(FTempName.c_str());
-    FailWrite(error);
-  }
-  if (::rename(FTempName.c_str(), FFileName.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(FTempName.c_str());
-    FailWrite(error);
-  }
-}
-
 TInputFile::TInputFile(const std::string& fileName) : FFileName(fileName)
 {
   FHandle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
@@ -205,6 +102,12 @@ TInputFile::TInputFile(const std::string& fileName) : FFileName(fileName)
     throw ESWFError(Format("Cannot open file %s", fileName.c_str()), TSWFErrorKind::InputOutput).InFile(fileName);
   }
   FSize = static_cast<uint64_t>(info.st_size);
+  FInfo = info;
+}
+
+TFileIdentity TInputFile::Identity() const
+{
+  return IdentityOf(FInfo, FFileName);
 }
 
 TInputFile::~TInputFile()

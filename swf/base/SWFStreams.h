@@ -1,7 +1,10 @@
 // Byte sinks and the in-memory stream that new tag bodies are built in.
 #pragma once
 
+#include "base/FileIdentity.h"
+
 #include <cstddef>
+#include <sys/stat.h>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -41,42 +44,6 @@ private:
   size_t FPosition = 0;
 };
 
-// How far Commit goes to make a written file last.
-enum class TCommitMode {
-  Durable,  // flushed to disk before the rename: survives a power cut too
-  Atomic,   // renamed at once: never seen half-written, but the disk may lag
-};
-
-// Writes a file so that the target is replaced only once every byte is on
-// disk: the data go to a temporary file beside the target, which Commit
-// flushes and renames over it. Anything short of Commit leaves an existing
-// target untouched and removes the temporary file. Files that can be made
-// again, such as pictures exported in bulk, may skip the flush, which costs
-// more than writing them. A target the user may not write is refused at once
-// with "Cannot create file %s".
-class TSafeFileWriter : public TStream {
-public:
-  explicit TSafeFileWriter(const std::string& fileName, TCommitMode mode = TCommitMode::Durable);
-  ~TSafeFileWriter() override;
-  TSafeFileWriter(const TSafeFileWriter&) = delete;
-  TSafeFileWriter& operator=(const TSafeFileWriter&) = delete;
-
-  using TStream::Write;
-  void Write(const void* buffer, size_t count) override;
-  void Commit();
-
-private:
-  void Flush();
-  void WriteOut(const uint8_t* bytes, size_t count);
-  [[noreturn]] void FailWrite(int error);
-
-  std::string FFileName;
-  std::string FTempName;
-  TCommitMode FMode;
-  int FHandle = -1;
-  std::vector<uint8_t> FBuffer;
-};
-
 // Anything bytes can be read from, front to back: a file, a block in memory.
 class TByteSource {
 public:
@@ -104,6 +71,8 @@ public:
   TInputFile& operator=(const TInputFile&) = delete;
 
   uint64_t Size() const { return FSize; }
+  // Which file was opened, and what it was like then.
+  TFileIdentity Identity() const;
   // Reads up to count bytes; fewer only at the end of the file.
   size_t Read(void* buffer, size_t count) override;
   // The same from the given offset, wherever the last Read ended.
@@ -113,6 +82,7 @@ private:
   std::string FFileName;
   int FHandle = -1;
   uint64_t FSize = 0;
+  struct stat FInfo {};  // as the file was when it was opened
 };
 
 // Hands out the bytes of a block in memory front to back as views, never

@@ -1,6 +1,7 @@
 #include "movie/SWFCompression.h"
 
 #include "base/ByteOrder.h"
+#include "base/SafeFileWriter.h"
 #include "base/SWFErrors.h"
 #include "base/ZLib.h"
 
@@ -562,7 +563,7 @@ private:
 } // namespace
 
 TMovieCompressor::TMovieCompressor(TStream& out, TSWFCompression compression)
-    : FOut(out), FCompression(compression)
+    : FCompression(compression)
 {
   if (compression == TSWFCompression::ZLib)
     FEncoder = std::make_unique<TZLibEncoder>(out);
@@ -600,13 +601,25 @@ void TMovieCompressor::Finish()
 
 void SaveMovieToFile(TSWFParser& movie, const std::string& fileName, TSWFCompression compression)
 {
+  TSafeFileWriter file(fileName, TCommitMode::Durable, movie.SourceFile());
   if (compression == TSWFCompression::None) {
-    movie.SaveToFile(fileName);
-    return;
+    movie.SaveToStream(file);
+  } else {
+    TMovieCompressor compressor(file, compression);
+    movie.SaveToStream(compressor);
+    compressor.Finish();
   }
-  TSafeFileWriter file(fileName);
-  TMovieCompressor compressor(file, compression);
-  movie.SaveToStream(compressor);
-  compressor.Finish();
-  file.Commit();
+  // Once in place, the file on disk is this movie: saving over it again is
+  // no loss, even when a step after the rename failed.
+  const auto rememberSaved = [&] {
+    if (file.Renamed() && file.ReplacesRead())
+      movie.SetSourceFile(file.Written());
+  };
+  try {
+    file.Commit();
+  } catch (...) {
+    rememberSaved();
+    throw;
+  }
+  rememberSaved();
 }

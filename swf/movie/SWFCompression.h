@@ -73,12 +73,14 @@ public:
   class TEncoder;
 
 private:
-  TStream& FOut;
   TSWFCompression FCompression;
   std::vector<uint8_t> FHeader;  // the header block, until it is whole
   std::unique_ptr<TEncoder> FEncoder;
 };
 
-// Saves the movie as SaveToFile does, compressed as asked: the file is
-// replaced only once it has been written completely.
+// Saves the movie, compressed as asked: the file is replaced only once it
+// has been written completely (see TSafeFileWriter). Saving over the file the
+// movie was loaded from is refused when that file changed since, with an
+// error of kind ChangedOnDisk; once saved over, it is the movie's file as
+// the save left it.
 void SaveMovieToFile(TSWFParser& movie, const std::string& fileName, TSWFCompression compression);

@@ -90,11 +90,14 @@ void TSWFParser::LoadFromFile(const std::string& fileName, TSWFLoadMode mode)
   TInputFile file(fileName);
   uint8_t start[HeaderBlockSize + 1];
   const size_t got = file.ReadAt(0, start, sizeof start);
-  if (InflateFirst({start, got}, mode))
-    return LoadCompressed(file, file.Size());
-  const uint64_t size = BytesToRead({start, got}, file.Size());
-  TFileBlock block = ReadFileStart(file, size);
-  Load(std::move(block.Bytes), block.Size, file.Size(), TSWFCompression::None);
+  if (InflateFirst({start, got}, mode)) {
+    LoadCompressed(file, file.Size());
+  } else {
+    const uint64_t size = BytesToRead({start, got}, file.Size());
+    TFileBlock block = ReadFileStart(file, size);
+    Load(std::move(block.Bytes), block.Size, file.Size(), TSWFCompression::None);
+  }
+  FSourceFile = file.Identity();
 }
 
 void TSWFParser::LoadFromBytes(std::span<const uint8_t> file, TSWFLoadMode mode)
@@ -252,9 +255,7 @@ std::shared_ptr<const void> TSWFParser::BodyOwner(size_t index) const
 
 void TSWFParser::SaveToFile(const std::string& fileName)
 {
-  TSafeFileWriter file(fileName);
-  SaveToStream(file);
-  file.Commit();
+  SaveMovieToFile(*this, fileName, TSWFCompression::None);
 }
 
 void TSWFParser::SaveToStream(TStream& out)

@@ -2,6 +2,7 @@
 // load and save, and the one way a record's body changes.
 #pragma once
 
+#include "base/FileIdentity.h"
 #include "base/SWFBasicTypes.h"
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -67,8 +69,14 @@ public:
   // The same from a block that the movie takes over without a copy.
   void LoadFromBlock(std::vector<uint8_t> file);
 
-  // Writes the movie with a recomputed FileLength. The file is replaced only
-  // once it has been written completely.
+  // The file last loaded, as it was when it was read, or as the last save
+  // over it left it; none for a movie loaded from memory. Saving over that
+  // file checks that it is still so.
+  const std::optional<TFileIdentity>& SourceFile() const { return FSourceFile; }
+  void SetSourceFile(std::optional<TFileIdentity> file) { FSourceFile = std::move(file); }
+
+  // Writes the movie with a recomputed FileLength, as SaveMovieToFile does
+  // uncompressed.
   void SaveToFile(const std::string& fileName);
   void SaveToStream(TStream& out);
 
@@ -119,4 +127,5 @@ private:
   std::vector<uint32_t> FJPEGTablesIndices;  // in file order
   std::vector<TSWFLoadWarning> FLoadWarnings;
   TSWFCompression FCompression = TSWFCompression::None;
+  std::optional<TFileIdentity> FSourceFile;
 };

@@ -3,6 +3,7 @@
 // PNG file.
 #pragma once
 
+#include "base/SafeFileWriter.h"
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
 #include "pictures/AlphaBitmap.h"

@@ -357,7 +357,8 @@ TEST(CliReplaceBatch, OneBadPictureChangesNothingOnDisk)
 }
 
 // The output is the source itself however it is spelt, a hard link
-// included: refused unless --in-place says so.
+// included: refused unless --in-place says so, and a file of two names
+// (hard links) is not written over at all.
 TEST(CliSameFile, WritingOverTheSourceNeedsInPlace)
 {
   TScratchFolder folder;
@@ -378,10 +379,19 @@ TEST(CliSameFile, WritingOverTheSourceNeedsInPlace)
   }
   EXPECT_EQ(ReadFile(movie), before);
 
+  // Even with --in-place, a new file would leave the other name the old one.
   TCliRun run = RunInProcess({"decompress", movie, movie, "--in-place"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "quorvin-cli: Cannot write over " + movie + ": the file has 2 names (hard links), and a new "
+                     "file in its place would have this name alone, leaving the old one to the others; write "
+                     "to another name\n");
+  EXPECT_EQ(ReadFile(movie), before);
+  EXPECT_EQ(ReadFile(folder / "link.swf"), before);
+
+  std::filesystem::remove(folder / "link.swf");
+  run = RunInProcess({"decompress", movie, movie, "--in-place"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(ReadFile(movie)[0], 'F');
-  EXPECT_EQ(ReadFile(folder / "link.swf"), before) << "the other name keeps the old file";
 }
 
 TEST(CliReplaceWarnings, ANewSizeIsNamed)

@@ -3,7 +3,6 @@
 #include "base/ByteOrder.h"
 
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <stdlib.h>
 
@@ -72,8 +71,15 @@ Bytes Saved(TSWFParser& movie)
 
 Bytes ReadFile(const std::filesystem::path& path)
 {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
+  // In one read: byte by byte, a file of tens of megabytes took a second.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in)
+    return {};
+  Bytes bytes(static_cast<size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes)
