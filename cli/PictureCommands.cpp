@@ -204,7 +204,7 @@ std::optional<TPictureFacts> PictureFactsOf(const TSWfTag& tag, const TSWFParser
   if (header.Ok())
     facts.Header = header.Value();
   else
-    facts.Problem = AboutTag(tag, header.Error());
+    facts.Problem = header.Error().what();  // about this tag already
   return facts;
 }
 

@@ -296,7 +296,9 @@ std::optional<TPictureTagKind> PictureTagKindOf(const TSWfTag& tag)
 TOrError<TPictureHeader> TryReadPictureHeader(const TSWfTag& tag, const TSWFParser& movie)
 {
   TOrError<TPictureHeader> header = HeaderOf(tag, movie);
-  if (!header.Ok())
+  // Most failures come from the body's reader, which names the tag already:
+  // its place is not made again for them.
+  if (!header.Ok() && header.Error().TagIndex() < 0)
     header.Error().AtTag(tag.Index, tag.Where());
   return header;
 }
