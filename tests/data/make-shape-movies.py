@@ -14,7 +14,10 @@ that shapes can hold, drawing two pictures:
                 that pad the records to the new arrays and the unused bits
                 of the rotated matrix's last byte are ones, and its
                 translation fields are wider than they need to be: none of
-                it may change when the shape is written back
+                it may change when the shape is written back. The record
+                that brings the later arrays clears the fill and line it
+                had chosen, whose indices would reach past them (players
+                such as Ruffle stop at such an index)
   shape 13      DefineShape4: a focal gradient, a repeating fill of 1, a
                 line style filled with 2 (miter join) and a plain one
   shape 14      DefineMorphShape: a clipped fill of 1 from one matrix to
@@ -185,7 +188,8 @@ def shape12():
     edges = (Records(0, 0).style(move=(500, 700), new=(first, 2, 1), pad=0x1F)
              .style(fill0=1, line=1).box(800, 600)
              .style(move=(1500, 700), fill0=2).box(500, 500)
-             .style(move=(2000, 100), new=(second, 1, 0), pad=0).style(fill1=1).box(400, 400).end())
+             .style(move=(2000, 100), fill0=0, line=0, new=(second, 1, 0), pad=0)
+             .style(fill1=1).box(400, 400).end())
     return shape(32, 12, styles([], []), edges)
 
 
