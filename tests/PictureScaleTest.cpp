@@ -69,7 +69,7 @@ std::array<double, 2> Mapped(const TFixedMatrix& m, double x, double y)
 }
 
 // Every bitmap fill of picture 1 (8 x 6 pixels) in shapes.swf scaled for
-// a picture of 24 x 12: the new picture's corners, 20 units a pixel, land
+// a picture of 24 x 12: the new picture's corners land
 // where the old one's did, in rotated, skewed and morph fills alike; fills
 // of picture 2 stay as they were.
 TEST(PictureScale, CornersLandWhereTheOldPicturesDid)
@@ -103,8 +103,8 @@ TEST(PictureScale, CornersLandWhereTheOldPicturesDid)
         const TFixedMatrix& m = (end ? oldFill.EndMatrix : oldFill.Matrix).Matrix;
         const TFixedMatrix& n = (end ? newFill.EndMatrix : newFill.Matrix).Matrix;
         for (const auto [x, y] : {std::array{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
-          const auto oldCorner = Mapped(m, x * 8 * 20, y * 6 * 20);
-          const auto newCorner = Mapped(n, x * 24 * 20, y * 12 * 20);
+          const auto oldCorner = Mapped(m, x * 8, y * 6);
+          const auto newCorner = Mapped(n, x * 24, y * 12);
           EXPECT_NEAR(newCorner[0], oldCorner[0], 0.01) << "fill " << i << " corner " << x << y;
           EXPECT_NEAR(newCorner[1], oldCorner[1], 0.01) << "fill " << i << " corner " << x << y;
         }

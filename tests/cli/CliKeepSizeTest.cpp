@@ -27,16 +27,16 @@ std::string PictureFile(const TScratchFolder& folder, int width, int height)
   return path.string();
 }
 
-// Where a point of the picture (in pixels) lands in the shape, in twips.
+// Where a point of the picture (in pixels, one unit each) lands in the
+// shape, in twips.
 std::pair<double, double> OnScreen(const TFixedMatrix& m, double x, double y)
 {
-  const double u = x * 20, v = y * 20;
-  return {(m.ScaleX * u + m.RotateSkew1 * v) / TFixedMatrix::One + m.TranslateX,
-          (m.RotateSkew0 * u + m.ScaleY * v) / TFixedMatrix::One + m.TranslateY};
+  return {(m.ScaleX * x + m.RotateSkew1 * y) / TFixedMatrix::One + m.TranslateX,
+          (m.RotateSkew0 * x + m.ScaleY * y) / TFixedMatrix::One + m.TranslateY};
 }
 
 // The new matrix puts the corners of the new picture where the old one put
-// the old picture's, to a twip; its terms are the old ones halved, rounded
+// the old picture's, to a hundredth of a twip; its terms are the old ones halved, rounded
 // to the nearest stored unit.
 void ExpectSameArea(const TFixedMatrix& before, const TFixedMatrix& after, int oldWidth, int oldHeight,
                     const std::string& where)
@@ -44,8 +44,8 @@ void ExpectSameArea(const TFixedMatrix& before, const TFixedMatrix& after, int o
   for (const auto& [cx, cy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
     const auto [oldX, oldY] = OnScreen(before, cx * oldWidth, cy * oldHeight);
     const auto [newX, newY] = OnScreen(after, cx * oldWidth * 2, cy * oldHeight * 2);
-    EXPECT_NEAR(newX, oldX, 1.0) << where << " corner " << cx << "," << cy;
-    EXPECT_NEAR(newY, oldY, 1.0) << where << " corner " << cx << "," << cy;
+    EXPECT_NEAR(newX, oldX, 0.01) << where << " corner " << cx << "," << cy;
+    EXPECT_NEAR(newY, oldY, 0.01) << where << " corner " << cx << "," << cy;
   }
   for (const auto& [old, now] : {std::pair{before.ScaleX, after.ScaleX}, {before.ScaleY, after.ScaleY},
                                 {before.RotateSkew0, after.RotateSkew0},
@@ -90,7 +90,7 @@ struct TKeepSizeCase {
   int Width, Height;  // of the old picture
   std::set<uint16_t> Shapes;  // that draw it
   const char* Out;
-  const char* Warning;  // a part of standard error
+  const char* Warning;  // a part of standard error, if any
 };
 
 const TKeepSizeCase KeepSizeCases[] = {
@@ -105,6 +105,9 @@ const TKeepSizeCase KeepSizeCases[] = {
      "tag 3 (tagDefineBitsLossless2): 8 x 8 pixels drawn where 4 x 4 were, in shape 11 (2 fills), "
      "shape 12, shape 13, morph shape 15\n",
      "class Logo (SymbolClass, tag 12) reaches the picture"},
+    // The README's example, which Ruffle plays.
+    {"Sprite", "keep-size.swf", "@1", 1, 32, 32, {10, 11},
+     "tag 2 (tagDefineBitsLossless): 64 x 64 pixels drawn where 32 x 32 were, in shape 10, shape 11\n", ""},
     {"ClassOnly", "haxe-pictures.swf", "6", 1, 160, 120, {},
      "tag 6 (tagDefineBitsLossless2): no shape draws the picture: no matrix to scale\n",
      "class Landscape (SymbolClass"},
@@ -121,7 +124,10 @@ TEST_P(CliKeepSize, TwiceTheSizeCoversTheOldArea)
                                     PictureFile(folder, c.Width * 2, c.Height * 2), "--keep-size", "-o", out});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out, c.Out);
-  EXPECT_NE(run.Err.find(c.Warning), std::string::npos) << run.Err;
+  if (*c.Warning == '\0')
+    EXPECT_EQ(run.Err, "");
+  else
+    EXPECT_NE(run.Err.find(c.Warning), std::string::npos) << run.Err;
   EXPECT_EQ(run.Err.find("drawn for the old size"), std::string::npos) << run.Err;
 
   const TSWFParser before = LoadedMovie(TestData(c.Movie));
