@@ -12,6 +12,7 @@
 #include "movie/SWFParser.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
