@@ -211,6 +211,8 @@ int RunReplace(const TCommandLine& line, TCliContext& context)
                   << outName << " was not written\n";
     return 1;
   }
+  PrepareMovieWrite(line.Positionals()[0], movie.LoadWarnings(), movie.Compression(),
+                    line.Has(DropDamagedTailOption), context);
   SaveMovieToFile(movie, outName, line.Has("--uncompressed") ? TSWFCompression::None : movie.Compression());
   return 0;
 }

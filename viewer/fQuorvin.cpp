@@ -9,6 +9,7 @@
 #include "TagTextView.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFParser.h"
+#include "SaveLossQuestion.h"
 #include "pictures/PictureFiles.h"
 #include "text/TagDescription.h"
 
@@ -426,6 +427,8 @@ void TFormQuorvin::OpenMovieFromOutside(const QString& FileName)
 
 bool TFormQuorvin::SaveSWFFile()
 {
+  if (!MaySaveDespiteLosses(Parser->SaveLosses(), this))
+    return false;
   const auto fileName = SaveSWFDialog().Execute();
   if (!fileName)
     return false;
