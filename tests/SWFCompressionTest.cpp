@@ -294,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "the 2241 bytes that FileLength promises after offset 3000, which the damaged compressed data do not give (record 6 is cut off there)"},
         TFaultCase{"zws-cut.swf", 6, "The LZMA data of the movie end at offset 2500 of the file, "
                    "before their end marker", TSWFWarningKind::CompressedData,
-                   "?"}),
+                   "the 2482 bytes that FileLength promises after offset 2759, which the damaged "
+                   "compressed data do not give (record 6 is cut off there)"}),
     NamedBy(&TFaultCase::File));
 
 // The stated dictionary is allocated only as far as the data can fill it.

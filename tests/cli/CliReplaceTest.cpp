@@ -364,7 +364,7 @@ TEST(CliSameFile, WritingOverTheSourceNeedsInPlace)
   TScratchFolder folder;
   std::filesystem::create_directory(folder / "sub");
   const std::string movie = (folder / "movie.swf").string();
-  WriteFile(movie, ReadFile(TestData("compressed/cws-filelength-3000.swf")));
+  WriteFile(movie, ReadFile(TestData("ffmpeg-mjpeg-cws.swf")));
   std::filesystem::create_hard_link(movie, folder / "link.swf");
   const Bytes before = ReadFile(movie);
   for (const std::string& out : {(folder / "sub" / ".." / "movie.swf").string(), (folder / "link.swf").string()}) {
