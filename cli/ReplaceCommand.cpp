@@ -193,6 +193,9 @@ int RunReplace(const TCommandLine& line, TCliContext& context)
 
   const std::optional<TFileEditLock> lock = EditLockIfSame(line.Positionals()[0], outName, context);
   TSWFParser movie = LoadMovie(line.Positionals()[0]);
+  // Refused before any picture is read, when the save would be refused.
+  PrepareMovieWrite(line.Positionals()[0], movie.LoadWarnings(), movie.Compression(),
+                    line.Has(DropDamagedTailOption), context);
   ChooseTags(movie, pairs);
   // Every pair is tried, so that one run names every picture that fails;
   // the movie is written only when none did.
@@ -211,8 +214,6 @@ int RunReplace(const TCommandLine& line, TCliContext& context)
                   << outName << " was not written\n";
     return 1;
   }
-  PrepareMovieWrite(line.Positionals()[0], movie.LoadWarnings(), movie.Compression(),
-                    line.Has(DropDamagedTailOption), context);
   SaveMovieToFile(movie, outName, line.Has("--uncompressed") ? TSWFCompression::None : movie.Compression());
   return 0;
 }
