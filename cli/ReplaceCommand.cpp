@@ -104,10 +104,14 @@ void WarnAboutOptions(TCliContext& context, const TSWfTag& tag, const TAlphaBitm
   if (options.TrueColour && !lossless)
     Warn(context, tag, "--true-colour applies to lossless pictures; this one is stored as JPEG data");
   const bool alphaKept = HoldsAlpha(tag) && (options.KeepAlpha || (options.TrueColour && lossless));
+  // A DefineBitsJPEG2 tag may hold PNG data with alpha, but a new picture
+  // goes into it as JPEG data, which have none.
   if (!alphaKept && HasTranslucentPixels(picture))
     Warn(context, tag,
          HoldsAlpha(tag) ? "the picture's transparency is dropped; --keep-alpha keeps it"
-                         : "the picture's transparency is dropped: the tag holds no alpha");
+         : lossless      ? "the picture's transparency is dropped: the tag holds no alpha"
+                         : "the picture's transparency is dropped: it is stored as JPEG data, "
+                           "which hold no alpha");
 }
 
 bool IsJPEGFile(const std::string& fileName)

@@ -405,3 +405,33 @@ TEST(CliReplaceWarnings, ANewSizeIsNamed)
 }
 
 } // namespace
+
+namespace {
+
+// A dropped transparency is named with the true reason: a DefineBitsJPEG2
+// tag that held PNG data with alpha does hold alpha, but a new picture goes
+// in as JPEG data.
+TEST(CliReplaceWarnings, DroppedTransparencyIsNamedWithItsReason)
+{
+  const struct {
+    const char* Movie;
+    const char* Index;
+    const char* Reason;
+  } cases[] = {
+      {"haxe-pictures.swf", "5", "tag 5 (tagDefineBitsJPEG2): the picture's transparency is dropped: it is stored "
+                                 "as JPEG data, which hold no alpha\n"},
+      {"haxe-pictures.swf", "6", "tag 6 (tagDefineBitsLossless2): the picture's transparency is dropped; "
+                                 "--keep-alpha keeps it\n"},
+      {"lossless-4colours.swf", "1", "tag 1 (tagDefineBitsLossless): the picture's transparency is dropped: "
+                                     "the tag holds no alpha\n"},
+  };
+  for (const auto& c : cases) {
+    TScratchFolder folder;
+    const TCliRun run = RunInProcess({"replace", Data(c.Movie), c.Index, Data("png/grayalpha8.png"), "-o",
+                                      (folder / "out.swf").string()});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find(std::string("quorvin-cli: warning: ") + c.Reason), std::string::npos) << run.Err;
+  }
+}
+
+} // namespace
