@@ -99,7 +99,11 @@ const std::vector<TCommand>& Commands()
        "another size than the old one is named in a warning on standard error,\n"
        "since the movie's shapes were drawn for the old size. OUT is replaced\n"
        "only once the new movie is completely written. A compressed movie is\n"
-       "saved with the same compression.\n"
+       "saved with the same compression. The load's warnings go to standard\n"
+       "error. A record cut off by the end of the data and, in an uncompressed\n"
+       "movie, the bytes after FileLength are saved as they were; what damaged\n"
+       "compressed data hide, or what they inflate to beyond FileLength, cannot\n"
+       "be, and the save is refused unless --drop-damaged-tail is given.\n"
        "\n"
        "  -o OUT         where to save the movie; not FILE itself, however spelt,\n"
        "                 unless --in-place is given\n"
@@ -121,10 +125,12 @@ const std::vector<TCommand>& Commands()
        "  --keep-size    a picture of another size covers the area the old one\n"
        "                 did: the bitmap fills that draw it in shapes and morph\n"
        "                 shapes are scaled by old size / new size on each axis\n"
-       "                 (their position kept), and the shapes changed are named\n",
-       {{"-o", true}, {"--in-place", false}, {"--list", true}, {"--true-colour", false},
-        {"--keep-alpha", false}, {"--keep-jpeg", false}, {"--keep-size", false},
-        {"--uncompressed", false}},
+       "                 (their position kept), and the shapes changed are named\n"
+       "  --drop-damaged-tail  save even though what could not be read of FILE\n"
+       "                 (named in the refusal) is lost\n",
+       {{"-o", true}, {"--drop-damaged-tail", false}, {"--in-place", false}, {"--list", true},
+        {"--true-colour", false}, {"--keep-alpha", false}, {"--keep-jpeg", false},
+        {"--keep-size", false}, {"--uncompressed", false}},
        RunReplace},
       {"decompress", {{"decompress IN OUT", "a CWS or ZWS movie made FWS"}},
        "Turns a compressed movie (signature CWS, zlib; or ZWS, LZMA) into an\n"
@@ -132,11 +138,15 @@ const std::vector<TCommand>& Commands()
        "commands read of IN: the data up to the FileLength of the header, or as\n"
        "far as they go when FileLength is too small for the movie's header,\n"
        "larger than the data, or the data are damaged. OUT's FileLength is its\n"
-       "true length. Each such fault is named in a warning on standard error;\n"
-       "the exit status is 0 all the same.\n"
+       "true length. Each such fault is named in a warning on standard error.\n"
+       "Where that loses data (damaged compressed data, or data inflated beyond\n"
+       "FileLength), nothing is written and the exit status is 1, unless\n"
+       "--drop-damaged-tail is given.\n"
        "\n"
-       "  --in-place   OUT may be IN itself, which is otherwise refused\n",
-       {{"--in-place", false}}, RunDecompress},
+       "  --in-place   OUT may be IN itself, which is otherwise refused\n"
+       "  --drop-damaged-tail  write OUT even though what could not be read of\n"
+       "               IN is lost\n",
+       {{"--in-place", false}, {"--drop-damaged-tail", false}}, RunDecompress},
       {"scan", {{"scan PATH... [-j N] [--sorted]", "an inventory of many movies, as JSON Lines"}},
        "Reads every movie it is given, files as they are named and folders with\n"
        "all the .swf files below them (any case; folders behind symbolic links\n"

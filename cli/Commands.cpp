@@ -5,6 +5,7 @@
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
 #include "Json.h"
+#include "movie/SaveLoss.h"
 #include "movie/SWFCompression.h"
 #include "movie/SWFTagCodes.h"
 #include "MovieFacts.h"
@@ -89,6 +90,28 @@ TSWFParser LoadMovie(const std::string& fileName)
     throw FileFailure(fileName, error);
   }
   return movie;
+}
+
+void PrepareMovieWrite(const std::string& fileName, std::span<const TSWFLoadWarning> warnings,
+                       TSWFCompression compression, bool dropDamagedTail, TCliContext& context)
+{
+  for (const TSWFLoadWarning& warning : warnings)
+    context.Err << "quorvin-cli: warning: " << fileName << ": " << warning.Text << '\n';
+  const std::vector<TSaveLoss> losses = SaveLossesOf(warnings, compression);
+  if (losses.empty())
+    return;
+  std::string lost;
+  for (const TSaveLoss& loss : losses)
+    lost += (lost.empty() ? "" : "; ") + SaveLossText(loss);
+  if (dropDamagedTail) {
+    context.Err << "quorvin-cli: warning: " << fileName << ": not saved, as " << DropDamagedTailOption
+                << " asks: " << lost << '\n';
+    return;
+  }
+  throw ESWFError(Format("saving would lose what could not be read: %s; give %s to save without it",
+                         lost.c_str(), DropDamagedTailOption),
+                  TSWFErrorKind::Damaged)
+      .FromFile(fileName);
 }
 
 const TSWfTag& TagAt(const TSWFParser& movie, size_t index)
@@ -271,8 +294,8 @@ int RunDecompress(const TCommandLine& line, TCliContext& context)
   } catch (const std::exception& error) {
     throw FileFailure(inName, error);
   }
+  // Only compressed movies get here, whatever the signature says after.
+  PrepareMovieWrite(inName, warnings, TSWFCompression::ZLib, line.Has(DropDamagedTailOption), context);
   out.Commit();
-  for (const TSWFLoadWarning& warning : warnings)
-    context.Err << "quorvin-cli: warning: " << inName << ": " << warning.Text << '\n';
   return 0;
 }

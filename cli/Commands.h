@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -29,6 +30,13 @@ int RunCheck(const TCommandLine& line, TCliContext& context);
 
 // Shared by the commands.
 TSWFParser LoadMovie(const std::string& fileName);
+// Before a command writes a movie loaded from fileName: prints the load's
+// warnings on standard error, and refuses (raising, of kind Damaged) when
+// the save would lose what could not be read, unless the user accepted
+// that loss (--drop-damaged-tail).
+void PrepareMovieWrite(const std::string& fileName, std::span<const TSWFLoadWarning> warnings,
+                       TSWFCompression compression, bool dropDamagedTail, TCliContext& context);
+inline constexpr const char* DropDamagedTailOption = "--drop-damaged-tail";
 // The tag at index; an index beyond the movie is a usage error.
 const TSWfTag& TagAt(const TSWFParser& movie, size_t index);
 // The tags that may be chosen by character id, and their name in messages.

@@ -106,10 +106,14 @@ void WarnAboutOptions(TCliContext& context, const TSWfTag& tag, const TAlphaBitm
   if (options.TrueColour && !lossless)
     Warn(context, tag, "--true-colour applies to lossless pictures; this one is stored as JPEG data");
   const bool alphaKept = HoldsAlpha(tag) && (options.KeepAlpha || (options.TrueColour && lossless));
+  // A DefineBitsJPEG2 tag may hold PNG data with alpha, but a new picture
+  // goes into it as JPEG data, which have none.
   if (!alphaKept && HasTranslucentPixels(picture))
     Warn(context, tag,
          HoldsAlpha(tag) ? "the picture's transparency is dropped; --keep-alpha keeps it"
-                         : "the picture's transparency is dropped: the tag holds no alpha");
+         : lossless      ? "the picture's transparency is dropped: the tag holds no alpha"
+                         : "the picture's transparency is dropped: it is stored as JPEG data, "
+                           "which hold no alpha");
 }
 
 bool IsJPEGFile(const std::string& fileName)
@@ -222,6 +226,9 @@ int RunReplace(const TCommandLine& line, TCliContext& context)
 
   const std::optional<TFileEditLock> lock = EditLockIfSame(line.Positionals()[0], outName, context);
   TSWFParser movie = LoadMovie(line.Positionals()[0]);
+  // Refused before any picture is read, when the save would be refused.
+  PrepareMovieWrite(line.Positionals()[0], movie.LoadWarnings(), movie.Compression(),
+                    line.Has(DropDamagedTailOption), context);
   ChooseTags(movie, pairs);
   // Every pair is tried, so that one run names every picture that fails;
   // the movie is written only when none did.

@@ -1,6 +1,6 @@
 // Loads arbitrary bytes as a movie, compressed or not. A movie that loads
-// must also save, and what it saves must load to the same records and save to
-// the same bytes.
+// must also save, and what it saves must load to the same records, lose
+// nothing and save to the same bytes.
 #include "FuzzSupport.h"
 #include "movie/SWFParser.h"
 #include "TestSupport.h"
@@ -22,8 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   TSWFParser again;
   if (!Attempt([&] { again.LoadFromBytes(saved); }))
     Broken("a saved movie does not load");
-  if (!again.LoadWarnings().empty())
-    Broken("a saved movie loads with warnings");
+  // A save writes back a record cut off by the end of the data and the
+  // bytes after FileLength as they were, so the copy may say so again; but
+  // it loses nothing, and a movie that loaded whole comes back unchanged.
+  if (!again.SaveLosses().empty())
+    Broken("a saved movie would lose data");
+  for (const TSWFLoadWarning& warning : again.LoadWarnings())
+    if (warning.Kind == TSWFWarningKind::FileLength && warning.BytesIgnored == 0)
+      Broken("a saved movie loads with a wrong FileLength");
+  if (movie.Compression() == TSWFCompression::None && movie.LoadWarnings().empty() &&
+      !std::ranges::equal(saved, std::span(data, size)))
+    Broken("a movie saved unchanged changes its bytes");
   if (again.Tags().size() != movie.Tags().size())
     Broken("a saved movie loads with another number of records");
   for (size_t i = 0; i < movie.Tags().size(); ++i) {

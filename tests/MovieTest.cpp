@@ -1,12 +1,15 @@
 #include "movie/SWFBitmaps.h"
 #include "base/SWFErrors.h"
 #include "movie/SWFParser.h"
+#include "movie/SWFCompression.h"
 #include "CaseNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <typeindex>
@@ -176,20 +179,25 @@ TEST(Movie, SingleEndRecordSavesAsTwentyThreeBytes)
   EXPECT_EQ(Bytes(saved.begin() + 4, saved.begin() + 8), Hex("17 00 00 00"));
 }
 
-// A narrower RECT in the file is written back with 16-bit fields.
-TEST(Movie, NarrowRectIsRewrittenInNineBytes)
+// A narrower RECT in the file keeps its bits while the frame is unchanged;
+// a changed frame is written with 16-bit fields.
+TEST(Movie, FrameRectKeepsItsBitsUntilTheFrameChanges)
 {
   Bytes file = Hex("46 57 53 06 00 00 00 00  58 00 32 00 00 C8 00  00 0C 01 00  00 00");
   file[4] = static_cast<uint8_t>(file.size());
   TSWFParser movie;
   movie.LoadFromBytes(file);
   EXPECT_EQ(movie.FrameSize, (TRect{0, 0, 400, 400}));
+  EXPECT_EQ(Saved(movie), file);
+  movie.FrameSize = {0, 0, 400, 20};
   const Bytes saved = Saved(movie);
   EXPECT_EQ(saved.size(), file.size() + 2);
   EXPECT_EQ(saved[4], file.size() + 2);
+  EXPECT_EQ(Bytes(saved.begin() + 8, saved.begin() + 17), Hex("80 00 00 0C 80 00 00 00 A0"));
 }
 
-TEST(Movie, BytesBeyondFileLengthAreIgnoredAndReported)
+// They are no part of the movie, but a save writes them back after it.
+TEST(Movie, BytesBeyondFileLengthAreReportedAndKept)
 {
   Bytes file = Movie(Record(0, {}));
   const size_t exact = file.size();
@@ -198,7 +206,13 @@ TEST(Movie, BytesBeyondFileLengthAreIgnoredAndReported)
   TSWFParser movie;
   movie.LoadFromBytes(file);
   EXPECT_EQ(movie.Tags().size(), 1u);
-  EXPECT_EQ(Saved(movie).size(), exact);
+  EXPECT_TRUE(movie.SaveLosses().empty());
+  EXPECT_EQ(Saved(movie), file);
+  EXPECT_EQ(movie.FileLength(), exact);
+  movie.SetBody(0, Hex("00"));
+  const Bytes changed = Saved(movie);
+  EXPECT_EQ(Bytes(changed.end() - 2, changed.end()), junk);
+  EXPECT_EQ(movie.FileLength(), exact + 1);
   ASSERT_EQ(movie.LoadWarnings().size(), 1u);
   EXPECT_EQ(movie.LoadWarnings()[0].BytesIgnored, 2u);
   EXPECT_EQ(movie.LoadWarnings()[0].Offset, exact);
@@ -220,7 +234,8 @@ TEST(Movie, InexactFileLengthsStillOpen)
   }
 }
 
-TEST(Movie, RecordsCutOffByTheEndAreNotLoaded)
+// Nor dropped: a save writes the record back as far as it went.
+TEST(Movie, RecordsCutOffByTheEndAreNotLoadedButKept)
 {
   struct {
     const char* what;
@@ -243,6 +258,8 @@ TEST(Movie, RecordsCutOffByTheEndAreNotLoaded)
     EXPECT_NE(warning.Text.find(c.reportPart), std::string::npos) << warning.Text;
     EXPECT_EQ(warning.TagIndex, static_cast<int32_t>(c.tagsLoaded)) << c.what;
     EXPECT_EQ(warning.Offset + warning.BytesIgnored, Movie(c.records).size()) << c.what;
+    EXPECT_TRUE(movie.SaveLosses().empty()) << c.what;
+    EXPECT_EQ(Saved(movie), Movie(c.records)) << c.what;
   }
 }
 
@@ -467,6 +484,46 @@ TEST(Movie, RealMovieSurvivesSaveAndReload)
     EXPECT_EQ(a.TagCode, b.TagCode);
     EXPECT_TRUE(std::equal(a.Data().begin(), a.Data().end(), b.Data().begin(), b.Data().end()));
   }
+}
+
+} // namespace
+
+namespace {
+
+// Every movie among the test files that a save loses nothing of comes back
+// from load and save unchanged: byte for byte, or, compressed, once
+// inflated. Only a FileLength that was wrong is put right.
+TEST(Movie, EveryFixtureMovieSavesUnchanged)
+{
+  size_t compared = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(TestData(""))) {
+    if (entry.path().extension() != ".swf")
+      continue;
+    const Bytes file = ReadFile(entry.path());
+    TSWFParser movie;
+    try {
+      movie.LoadFromBytes(file, TSWFLoadMode::AnyCompression);
+    } catch (const ESWFError&) {
+      continue;  // refused with a message: the damaged-file tests see to that
+    }
+    if (!movie.SaveLosses().empty())
+      continue;
+    Bytes original = file;
+    if (movie.Compression() != TSWFCompression::None) {
+      TMemoryStream inflated;
+      DecompressMovie(file, inflated);
+      original = inflated.TakeBytes();
+    }
+    Bytes saved = Saved(movie);
+    ASSERT_EQ(saved.size(), original.size()) << entry.path();
+    const bool lengthWrong = std::any_of(movie.LoadWarnings().begin(), movie.LoadWarnings().end(),
+                                         [](const TSWFLoadWarning& w) { return w.Kind == TSWFWarningKind::FileLength; });
+    if (lengthWrong)
+      std::copy_n(original.begin() + 4, 4, saved.begin() + 4);
+    EXPECT_EQ(saved, original) << entry.path();
+    ++compared;
+  }
+  EXPECT_GT(compared, 20u);  // the fixtures were found
 }
 
 } // namespace

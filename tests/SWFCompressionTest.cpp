@@ -1,6 +1,7 @@
 // Compressed movies: loaded as they inflate, decompressed to a file, written
 // back compressed; wrong lengths and damage as players meet them.
 #include "movie/SWFCompression.h"
+#include "movie/SaveLoss.h"
 
 #include "AddressSpaceLimit.h"
 #include "base/SWFErrors.h"
@@ -203,6 +204,7 @@ struct TFaultCase {
   size_t Records;        // loaded
   const char* Warning;   // part of the first warning
   TSWFWarningKind Kind;  // of the first warning
+  const char* Loss;      // what a save would lose, "" for nothing
   friend void PrintTo(const TFaultCase& c, std::ostream* os) { *os << c.File; }
 };
 
@@ -220,6 +222,21 @@ TEST_P(CompressedFaultTest, LoadsTheWholeRecordsAndSaysWhatIsWrong)
       << movie.LoadWarnings()[0].Text;
   EXPECT_EQ(movie.LoadWarnings()[0].Kind, GetParam().Kind);
   ExpectLeadingRecords(movie, Loaded(Uncompressed()));
+}
+
+// A save keeps what was read, the record cut off by the end included, and
+// names what it cannot keep; decompress loses the same.
+TEST_P(CompressedFaultTest, SaveLosesOnlyWhatCouldNotBeRead)
+{
+  const TSWFParser movie = Loaded(File());
+  std::string lost;
+  for (const TSaveLoss& loss : movie.SaveLosses())
+    lost += SaveLossText(loss);
+  EXPECT_EQ(lost, GetParam().Loss);
+  std::vector<TSaveLoss> decompressLosses = SaveLossesOf(Decompressed(File()).Warnings, CompressionOf(File()));
+  ASSERT_EQ(decompressLosses.size(), movie.SaveLosses().size());
+  for (size_t i = 0; i < decompressLosses.size(); ++i)
+    EXPECT_EQ(decompressLosses[i].Bytes, movie.SaveLosses()[i].Bytes);
 }
 
 // decompress writes what the loader reads, with a FileLength true to it: the
@@ -243,31 +260,42 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TFaultCase{"cws-filelength-0.swf", MovieRecords, "FileLength is 0 bytes, too few for the "
                    "movie's header; the 5241 bytes that the data inflate to are taken instead",
-                   TSWFWarningKind::FileLength},
+                   TSWFWarningKind::FileLength,
+                   ""},
         TFaultCase{"zws-filelength-0.swf", MovieRecords, "FileLength is 0 bytes, too few",
-                   TSWFWarningKind::FileLength},
+                   TSWFWarningKind::FileLength,
+                   ""},
         TFaultCase{"cws-filelength-1.swf", MovieRecords, "FileLength is 1 bytes, too few",
-                   TSWFWarningKind::FileLength},
+                   TSWFWarningKind::FileLength,
+                   ""},
         TFaultCase{"zws-filelength-1.swf", MovieRecords, "FileLength is 1 bytes, too few",
-                   TSWFWarningKind::FileLength},
+                   TSWFWarningKind::FileLength,
+                   ""},
         TFaultCase{"cws-filelength-4294967295.swf", MovieRecords,
                    "FileLength is 4294967295 bytes, but the data inflate to only 5241",
-                   TSWFWarningKind::FileLength},
+                   TSWFWarningKind::FileLength,
+                   ""},
         TFaultCase{"zws-filelength-4294967295.swf", MovieRecords,
                    "FileLength is 4294967295 bytes, but the data inflate to only 5241",
-                   TSWFWarningKind::FileLength},
+                   TSWFWarningKind::FileLength,
+                   ""},
         // Record 6 runs from 1792 to 3494.
         TFaultCase{"cws-filelength-3000.swf", 6, "2241 bytes inflated after the FileLength of "
-                   "3000 bytes are ignored", TSWFWarningKind::FileLength},
+                   "3000 bytes are ignored", TSWFWarningKind::FileLength,
+                   "the 2241 bytes that the compressed data inflate to after the FileLength of 3000"},
         // LZMA data need not mark their end: FileLength ends them.
         TFaultCase{"zws-filelength-3000.swf", 6, "record 6 at offset 1792: the body of "
                    "tagDefineBitsJPEG2 (1696 bytes) is cut off after 1202 bytes",
-                   TSWFWarningKind::RecordCutOff},
+                   TSWFWarningKind::RecordCutOff,
+                   ""},
         TFaultCase{"cws-damaged.swf", 6, "The zlib data of the movie are damaged near offset "
                    "2795 of the file (invalid block type); the movie ends there, after 3000 bytes",
-                   TSWFWarningKind::CompressedData},
+                   TSWFWarningKind::CompressedData,
+                   "the 2241 bytes that FileLength promises after offset 3000, which the damaged compressed data do not give (record 6 is cut off there)"},
         TFaultCase{"zws-cut.swf", 6, "The LZMA data of the movie end at offset 2500 of the file, "
-                   "before their end marker", TSWFWarningKind::CompressedData}),
+                   "before their end marker", TSWFWarningKind::CompressedData,
+                   "the 2482 bytes that FileLength promises after offset 2759, which the damaged "
+                   "compressed data do not give (record 6 is cut off there)"}),
     NamedBy(&TFaultCase::File));
 
 // The stated dictionary is allocated only as far as the data can fill it.

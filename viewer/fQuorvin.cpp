@@ -10,6 +10,7 @@
 #include "TagTextView.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFParser.h"
+#include "SaveLossQuestion.h"
 #include "pictures/PictureFiles.h"
 #include "text/TagDescription.h"
 
@@ -431,6 +432,8 @@ void TFormQuorvin::OpenMovieFromOutside(const QString& FileName)
 
 bool TFormQuorvin::SaveSWFFile()
 {
+  if (!MaySaveDespiteLosses(Parser->SaveLosses(), this))
+    return false;
   const auto fileName = SaveSWFDialog().Execute();
   if (!fileName)
     return false;

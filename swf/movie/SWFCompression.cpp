@@ -405,7 +405,8 @@ TInflatedMovie InflateMovie(TByteSource& file, uint64_t fileSize)
                                                            : "data of their size can hold"),
                                     TSWFWarningKind::CompressedData};
   else if (!decoder->Problem().empty())
-    movie.Problem = TSWFLoadWarning{movie.InflatedSize, -1, 0,
+    movie.Problem = TSWFLoadWarning{movie.InflatedSize, -1,
+                                    counts && fileLength > movie.InflatedSize ? fileLength - movie.InflatedSize : 0,
                                     decoder->Problem() + Format("; the movie ends there, after "
                                                                 "%llu bytes", ULL(movie.InflatedSize)),
                                     TSWFWarningKind::CompressedData};

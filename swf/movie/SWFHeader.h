@@ -42,7 +42,8 @@ enum class TSWFWarningKind {
 struct TSWFLoadWarning {
   uint64_t Offset = 0;       // where in the (inflated) movie
   int32_t TagIndex = -1;     // the record concerned, -1 for the file as a whole
-  uint64_t BytesIgnored = 0; // bytes of the movie that were not loaded
+  uint64_t BytesIgnored = 0; // bytes of the movie that were not loaded (for damaged
+                             // compressed data: those FileLength promises beyond)
   std::string Text;          // the whole story, for people
   TSWFWarningKind Kind = TSWFWarningKind::FileLength;
 };

@@ -53,25 +53,20 @@ int32_t TSWFParser::Height() const
 
 namespace {
 
-// How much of a file of fileSize bytes that begins with start (its first
-// bytes, up to the frame rectangle's first) is read: no further than
-// FileLength, nor than the file really has (some writers leave a
-// placeholder length far beyond the file's end); the whole file when
-// FileLength is too small to count.
-uint64_t BytesToRead(std::span<const uint8_t> start, uint64_t fileSize)
+// Checks that a file of fileSize bytes that begins with start (its first
+// bytes, up to the frame rectangle's first) may be an uncompressed movie.
+// All of it is read: what follows FileLength is no part of the movie, but
+// a save keeps it.
+void RequireUncompressedFile(std::span<const uint8_t> start, uint64_t fileSize)
 {
   RequireUncompressedSignature(start);
   if (fileSize < HeaderBlockSize)
     throw ESWFError(Format("The file is too short to be an SWF movie: %llu bytes",
                            static_cast<unsigned long long>(fileSize)),
                     TSWFErrorKind::NotAMovie);
-  const uint32_t fileLength = GetLittleEndian32(start.data() + 4);
-  if (!FileLengthCounts(fileLength, MovieHeaderSize(start)))
-    return fileSize;
-  return std::min<uint64_t>(fileSize, fileLength);
 }
 
-// The bytes BytesToRead looks at.
+// The bytes RequireUncompressedFile looks at.
 std::span<const uint8_t> StartOf(std::span<const uint8_t> file)
 {
   return file.first(std::min(file.size(), HeaderBlockSize + 1));
@@ -93,8 +88,8 @@ void TSWFParser::LoadFromFile(const std::string& fileName, TSWFLoadMode mode)
   if (InflateFirst({start, got}, mode)) {
     LoadCompressed(file, file.Size());
   } else {
-    const uint64_t size = BytesToRead({start, got}, file.Size());
-    TFileBlock block = ReadFileStart(file, size);
+    RequireUncompressedFile({start, got}, file.Size());
+    TFileBlock block = ReadFileStart(file, file.Size());
     Load(std::move(block.Bytes), block.Size, file.Size(), TSWFCompression::None);
   }
   FSourceFile = file.Identity();
@@ -106,15 +101,15 @@ void TSWFParser::LoadFromBytes(std::span<const uint8_t> file, TSWFLoadMode mode)
     TBlockSource source(file);
     return LoadCompressed(source, file.size());
   }
-  const auto size = static_cast<size_t>(BytesToRead(StartOf(file), file.size()));
-  std::shared_ptr<uint8_t> block = NewByteBlock(size);
-  std::copy_n(file.begin(), size, block.get());
-  Load(std::move(block), size, file.size(), TSWFCompression::None);
+  RequireUncompressedFile(StartOf(file), file.size());
+  std::shared_ptr<uint8_t> block = NewByteBlock(file.size());
+  std::copy(file.begin(), file.end(), block.get());
+  Load(std::move(block), file.size(), file.size(), TSWFCompression::None);
 }
 
 void TSWFParser::LoadFromBlock(std::vector<uint8_t> file)
 {
-  BytesToRead(StartOf(file), file.size());
+  RequireUncompressedFile(StartOf(file), file.size());
   const auto owner = std::make_shared<const std::vector<uint8_t>>(std::move(file));
   Load(TBlock(owner, owner->data()), owner->size(), owner->size(), TSWFCompression::None);
 }
@@ -144,8 +139,10 @@ void TSWFParser::Load(TBlock block, size_t size, uint64_t movieSize, TSWFCompres
   if (FileLengthCounts(movie.FileLength(), headerSize))
     input.LimitTo(movie.FileLength());
   movie.LoadFrame(input, headerSize);
-  movie.FBlock = std::move(block);
   movie.LoadTags(input);
+  const uint64_t end = input.Offset();
+  movie.FAfterEnd = std::span<const uint8_t>(block.get(), size).subspan(static_cast<size_t>(end));
+  movie.FBlock = std::move(block);
   *this = std::move(movie);
 }
 
@@ -153,9 +150,12 @@ void TSWFParser::Load(TBlock block, size_t size, uint64_t movieSize, TSWFCompres
 void TSWFParser::LoadFrame(TSequentialInput& input, uint64_t headerSize)
 {
   RequireMovieHeader(headerSize, input.Remaining());
-  TSWFStreamReader reader(input.Take(headerSize), "movie");
+  const std::span<const uint8_t> header = input.Take(headerSize);
+  FRectBytes.assign(header.begin() + HeaderBlockSize, header.end() - 4);
+  TSWFStreamReader reader(header, "movie");
   reader.Seek(HeaderBlockSize);
   FrameSize = reader.ReadRect();
+  FRectRead = FrameSize;
   FrameRate = reader.ReadWord();
   FrameCount = reader.ReadWord();
 }
@@ -197,8 +197,11 @@ void TSWFParser::LoadTags(TSequentialInput& input)
     const uint64_t offset = input.Offset();
     const uint64_t left = input.Remaining();
     const auto index = static_cast<int32_t>(FTags.size());
+    TSequentialInput recordStart = input;
     const auto header = TakeRecordHeader(input);
     if (const auto* problem = std::get_if<std::string>(&header)) {
+      FCutOffRecord = recordStart.Take(static_cast<size_t>(left));
+      input = recordStart;
       FLoadWarnings.push_back({offset, index, left,
                                Format("record %d at offset %llu: %s; %llu bytes ignored", index,
                                       static_cast<unsigned long long>(offset), problem->c_str(),
@@ -258,10 +261,17 @@ void TSWFParser::SaveToFile(const std::string& fileName)
   SaveMovieToFile(*this, fileName, TSWFCompression::None);
 }
 
+std::vector<uint8_t> TSWFParser::FrameRectBytes() const
+{
+  if (!FRectBytes.empty() && FrameSize == FRectRead)
+    return FRectBytes;
+  return EncodeRect(FrameSize);
+}
+
 void TSWFParser::SaveToStream(TStream& out)
 {
-  const std::vector<uint8_t> rect = EncodeRect(FrameSize);
-  uint64_t length = HeaderBlockSize + rect.size() + 4;
+  const std::vector<uint8_t> rect = FrameRectBytes();
+  uint64_t length = HeaderBlockSize + rect.size() + 4 + FCutOffRecord.size();
   for (const TSWfTag& tag : FTags)
     length += static_cast<uint64_t>(tag.RecordSize());
   if (length > UINT32_MAX)
@@ -276,6 +286,9 @@ void TSWFParser::SaveToStream(TStream& out)
   out.WriteWord(FrameCount);
   for (const TSWfTag& tag : FTags)
     tag.SaveToStream(out);
+  for (const std::span<const uint8_t> kept : {FCutOffRecord, FAfterEnd})
+    if (!kept.empty())
+      out.Write(kept);
 }
 
 void TSWFParser::WriteRect(TStream& out, const TRect& rect)

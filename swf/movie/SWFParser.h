@@ -7,6 +7,7 @@
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
 #include "movie/SWFHeader.h"
+#include "movie/SaveLoss.h"
 #include "movie/SWFTagCodes.h"
 #include "movie/TagRecord.h"
 
@@ -60,9 +61,9 @@ public:
 
   // Replace the whole movie by the file's. On failure the movie stays exactly
   // as it was. The file is read in one block, which the tags' bodies are
-  // views into; no more of it is read than FileLength gives, unless that is
-  // too small for the movie's header. A compressed movie is inflated into
-  // its block as it is read.
+  // views into; the records end at FileLength, unless that is too small for
+  // the movie's header, and what follows is kept for the save. A compressed
+  // movie is inflated into its block as it is read.
   void LoadFromFile(const std::string& fileName, TSWFLoadMode mode = TSWFLoadMode::Uncompressed);
   // The same from a file in memory, which is copied.
   void LoadFromBytes(std::span<const uint8_t> file, TSWFLoadMode mode = TSWFLoadMode::Uncompressed);
@@ -75,8 +76,16 @@ public:
   const std::optional<TFileIdentity>& SourceFile() const { return FSourceFile; }
   void SetSourceFile(std::optional<TFileIdentity> file) { FSourceFile = std::move(file); }
 
+  // What saving this movie would leave out of what its file held; empty
+  // when a save keeps all of it. A record cut off by the end of the data
+  // is written back as it was, and so are the bytes after FileLength in an
+  // uncompressed file.
+  std::vector<TSaveLoss> SaveLosses() const { return SaveLossesOf(FLoadWarnings, FCompression); }
+
   // Writes the movie with a recomputed FileLength, as SaveMovieToFile does
-  // uncompressed.
+  // uncompressed: the header, the frame rectangle in its original bits
+  // unless FrameSize changed, the records, the record cut off by the end of
+  // the data as far as it went, and the bytes that followed FileLength.
   void SaveToFile(const std::string& fileName);
   void SaveToStream(TStream& out);
 
@@ -106,6 +115,7 @@ private:
   void Load(TBlock block, size_t size, uint64_t movieSize, TSWFCompression compression);
   void LoadCompressed(TByteSource& file, uint64_t fileSize);
   void LoadFrame(TSequentialInput& input, uint64_t headerSize);
+  std::vector<uint8_t> FrameRectBytes() const;
   void LoadTags(TSequentialInput& input);
   struct TRecordHeader {
     uint16_t TagCode = 0;
@@ -119,6 +129,14 @@ private:
 
   std::array<uint8_t, 8> FHeader{};  // signature, version, FileLength as in the file
   TBlock FBlock;
+  // The frame rectangle as read: writers need not use the narrowest fields,
+  // and a save must not change bytes that nobody changed.
+  std::vector<uint8_t> FRectBytes;
+  TRect FRectRead;
+  // Views into FBlock: the record that the end of the data cut off, as far
+  // as it went, and what followed FileLength.
+  std::span<const uint8_t> FCutOffRecord;
+  std::span<const uint8_t> FAfterEnd;
   // Values, one after the other, in huge pages: a movie may have millions
   // of records.
   std::vector<TSWfTag, TBlockAllocator<TSWfTag>> FTags;

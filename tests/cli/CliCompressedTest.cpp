@@ -99,6 +99,53 @@ TEST_P(CliCompressedTest, ReplaceWritesTheSameCompressionBack)
   }
 }
 
+// replace on a movie that did not load whole: what can be kept is written
+// back byte for byte after the new records; what cannot be is refused, and
+// lost only when the user accepts it.
+TEST(CliReplaceDamagedTail, KeepsWhatItCanAndRefusesToDropTheRest)
+{
+  TScratchFolder folder;
+  const Bytes plain = ReadFile(TestData(Uncompressed));
+  const Bytes cut(plain.begin(), plain.begin() + 3000);  // record 6 runs from 1792 to 3494
+  const Bytes junk = Hex("DE AD BE EF");
+  WriteFile(folder / "cut.swf", cut);
+  WriteFile(folder / "junk.swf", plain + junk);
+  const struct {
+    std::string File;
+    bool Drop;
+    int Status;
+    const char* Err;  // part of standard error
+    Bytes Tail;       // what the output ends with, when written
+  } cases[] = {
+      {(folder / "cut.swf").string(), false, 0,
+       "record 6 at offset 1792: the body of tagDefineBitsJPEG2 (1696 bytes) is cut off after 1202 bytes",
+       Bytes(cut.begin() + 1792, cut.end())},
+      {(folder / "junk.swf").string(), false, 0, "4 bytes after the FileLength of 5241 bytes are ignored", junk},
+      {Data("compressed/cws-damaged.swf"), false, 1,
+       "saving would lose what could not be read: the 2241 bytes that FileLength promises after offset "
+       "3000, which the damaged compressed data do not give (record 6 is cut off there); give "
+       "--drop-damaged-tail to save without it", {}},
+      {Data("compressed/cws-damaged.swf"), true, 0, "not saved, as --drop-damaged-tail asks: the 2241 bytes",
+       Bytes(plain.begin() + 1792, plain.begin() + 3000)},
+  };
+  for (const auto& c : cases) {
+    const std::string out = (folder / "out.swf").string();
+    std::filesystem::remove(out);
+    std::vector<std::string> arguments = {"replace", c.File, "1", Data("colour.jpg"), "-o", out, "--uncompressed"};
+    if (c.Drop)
+      arguments.push_back("--drop-damaged-tail");
+    const TCliRun run = RunInProcess(arguments);
+    EXPECT_EQ(run.Status, c.Status) << c.File << run.Err;
+    EXPECT_NE(run.Err.find(c.Err), std::string::npos) << run.Err;
+    EXPECT_EQ(std::filesystem::exists(out), c.Status == 0) << c.File;
+    if (c.Status != 0)
+      continue;
+    const Bytes written = ReadFile(out);
+    ASSERT_GE(written.size(), c.Tail.size());
+    EXPECT_EQ(Bytes(written.end() - static_cast<ptrdiff_t>(c.Tail.size()), written.end()), c.Tail) << c.File;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ZLibAndLZMA, CliCompressedTest,
                          testing::Values("ffmpeg-mjpeg-cws.swf", "ffmpeg-mjpeg-zws.swf"),
                          NamedBy([](const char* file) { return file; }));

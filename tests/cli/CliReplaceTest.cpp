@@ -364,7 +364,7 @@ TEST(CliSameFile, WritingOverTheSourceNeedsInPlace)
   TScratchFolder folder;
   std::filesystem::create_directory(folder / "sub");
   const std::string movie = (folder / "movie.swf").string();
-  WriteFile(movie, ReadFile(TestData("compressed/cws-filelength-3000.swf")));
+  WriteFile(movie, ReadFile(TestData("ffmpeg-mjpeg-cws.swf")));
   std::filesystem::create_hard_link(movie, folder / "link.swf");
   const Bytes before = ReadFile(movie);
   for (const std::string& out : {(folder / "sub" / ".." / "movie.swf").string(), (folder / "link.swf").string()}) {
@@ -402,6 +402,36 @@ TEST(CliReplaceWarnings, ANewSizeIsNamed)
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Err, "quorvin-cli: warning: tag 1 (tagDefineBitsLossless): the new picture is 32 x 32 pixels, "
                      "the old one was 5 x 3: the movie's shapes were drawn for the old size\n");
+}
+
+} // namespace
+
+namespace {
+
+// A dropped transparency is named with the true reason: a DefineBitsJPEG2
+// tag that held PNG data with alpha does hold alpha, but a new picture goes
+// in as JPEG data.
+TEST(CliReplaceWarnings, DroppedTransparencyIsNamedWithItsReason)
+{
+  const struct {
+    const char* Movie;
+    const char* Index;
+    const char* Reason;
+  } cases[] = {
+      {"haxe-pictures.swf", "5", "tag 5 (tagDefineBitsJPEG2): the picture's transparency is dropped: it is stored "
+                                 "as JPEG data, which hold no alpha\n"},
+      {"haxe-pictures.swf", "6", "tag 6 (tagDefineBitsLossless2): the picture's transparency is dropped; "
+                                 "--keep-alpha keeps it\n"},
+      {"lossless-4colours.swf", "1", "tag 1 (tagDefineBitsLossless): the picture's transparency is dropped: "
+                                     "the tag holds no alpha\n"},
+  };
+  for (const auto& c : cases) {
+    TScratchFolder folder;
+    const TCliRun run = RunInProcess({"replace", Data(c.Movie), c.Index, Data("png/grayalpha8.png"), "-o",
+                                      (folder / "out.swf").string()});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find(std::string("quorvin-cli: warning: ") + c.Reason), std::string::npos) << run.Err;
+  }
 }
 
 } // namespace

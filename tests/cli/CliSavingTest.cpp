@@ -87,7 +87,7 @@ const TWriteCase WriteCases[] = {
        return std::vector<std::string>{"replace", Data("lossless-4colours.swf"), "1", Data("png/rgba8.png"), "-o",
                                        link};
      }},
-    {"decompress in place", "movie.swf", "compressed/cws-filelength-3000.swf",
+    {"decompress in place", "movie.swf", "ffmpeg-mjpeg-cws.swf",
      [](const std::string& link) { return std::vector<std::string>{"decompress", link, link, "--in-place"}; }},
     {"export", "picture.png", "png/rgba8.png",
      [](const std::string& link) {

@@ -133,19 +133,30 @@ TEST_P(CliDecompressTest, WritesAMovieTheViewerOpens)
   EXPECT_EQ(ReadFile(out), ReadFile(TestData("ffmpeg-mjpeg.swf")));
 }
 
-// A cut-off movie is written as far as it goes; a warning says where the
-// data end, and the copy opens without a word about its FileLength.
-TEST_P(CliDecompressTest, CutOffMovieIsWrittenAsFarAsItGoes)
+// A cut-off movie loses what its data no longer give: it is refused, with
+// the warnings and what would be lost, and written as far as it goes only
+// when the loss is accepted; the copy opens without a word about its
+// FileLength.
+TEST_P(CliDecompressTest, CutOffMovieIsWrittenOnlyWhenTheLossIsAccepted)
 {
   TScratchFolder folder;
   const Bytes compressed = ReadFile(TestData(GetParam()));
   WriteFile(folder / "cut.swf", Bytes(compressed.begin(), compressed.begin() + 2000));
+  const std::string in = (folder / "cut.swf").string();
   const std::string out = (folder / "out.swf").string();
-  const TCliRun run = RunInProcess({"decompress", (folder / "cut.swf").string(), out});
-  EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(run.Err.rfind("quorvin-cli: warning: " + (folder / "cut.swf").string() + ": The ", 0), 0u)
-      << run.Err;
+  TCliRun run = RunInProcess({"decompress", in, out});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err.rfind("quorvin-cli: warning: " + in + ": The ", 0), 0u) << run.Err;
   EXPECT_NE(run.Err.find("end at offset 2000 of the file"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("quorvin-cli: " + in + ": saving would lose what could not be read: the "),
+            std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("bytes that FileLength promises after offset"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("give --drop-damaged-tail to save without it"), std::string::npos) << run.Err;
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  run = RunInProcess({"decompress", in, out, "--drop-damaged-tail"});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Err.find("not saved, as --drop-damaged-tail asks"), std::string::npos) << run.Err;
   TSWFParser movie = LoadedMovie(out);
   EXPECT_GT(movie.Tags().size(), 1u);
   EXPECT_EQ(movie.FileLength(), ReadFile(out).size());
