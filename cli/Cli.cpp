@@ -151,6 +151,30 @@ const std::vector<TCommand>& Commands()
        "  --files-from LIST   also scan the paths in LIST, one a line; '-' reads\n"
        "                      them from standard input\n",
        {{"-j", true}, {"--sorted", false}, {"--files-from", true}}, RunScan},
+      {"pictures", {{"pictures PATH... [-j N] [--files-from LIST]", "every picture of many movies, as JSON Lines"}},
+       "Reads movies as scan does (files, folders with the .swf files below\n"
+       "them, --files-from) and prints one JSON object per picture tag per line,\n"
+       "in file order within each movie: schema (1), path, tagIndex, kind,\n"
+       "characterId, format, width, height, alpha, dataSha256, pixelsSha256,\n"
+       "users (shapes: tagIndex, characterId, kind; names: tagIndex, source,\n"
+       "name) and findings (check, level, text); a picture that does not draw\n"
+       "also gets error and errorKind, and null for what could not be read.\n"
+       "dataSha256 is SHA-256 of the stored data: the JPEG, PNG or GIF data (for\n"
+       "DefineBits the JPEGTables body before them, without the alpha plane of\n"
+       "DefineBitsJPEG3 and 4) or what a lossless tag's zlib data inflate to.\n"
+       "pixelsSha256 is SHA-256 of the drawn picture as straight-alpha RGBA, 8\n"
+       "bits a channel, rows top to bottom, no padding, alpha 255 where the\n"
+       "picture has none; premultiplied colours c of alpha a are straightened\n"
+       "as min(255, (c * 255 + a / 2) / a) in integers, 0 where a is 0. A movie\n"
+       "that cannot be read gives one object with path, size, error and\n"
+       "errorKind, and the run goes on. The exit status is 0 once every movie\n"
+       "has its lines.\n"
+       "\n"
+       "  -j N                workers (threads); all cores by default\n"
+       "  --sorted            movies in the order of the input (folders by path)\n"
+       "  --files-from LIST   also read the paths in LIST, one a line; '-' reads\n"
+       "                      them from standard input\n",
+       {{"-j", true}, {"--sorted", false}, {"--files-from", true}}, RunPictures},
       {"check", {{"check FILE... [--json]", "everything wrong with movies"}},
        "Reports everything wrong with each movie, one line per fault, each led\n"
        "by the file's name; a sound movie gives the one line 'FILE: sound'. The\n"

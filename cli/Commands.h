@@ -26,6 +26,7 @@ int RunReplace(const TCommandLine& line, TCliContext& context);
 int RunDecompress(const TCommandLine& line, TCliContext& context);
 int RunScan(const TCommandLine& line, TCliContext& context);
 int RunCheck(const TCommandLine& line, TCliContext& context);
+int RunPictures(const TCommandLine& line, TCliContext& context);
 
 // Shared by the commands.
 TSWFParser LoadMovie(const std::string& fileName);

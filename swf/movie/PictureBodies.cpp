@@ -94,6 +94,14 @@ TJPEGFamilyBody ParseJPEGFamilyBody(uint16_t tagCode, TSWFStreamReader body)
     body.Seek(body.Position() - 2);
     fields.Deblocking = body.ReadWord();
   }
+  // Some writers leave ImageDataSize 0 (a Java graphics library does) or
+  // give more than the body holds: players read the image data to the end
+  // of the body then, and show the picture opaque.
+  if (imageDataSize == 0 || imageDataSize > body.Remaining()) {
+    fields.ImageData = body.ReadBytes(body.Remaining());
+    fields.ImageDataSizeIgnored = true;
+    return fields;
+  }
   fields.ImageData = body.ReadBytes(imageDataSize);
   fields.AlphaData = body.ReadBytes(body.Remaining());
   return fields;
