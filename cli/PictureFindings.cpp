@@ -105,7 +105,7 @@ void CheckColoursAboveAlpha(const TAlphaBitmap& picture, TFindings& findings)
         ++above;
   }
   if (above > 0)
-    findings.Add("jpeg-colour-above-alpha", TFindingLevel::Fault,
+    findings.Add("jpeg-colour-above-alpha", TFindingLevel::Note,
                  Format("%lld pixels have a colour above their alpha, which players clamp to it",
                         static_cast<long long>(above)));
 }
@@ -182,9 +182,7 @@ void CheckLossless(const TSWfTag& tag, TFindings& findings)
       }
     });
   } catch (const ESWFError&) {
-    findings.Add("zlib-ends-early", TFindingLevel::Fault,
-                 Format("the zlib data are damaged or end early after %llu of %llu bytes",
-                        static_cast<unsigned long long>(offset), static_cast<unsigned long long>(required)));
+    // Data that do not inflate leave the picture undrawn, told as such.
     return;
   }
   if (total < required)
@@ -212,8 +210,9 @@ std::vector<TPictureFinding> FindPictureFaults(const TSWfTag& tag, const TSWFPar
 {
   TFindings findings(tag);
   if (tag.Form() == THeaderForm::Short)
-    findings.Add("short-header", TFindingLevel::Fault,
-                 "the record is written with a short header, which some players refuse for pictures");
+    findings.Add("short-header", TFindingLevel::Note,
+                 "the record is written with a short header, where writers of the format's own tools "
+                 "always use the long one for pictures");
   try {
     const TPictureHeader header = ReadPictureHeader(tag, movie);
     if (header.Width == 0 || header.Height == 0)

@@ -7,7 +7,7 @@
 
 namespace {
 
-TPictureSurvey Survey(const TSWfTag& tag, TPictureTagKind kind, const TSWFParser& movie)
+TPictureSurvey Survey(const TSWfTag& tag, TPictureTagKind kind, const TSWFParser& movie, bool withFindings)
 {
   TPictureSurvey picture;
   picture.Index = tag.Index;
@@ -20,11 +20,15 @@ TPictureSurvey Survey(const TSWfTag& tag, TPictureTagKind kind, const TSWFParser
     picture.Width = header.Width;
     picture.Height = header.Height;
     picture.Alpha = header.HasAlpha;
-    DrawPicture(tag, movie);
+    const TAlphaBitmap drawn = DrawPicture(tag, movie);
     picture.Draws = true;
+    if (withFindings)
+      picture.Findings = FindPictureFaults(tag, movie, &drawn);
   } catch (const std::exception& error) {
     picture.Error = ErrorOf(error);
   }
+  if (withFindings && !picture.Draws)
+    picture.Findings = FindPictureFaults(tag, movie, nullptr);
   return picture;
 }
 
@@ -35,12 +39,12 @@ std::string SizeJson(int size)
 
 } // namespace
 
-std::vector<TPictureSurvey> SurveyPictures(const TSWFParser& movie)
+std::vector<TPictureSurvey> SurveyPictures(const TSWFParser& movie, bool withFindings)
 {
   std::vector<TPictureSurvey> pictures;
   for (const TSWfTag& tag : movie.Tags())
     if (const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag))
-      pictures.push_back(Survey(tag, *kind, movie));
+      pictures.push_back(Survey(tag, *kind, movie, withFindings));
   return pictures;
 }
 

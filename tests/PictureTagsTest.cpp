@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(PictureTags, DamagedPicture, testing::Values(
     TDamageCase{"movie-lossless4-16384-short-stream.swf", 0, "tag DefineBitsLossless: Bad ZLibBitmapData"},
     TDamageCase{"movie-jpeg3-alpha-short.swf", 0, "the alpha data give 511 of the 512 bytes that 32 x 16 pixels need"},
     TDamageCase{"movie-jpeg3-alpha-short.swf", 1, "data error"},
-    TDamageCase{"movie-jpeg3-offset-beyond-body.swf", 0, "cannot read 5000 bytes at offset 6: the data end at 40"},
+    TDamageCase{"movie-jpeg3-offset-beyond-body.swf", 0, "JPEG error #120"},
     TDamageCase{"movie-definebits-no-tables.swf", 0,
                 "JPEG error #52 (no JPEGTables record before this tag gives the encoding tables it needs)"},
     TDamageCase{"movie-jpeg2-png-cut.swf", 0, "not a readable PNG image: the data end early (at offset 41)"},

@@ -143,10 +143,12 @@ TEST(CliPictureFactsTest, InfoAndTagsSayWhatEachPictureIs)
             std::string::npos)
       << run.Out;
 
+  // An AlphaDataOffset beyond the body: the image data are read to its end,
+  // which here hold no JPEG header that can be read.
   run = RunInProcess({"tags", "--json", Data("damaged/movie-jpeg3-offset-beyond-body.swf")});
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_NE(run.Out.find("\"picture\": {\"kind\": \"DefineBitsJPEG3\", \"problem\": \"tag 0 "
-                         "(tagDefineBitsJPEG3): cannot read 5000 bytes at offset 6: the data end at 40\"}}"),
+                         "(tagDefineBitsJPEG3): JPEG error #120\"}}"),
             std::string::npos)
       << run.Out;
 }

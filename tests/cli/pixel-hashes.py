@@ -70,6 +70,10 @@ def main():
                 failures.append(name + ": no record")
                 continue
             lossless = code in (20, 36)
+            if record.get("width") == 0 or record.get("height") == 0:
+                if record["pixelsSha256"] != hashlib.sha256(b"").hexdigest():
+                    failures.append(name + ": pixelsSha256 of no pixels differs")
+                continue
             try:
                 expected = decoders.independent(code, body, tables)
             except Exception:
