@@ -184,14 +184,17 @@ const std::vector<TCommand>& Commands()
        "PlaceObject2 records that do not decode; character ids defined twice\n"
        "(unless a FreeCharacter record freed the first); PlaceObject2 records,\n"
        "in sprites too, that place a character no tag defines (imported ones\n"
-       "count as defined); JPEG data that decode only once the erroneous\n"
-       "FF D9 FF D8 header or ffmpeg's FF D8 FF D9 is taken out. A file that\n"
-       "cannot be read is reported on standard error. The exit status is 0 when\n"
-       "every movie is sound and 1 otherwise.\n"
+       "count as defined); what is wrong with each picture the way a player\n"
+       "meets it. Notes, which players mend (JPEG data behind the erroneous\n"
+       "FF D9 FF D8 header of old writers), come as 'FILE: note: ...' lines\n"
+       "and leave a movie sound. docs/findings.md names every finding. A file\n"
+       "that cannot be read is reported on standard error. The exit status is\n"
+       "0 when every movie is sound and 1 otherwise.\n"
        "\n"
        "  --json   one JSON object per file per line instead: path, sound (true\n"
-       "           or false) and findings (check, tagIndex, text); for a file\n"
-       "           that cannot be read, error and errorKind in place of findings\n",
+       "           or false) and findings (check, tagIndex, level, text); for a\n"
+       "           file that cannot be read, error and errorKind in place of\n"
+       "           findings\n",
        {{"--json", false}}, RunCheck},
   };
   return commands;
