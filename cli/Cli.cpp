@@ -175,6 +175,26 @@ const std::vector<TCommand>& Commands()
        "  --files-from LIST   also read the paths in LIST, one a line; '-' reads\n"
        "                      them from standard input\n",
        {{"-j", true}, {"--sorted", false}, {"--files-from", true}}, RunPictures},
+      {"diff", {{"diff A B [--json]", "what differs between two movies, tag by tag"}},
+       "Compares two movies, compressed or not, record by record. Records alike\n"
+       "in code and bytes are the same and stay matched in order; between them,\n"
+       "records of the same code in turn are changed, the others removed (from\n"
+       "A) or added (in B). One line each: 'header FIELD: A's -> B's' for the\n"
+       "compression, version, width, height, frame rate and frame count;\n"
+       "'removed tag I (NAME), N bytes'; 'added tag J (NAME), N bytes (in the\n"
+       "second)'; 'changed tag I (NAME): N -> M bytes', with the picture's\n"
+       "format and size before and after for picture tags; 'warning of the\n"
+       "first: TEXT' (or second) for what the loader found wrong with one movie\n"
+       "alone, such as a cut-off tail. FileLength, which follows from the\n"
+       "records, is not compared. Prints nothing for movies\n"
+       "that are the same. The exit status is 0 when they are the same, 1 when\n"
+       "they differ and 2 when one cannot be read, as diff's.\n"
+       "\n"
+       "  --json   one JSON object instead: schema, before, after (the paths),\n"
+       "           same, header (field, before, after) and tags (change, and\n"
+       "           before and after: index, code, name, length and picture, or\n"
+       "           null)\n",
+       {{"--json", false}}, RunDiff},
       {"check", {{"check FILE... [--json]", "everything wrong with movies"}},
        "Reports everything wrong with each movie, one line per fault, each led\n"
        "by the file's name; a sound movie gives the one line 'FILE: sound'. The\n"
