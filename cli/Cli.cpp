@@ -195,6 +195,17 @@ const std::vector<TCommand>& Commands()
        "           before and after: index, code, name, length and picture, or\n"
        "           null)\n",
        {{"--json", false}}, RunDiff},
+      {"report", {{"report MOVIE -o PAGE", "one HTML page of the movie's pictures and tags"}},
+       "Writes one self-contained HTML page about MOVIE to PAGE ('-' for\n"
+       "standard output), to look at in any browser: no network, no scripts.\n"
+       "It shows the header and the loader's warnings; every picture tag as a\n"
+       "thumbnail (at most 256 pixels a side, on a checkerboard where it is\n"
+       "transparent) with its tag, character, kind, format, size, findings and\n"
+       "why it does not draw; and the table of all tags with their names,\n"
+       "lengths and header forms, picture tags linked to their thumbnails.\n"
+       "\n"
+       "  -o PAGE   where to write the page\n",
+       {{"-o", true}}, RunReport},
       {"check", {{"check FILE... [--json]", "everything wrong with movies"}},
        "Reports everything wrong with each movie, one line per fault, each led\n"
        "by the file's name; a sound movie gives the one line 'FILE: sound'. The\n"

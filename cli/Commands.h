@@ -28,6 +28,7 @@ int RunScan(const TCommandLine& line, TCliContext& context);
 int RunCheck(const TCommandLine& line, TCliContext& context);
 int RunPictures(const TCommandLine& line, TCliContext& context);
 int RunDiff(const TCommandLine& line, TCliContext& context);
+int RunReport(const TCommandLine& line, TCliContext& context);
 
 // Shared by the commands.
 TSWFParser LoadMovie(const std::string& fileName);

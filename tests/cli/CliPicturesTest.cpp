@@ -2,6 +2,7 @@
 // users and its findings; and the same findings in check.
 #include "CaseNames.h"
 #include "CliTestSupport.h"
+#include "MovieReport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,45 @@ TEST(CliPicturesTest, FingerprintsAndUsers)
   EXPECT_TRUE(Has(shapes, "\"users\": {\"shapes\": [{\"tagIndex\": 4, \"characterId\": 10, \"kind\": "
                           "\"DefineShape\"}, "))
       << shapes;
+}
+
+// Thumbnails take every n-th pixel and alpha value, n the least whole step
+// that fits both sides.
+TEST(ReportTest, ThumbnailsKeepWholeStepsOfPixels)
+{
+  TAlphaBitmap picture;
+  picture.SetSize(600, 10, true, TAlphaForm::Straight);
+  for (int x = 0; x < 600; ++x) {
+    PutColor(picture.ScanLine(4) + 3 * x, RGBColor(uint8_t(x), 1, 2));
+    picture.AlphaLine(4)[x] = uint8_t(x / 3);
+  }
+  const TAlphaBitmap small = Thumbnail(picture, 256);
+  ASSERT_EQ(small.Width(), 200);
+  ASSERT_EQ(small.Height(), 4);
+  for (int x = 0; x < 200; ++x) {
+    EXPECT_EQ(small.Colors().GetPixel(x, 1), RGBColor(uint8_t(3 * x), 1, 2)) << x;
+    EXPECT_EQ(small.AlphaLine(1)[x], x) << x;
+  }
+  EXPECT_EQ(Thumbnail(small, 256), small);
+}
+
+// The page holds every picture as a PNG inside it, and nothing from outside.
+TEST(ReportTest, PageIsSelfContained)
+{
+  const TScratchFolder folder;
+  const std::string page = (folder / "page.html").string();
+  const TCliRun run = RunInProcess({"report", Data("haxe-pictures.swf"), "-o", page});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const Bytes bytes = ReadFile(page);
+  const std::string html(bytes.begin(), bytes.end());
+  size_t images = 0;
+  for (size_t at = html.find("<img "); at != std::string::npos; at = html.find("<img ", at + 1))
+    ++images;
+  EXPECT_EQ(images, 4u);
+  EXPECT_EQ(html.find("src=\"http"), std::string::npos);
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_TRUE(Has(html, "tag 6, character 1, DefineBitsLossless2, lossless5, 160 x 120, alpha"));
+  EXPECT_EQ(RunInProcess({"report", Data("haxe-pictures.swf")}).Status, 2);
 }
 
 } // namespace
