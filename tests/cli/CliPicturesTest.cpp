@@ -126,8 +126,8 @@ TEST(ReportTest, ThumbnailsKeepWholeStepsOfPixels)
   TAlphaBitmap picture;
   picture.SetSize(600, 10, true, TAlphaForm::Straight);
   for (int x = 0; x < 600; ++x) {
-    PutColor(picture.ScanLine(4) + 3 * x, RGBColor(uint8_t(x), 1, 2));
-    picture.AlphaLine(4)[x] = uint8_t(x / 3);
+    PutColor(picture.ScanLine(3) + 3 * x, RGBColor(uint8_t(x), 1, 2));
+    picture.AlphaLine(3)[x] = uint8_t(x / 3);
   }
   const TAlphaBitmap small = Thumbnail(picture, 256);
   ASSERT_EQ(small.Width(), 200);
