@@ -1,13 +1,15 @@
 #include "MovieList.h"
 
+#include "base/SWFStreams.h"
 #include "Json.h"
 #include "MovieFacts.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -65,14 +67,14 @@ std::vector<TMovieItem> CollectMovies(const std::vector<std::string>& paths)
 // The paths of a list file, one a line; "-" reads standard input.
 std::vector<std::string> ReadPathList(const std::string& list)
 {
-  std::ifstream file;
-  if (list != "-") {
-    file.open(list);
-    if (!file)
-      throw ESWFError(Format("Cannot open file %s", list.c_str()), TSWFErrorKind::InputOutput)
-          .InFile(list);
+  std::string text;
+  if (list == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else {
+    const std::vector<uint8_t> bytes = ReadFileBytes(list);
+    text.assign(bytes.begin(), bytes.end());
   }
-  std::istream& in = list == "-" ? std::cin : file;
+  std::istringstream in(text);
   std::vector<std::string> paths;
   for (std::string path; std::getline(in, path);) {
     if (!path.empty() && path.back() == '\r')
