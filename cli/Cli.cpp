@@ -257,7 +257,8 @@ void PrintProgramHelp(std::ostream& out)
       out << "  " << usage.Form << std::string(formWidth - usage.Form.size(), ' ') << usage.Summary
           << '\n';
   out << "\n"
-         "'quorvin-cli COMMAND --help' tells more about a command.\n"
+         "'quorvin-cli COMMAND --help' tells more about a command;\n"
+         "'quorvin-cli --version' the version.\n"
          "Exit status: 0 done, 1 failed, 2 wrong arguments.\n";
 }
 
@@ -313,6 +314,10 @@ int RunCli(std::span<const std::string> arguments, std::ostream& out, std::ostre
   if (arguments.empty())
     return UsageError("no command given", nullptr, err);
   const std::string& name = arguments[0];
+  if (name == "--version") {
+    out << "quorvin-cli " << QUORVIN_VERSION << "\n";
+    return Done;
+  }
   if (name == "--help" || name == "-h" || name == "help") {
     const TCommand* command = arguments.size() > 1 ? FindCommand(arguments[1]) : nullptr;
     if (command)

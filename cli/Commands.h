@@ -31,6 +31,9 @@ int RunDiff(const TCommandLine& line, TCliContext& context);
 int RunReport(const TCommandLine& line, TCliContext& context);
 
 // Shared by the commands.
+// Raises EUsageError for "-" where a command reads or writes a file of its
+// own and cannot take standard input or output instead; role names it.
+void RequireFileName(const std::string& name, const char* role);
 TSWFParser LoadMovie(const std::string& fileName);
 // The tag at index; an index beyond the movie is a usage error.
 const TSWfTag& TagAt(const TSWFParser& movie, size_t index);

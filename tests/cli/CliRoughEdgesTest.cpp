@@ -73,4 +73,36 @@ TEST(CliRoughEdgesTest, OnlyRegularFilesAreRead)
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// Arguments that cannot do what they seem to ask are refused with status 2.
+TEST(CliRoughEdgesTest, DashAndNothingToDoAreRefused)
+{
+  const TScratchFolder folder;
+  const std::string movie = Data("lossless-4colours.swf");
+  const std::string out = (folder / "out.swf").string();
+  const std::string list = (folder / "empty.txt").string();
+  WriteFile(list, Hex("23 0A"));  // "#" and a line break: no pairs
+  const struct {
+    std::vector<std::string> Arguments;
+    std::string Message;
+  } cases[] = {
+      {{"decompress", movie, "-"}, "OUT '-': standard input and output cannot stand for it here; name a file"},
+      {{"decompress", "-", out}, "IN '-': standard input"},
+      {{"info", "-"}, "movie '-': standard input"},
+      {{"export", movie, "1", "-"}, "OUT '-': standard input"},
+      {{"replace", movie, "1", Data("colour.jpg"), "-o", "-"}, "OUT '-': standard input"},
+      {{"replace", movie, "-o", out}, "nothing to replace: give INDEX PICTURE pairs, or a --list that holds some"},
+      {{"replace", movie, "--list", list, "-o", out}, "nothing to replace"},
+  };
+  for (const auto& c : cases) {
+    const TCliRun run = RunInProcess(c.Arguments);
+    EXPECT_EQ(run.Status, 2) << c.Arguments[0];
+    EXPECT_TRUE(run.Err.starts_with("quorvin-cli: " + c.Message)) << run.Err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_FALSE(std::filesystem::exists("-"));
+  const TCliRun version = RunInProcess({"--version"});
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_TRUE(version.Out.starts_with("quorvin-cli ")) << version.Out;
+}
+
 } // namespace
