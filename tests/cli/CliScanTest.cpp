@@ -108,7 +108,7 @@ TEST_F(CliScanTest, RecordOfAMovieWithPictures)
             "{\"index\": 3, \"code\": 20, \"name\": \"tagDefineBitsLossless\", \"type\": \"DefineBitsLossless\", "
             "\"characterId\": 3, \"kind\": \"DefineBitsLossless\", \"format\": \"lossless5\", \"width\": 2, "
             "\"height\": 2, \"alpha\": false, \"draws\": false, \"error\": \"tag 3 (tagDefineBitsLossless): "
-            "data error\"}]}\n");
+            "the zlib data are damaged\"}]}\n");
 }
 
 // A movie that cannot be read is a record, never the end of the run.
