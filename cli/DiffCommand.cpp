@@ -87,7 +87,7 @@ std::string DiffJson(const TMovieDiff& diff, const std::string& pathA, const std
                        .AddJson("after", TagJson(change.After < 0 ? nullptr : &b.Tags()[static_cast<size_t>(change.After)], b))
                        .Text());
   return TJsonObject()
-      .AddNumber("schema", 1)
+      .AddNumber("schema", JsonSchema)
       .AddString("before", pathA)
       .AddString("after", pathB)
       .AddBool("same", diff.Same())

@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+// The version of the JSON that quorvin-cli writes, its "schema" field: it
+// grows when a field changes its meaning or goes away, not when one is added.
+constexpr int JsonSchema = 1;
+
 // A JSON string literal, quotes included, always valid UTF-8. Control
 // characters, quotes and backslashes are escaped; well-formed UTF-8 passes as
 // it is; every other byte B (of a file name that is no UTF-8) becomes the

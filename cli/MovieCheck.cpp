@@ -203,6 +203,7 @@ bool CheckFile(const std::string& path, bool json, TCliContext& context)
   } catch (const std::exception& error) {
     if (json)
       context.Out << TJsonObject()
+                         .AddNumber("schema", JsonSchema)
                          .AddString("path", path)
                          .AddBool("sound", false)
                          .AddString("error", MessageOf(error))
@@ -217,6 +218,7 @@ bool CheckFile(const std::string& path, bool json, TCliContext& context)
   const bool sound = std::all_of(findings.begin(), findings.end(), [](const TFinding& f) { return f.Note; });
   if (json) {
     context.Out << TJsonObject()
+                       .AddNumber("schema", JsonSchema)
                        .AddString("path", path)
                        .AddBool("sound", sound)
                        .AddJson("findings", FindingsJson(findings))

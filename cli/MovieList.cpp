@@ -89,6 +89,7 @@ std::vector<std::string> ReadPathList(const std::string& list)
 std::string MovieErrorRecord(const std::string& path, const std::string& message, TSWFErrorKind kind)
 {
   return TJsonObject()
+      .AddNumber("schema", JsonSchema)
       .AddString("path", path)
       .AddJson("size", FileSizeJson(path))
       .AddString("error", message)

@@ -61,7 +61,7 @@ std::string PictureRecord(const std::string& path, const TSWfTag& tag, TPictureT
                           const TSWFParser& movie, const TPictureUse* use)
 {
   TJsonObject record;
-  record.AddNumber("schema", 1)
+  record.AddNumber("schema", JsonSchema)
       .AddString("path", path)
       .AddNumber("tagIndex", tag.Index)
       .AddString("kind", PictureTagKindName(kind));

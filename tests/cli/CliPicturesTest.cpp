@@ -92,7 +92,7 @@ TEST(CliPicturesTest, OneLinePerPictureAndOneRecordPerUnreadableMovie)
     // The same pictures, whatever the compression.
     EXPECT_EQ(lines[i].substr(lines[i].find("\"dataSha256\"")), lines[4 + i].substr(lines[4 + i].find("\"dataSha256\"")));
   }
-  EXPECT_EQ(lines[3], "{\"path\": \"" + missing + "\", \"size\": null, \"error\": \"Cannot open file " + missing +
+  EXPECT_EQ(lines[3], "{\"schema\": 1, \"path\": \"" + missing + "\", \"size\": null, \"error\": \"Cannot open file " + missing +
                           "\", \"errorKind\": \"input-output\"}");
 }
 
