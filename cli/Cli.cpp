@@ -166,6 +166,61 @@ const std::vector<TCommand>& Commands()
        "  --files-from LIST   also scan the paths in LIST, one a line; '-' reads\n"
        "                      them from standard input\n",
        {{"-j", true}, {"--sorted", false}, {"--files-from", true}}, RunScan},
+      {"pictures", {{"pictures PATH... [-j N] [--files-from LIST]", "every picture of many movies, as JSON Lines"}},
+       "Reads movies as scan does (files, folders with the .swf files below\n"
+       "them, --files-from) and prints one JSON object per picture tag per line,\n"
+       "in file order within each movie: schema (1), path, tagIndex, kind,\n"
+       "characterId, format, width, height, alpha, dataSha256, pixelsSha256,\n"
+       "users (shapes: tagIndex, characterId, kind; names: tagIndex, source,\n"
+       "name) and findings (check, level, text); a picture that does not draw\n"
+       "also gets error and errorKind, and null for what could not be read.\n"
+       "dataSha256 is SHA-256 of the stored data: the JPEG, PNG or GIF data (for\n"
+       "DefineBits the JPEGTables body before them, without the alpha plane of\n"
+       "DefineBitsJPEG3 and 4) or what a lossless tag's zlib data inflate to.\n"
+       "pixelsSha256 is SHA-256 of the drawn picture as straight-alpha RGBA, 8\n"
+       "bits a channel, rows top to bottom, no padding, alpha 255 where the\n"
+       "picture has none; premultiplied colours c of alpha a are straightened\n"
+       "as min(255, (c * 255 + a / 2) / a) in integers, 0 where a is 0. A movie\n"
+       "that cannot be read gives one object with path, size, error and\n"
+       "errorKind, and the run goes on. The exit status is 0 once every movie\n"
+       "has its lines.\n"
+       "\n"
+       "  -j N                workers (threads); all cores by default\n"
+       "  --sorted            movies in the order of the input (folders by path)\n"
+       "  --files-from LIST   also read the paths in LIST, one a line; '-' reads\n"
+       "                      them from standard input\n",
+       {{"-j", true}, {"--sorted", false}, {"--files-from", true}}, RunPictures},
+      {"diff", {{"diff A B [--json]", "what differs between two movies, tag by tag"}},
+       "Compares two movies, compressed or not, record by record. Records alike\n"
+       "in code and bytes are the same and stay matched in order; between them,\n"
+       "records of the same code in turn are changed, the others removed (from\n"
+       "A) or added (in B). One line each: 'header FIELD: A's -> B's' for the\n"
+       "compression, version, width, height, frame rate and frame count;\n"
+       "'removed tag I (NAME), N bytes'; 'added tag J (NAME), N bytes (in the\n"
+       "second)'; 'changed tag I (NAME): N -> M bytes', with the picture's\n"
+       "format and size before and after for picture tags; 'warning of the\n"
+       "first: TEXT' (or second) for what the loader found wrong with one movie\n"
+       "alone, such as a cut-off tail. FileLength, which follows from the\n"
+       "records, is not compared. Prints nothing for movies\n"
+       "that are the same. The exit status is 0 when they are the same, 1 when\n"
+       "they differ and 2 when one cannot be read, as diff's.\n"
+       "\n"
+       "  --json   one JSON object instead: schema, before, after (the paths),\n"
+       "           same, header (field, before, after) and tags (change, and\n"
+       "           before and after: index, code, name, length and picture, or\n"
+       "           null)\n",
+       {{"--json", false}}, RunDiff},
+      {"report", {{"report MOVIE -o PAGE", "one HTML page of the movie's pictures and tags"}},
+       "Writes one self-contained HTML page about MOVIE to PAGE ('-' for\n"
+       "standard output), to look at in any browser: no network, no scripts.\n"
+       "It shows the header and the loader's warnings; every picture tag as a\n"
+       "thumbnail (at most 256 pixels a side, on a checkerboard where it is\n"
+       "transparent) with its tag, character, kind, format, size, findings and\n"
+       "why it does not draw; and the table of all tags with their names,\n"
+       "lengths and header forms, picture tags linked to their thumbnails.\n"
+       "\n"
+       "  -o PAGE   where to write the page\n",
+       {{"-o", true}}, RunReport},
       {"check", {{"check FILE... [--json]", "everything wrong with movies"}},
        "Reports everything wrong with each movie, one line per fault, each led\n"
        "by the file's name; a sound movie gives the one line 'FILE: sound'. The\n"
@@ -175,14 +230,17 @@ const std::vector<TCommand>& Commands()
        "PlaceObject2 records that do not decode; character ids defined twice\n"
        "(unless a FreeCharacter record freed the first); PlaceObject2 records,\n"
        "in sprites too, that place a character no tag defines (imported ones\n"
-       "count as defined); JPEG data that decode only once the erroneous\n"
-       "FF D9 FF D8 header or ffmpeg's FF D8 FF D9 is taken out. A file that\n"
-       "cannot be read is reported on standard error. The exit status is 0 when\n"
-       "every movie is sound and 1 otherwise.\n"
+       "count as defined); what is wrong with each picture the way a player\n"
+       "meets it. Notes, which players mend (JPEG data behind the erroneous\n"
+       "FF D9 FF D8 header of old writers), come as 'FILE: note: ...' lines\n"
+       "and leave a movie sound. docs/findings.md names every finding. A file\n"
+       "that cannot be read is reported on standard error. The exit status is\n"
+       "0 when every movie is sound and 1 otherwise.\n"
        "\n"
        "  --json   one JSON object per file per line instead: path, sound (true\n"
-       "           or false) and findings (check, tagIndex, text); for a file\n"
-       "           that cannot be read, error and errorKind in place of findings\n",
+       "           or false) and findings (check, tagIndex, level, text); for a\n"
+       "           file that cannot be read, error and errorKind in place of\n"
+       "           findings\n",
        {{"--json", false}}, RunCheck},
   };
   return commands;
@@ -214,7 +272,8 @@ void PrintProgramHelp(std::ostream& out)
       out << "  " << usage.Form << std::string(formWidth - usage.Form.size(), ' ') << usage.Summary
           << '\n';
   out << "\n"
-         "'quorvin-cli COMMAND --help' tells more about a command.\n"
+         "'quorvin-cli COMMAND --help' tells more about a command;\n"
+         "'quorvin-cli --version' the version.\n"
          "Exit status: 0 done, 1 failed, 2 wrong arguments.\n";
 }
 
@@ -270,6 +329,10 @@ int RunCli(std::span<const std::string> arguments, std::ostream& out, std::ostre
   if (arguments.empty())
     return UsageError("no command given", nullptr, err);
   const std::string& name = arguments[0];
+  if (name == "--version") {
+    out << "quorvin-cli " << QUORVIN_VERSION << "\n";
+    return Done;
+  }
   if (name == "--help" || name == "-h" || name == "help") {
     const TCommand* command = arguments.size() > 1 ? FindCommand(arguments[1]) : nullptr;
     if (command)

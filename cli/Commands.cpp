@@ -81,8 +81,15 @@ std::string AboutFile(const std::string& fileName, const std::exception& error)
   return FileFailure(fileName, error).what();
 }
 
+void RequireFileName(const std::string& name, const char* role)
+{
+  if (name == "-")
+    throw EUsageError(Format("%s '-': standard input and output cannot stand for it here; name a file", role));
+}
+
 TSWFParser LoadMovie(const std::string& fileName)
 {
+  RequireFileName(fileName, "movie");
   TSWFParser movie;
   try {
     movie.LoadFromFile(fileName, TSWFLoadMode::AnyCompression);
@@ -283,6 +290,8 @@ int RunDecompress(const TCommandLine& line, TCliContext& context)
   line.RequirePositionals(Arguments);
   const std::string& inName = line.Positionals()[0];
   const std::string& outName = line.Positionals()[1];
+  RequireFileName(inName, "IN");
+  RequireFileName(outName, "OUT");
   if (!line.Has("--in-place") && SameFile(inName, outName))
     throw EUsageError(Format("OUT '%s' is IN itself: give --in-place to write over it", outName.c_str()));
   const std::optional<TFileEditLock> lock = EditLockIfSame(inName, outName, context);

@@ -27,8 +27,14 @@ int RunReplace(const TCommandLine& line, TCliContext& context);
 int RunDecompress(const TCommandLine& line, TCliContext& context);
 int RunScan(const TCommandLine& line, TCliContext& context);
 int RunCheck(const TCommandLine& line, TCliContext& context);
+int RunPictures(const TCommandLine& line, TCliContext& context);
+int RunDiff(const TCommandLine& line, TCliContext& context);
+int RunReport(const TCommandLine& line, TCliContext& context);
 
 // Shared by the commands.
+// Raises EUsageError for "-" where a command reads or writes a file of its
+// own and cannot take standard input or output instead; role names it.
+void RequireFileName(const std::string& name, const char* role);
 TSWFParser LoadMovie(const std::string& fileName);
 // Before a command writes a movie loaded from fileName: prints the load's
 // warnings on standard error, and refuses (raising, of kind Damaged) when

@@ -7,8 +7,16 @@
 #include <string_view>
 #include <vector>
 
-// A JSON string literal, quotes included. Control characters, quotes and
-// backslashes are escaped; other bytes pass as they are (tag names are ASCII).
+// The version of the JSON that quorvin-cli writes, its "schema" field: it
+// grows when a field changes its meaning or goes away, not when one is added.
+constexpr int JsonSchema = 1;
+
+// A JSON string literal, quotes included, always valid UTF-8. Control
+// characters, quotes and backslashes are escaped; well-formed UTF-8 passes as
+// it is; every other byte B (of a file name that is no UTF-8) becomes the
+// escape of the lone surrogate U+DC00 + B, "\udcff" for FF, which gives the
+// bytes back in Python with os.fsencode or .encode("utf-8", "surrogateescape").
+
 std::string JsonString(std::string_view text);
 
 class TJsonObject {

@@ -18,8 +18,9 @@ namespace {
 // The kinds of finding, in the order they are reported.
 constexpr std::string_view Checks[] = {
     "compressed-data", "file-length",  "record-cut-off", "after-end",          "missing-end",
-    "picture",         "placeobject2", "defined-twice", "undefined-character", "jpeg-repaired"};
+    "picture",         "placeobject2", "defined-twice", "undefined-character"};
 
+// Picture findings come after the others, in their own order.
 size_t Rank(std::string_view check)
 {
   return static_cast<size_t>(std::find(std::begin(Checks), std::end(Checks), check) - std::begin(Checks));
@@ -35,11 +36,14 @@ public:
     for (const TSWFLoadWarning& warning : FMovie.LoadWarnings())
       Add(std::string(WarningKindName(warning.Kind)), warning.TagIndex, warning.Text);
     CheckEnd();
-    for (const TPictureSurvey& picture : SurveyPictures(FMovie))
+    for (const TPictureSurvey& picture : SurveyPictures(FMovie, true)) {
       if (!picture.Draws) {
         const std::string place = FMovie.Tags()[static_cast<size_t>(picture.Index)].Where();
         Add("picture", picture.Index, place + " does not draw: " + picture.Error->TextWithoutTag());
       }
+      for (const TPictureFinding& finding : picture.Findings)
+        FFindings.push_back({finding.Name, picture.Index, finding.Text, finding.Level == TFindingLevel::Note});
+    }
     for (const TSWfTag& tag : FMovie.Tags())
       CheckRecord(tag);
     for (const TPlacement& placement : FPlacements)
@@ -94,7 +98,6 @@ private:
       CheckPlacement(tag, tag.Index, tag.Where());
     if (tag.TagCode == TagCode::DefineSprite)
       CheckSprite(tag);
-    CheckJPEGData(tag);
   }
 
   void Define(uint16_t character, const TSWfTag& tag)
@@ -169,36 +172,6 @@ private:
                    Format("%s, record %d (tagPlaceObject2)", sprite.Where().c_str(), record));
   }
 
-  // JPEG data that begin with the markers of an old writer's mistake
-  // (FF D9 FF D8) or of ffmpeg (FF D8 FF D9) decode only once mended.
-  // Bodies that cannot be read hold no JPEG data to mend; the picture check
-  // tells what is wrong with them.
-  void CheckJPEGData(const TSWfTag& tag)
-  {
-    if (!IsJPEGFamilyCode(tag.TagCode))
-      return;
-    std::span<const uint8_t> image;
-    try {
-      image = ParseJPEGFamilyBody(tag).ImageData;
-    } catch (const ESWFError&) {
-      return;
-    }
-    if (image.size() < 4)
-      return;
-    const uint8_t* data = image.data();
-    const auto startsWith = [data](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-      return data[0] == a && data[1] == b && data[2] == c && data[3] == d;
-    };
-    if (startsWith(0xFF, 0xD9, 0xFF, 0xD8))
-      Add("jpeg-repaired", tag.Index,
-          tag.Where() + ": the JPEG data begin with FF D9 FF D8, the erroneous header of old "
-                        "writers, which is taken out to decode them");
-    else if (startsWith(0xFF, 0xD8, 0xFF, 0xD9))
-      Add("jpeg-repaired", tag.Index,
-          tag.Where() + ": the JPEG data begin with FF D8 FF D9, as ffmpeg writes them, which is "
-                        "taken out to decode them");
-  }
-
   const TSWFParser& FMovie;
   std::map<uint16_t, int32_t> FDefinedBy;  // character, the tag that defines it now
   std::set<uint16_t> FEverDefined;
@@ -216,7 +189,7 @@ std::string FindingsJson(const std::vector<TFinding>& findings)
       item.AddNumber("tagIndex", finding.TagIndex);
     else
       item.AddJson("tagIndex", "null");
-    items.push_back(item.AddString("text", finding.Text).Text());
+    items.push_back(item.AddString("level", finding.Note ? "note" : "fault").AddString("text", finding.Text).Text());
   }
   return JsonArray(items);
 }
@@ -230,6 +203,7 @@ bool CheckFile(const std::string& path, bool json, TCliContext& context)
   } catch (const std::exception& error) {
     if (json)
       context.Out << TJsonObject()
+                         .AddNumber("schema", JsonSchema)
                          .AddString("path", path)
                          .AddBool("sound", false)
                          .AddString("error", MessageOf(error))
@@ -241,19 +215,22 @@ bool CheckFile(const std::string& path, bool json, TCliContext& context)
     return false;
   }
   const std::vector<TFinding> findings = CheckMovie(movie);
-  if (json)
+  const bool sound = std::all_of(findings.begin(), findings.end(), [](const TFinding& f) { return f.Note; });
+  if (json) {
     context.Out << TJsonObject()
+                       .AddNumber("schema", JsonSchema)
                        .AddString("path", path)
-                       .AddBool("sound", findings.empty())
+                       .AddBool("sound", sound)
                        .AddJson("findings", FindingsJson(findings))
                        .Text()
                 << '\n';
-  else if (findings.empty())
+    return sound;
+  }
+  for (const TFinding& finding : findings)
+    context.Out << path << (finding.Note ? ": note: " : ": ") << finding.Text << '\n';
+  if (sound)
     context.Out << path << ": sound\n";
-  else
-    for (const TFinding& finding : findings)
-      context.Out << path << ": " << finding.Text << '\n';
-  return findings.empty();
+  return sound;
 }
 
 } // namespace

@@ -91,7 +91,8 @@ std::string WarningsJson(const std::vector<TSWFLoadWarning>& warnings)
 TJsonObject MovieFileJson(const std::string& path, uint64_t fileSize, const TSWFParser& movie)
 {
   TJsonObject json;
-  json.AddString("path", path)
+  json.AddNumber("schema", JsonSchema)
+      .AddString("path", path)
       .AddNumber("size", static_cast<int64_t>(fileSize))
       .AddString("compression", CompressionName(movie.Compression()))
       .AddJson("header", HeaderJson(movie))

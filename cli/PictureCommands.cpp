@@ -77,6 +77,7 @@ int ExportOne(const TCommandLine& line)
   if (line.Has("--format"))
     throw EUsageError("--format goes with --all; a single picture takes the format of OUT");
   const std::string& outName = line.Positionals()[2];
+  RequireFileName(outName, "OUT");
   if (!PictureFileFormatOf(outName))
     throw EUsageError(Format("OUT must end in .png or .bmp: '%s'", outName.c_str()));
   const TTagChoice choice = ParseTagChoice(line.Positionals()[1]);

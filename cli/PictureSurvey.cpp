@@ -7,7 +7,7 @@
 
 namespace {
 
-TPictureSurvey Survey(const TSWfTag& tag, TPictureTagKind kind, const TSWFParser& movie)
+TPictureSurvey Survey(const TSWfTag& tag, TPictureTagKind kind, const TSWFParser& movie, bool withFindings)
 {
   TPictureSurvey picture;
   picture.Index = tag.Index;
@@ -17,6 +17,8 @@ TPictureSurvey Survey(const TSWfTag& tag, TPictureTagKind kind, const TSWFParser
   const TOrError<TPictureHeader> read = TryReadPictureHeader(tag, movie);
   if (!read.Ok()) {
     picture.Error = read.Error();
+    if (withFindings)
+      picture.Findings = FindPictureFaults(tag, movie, nullptr);
     return picture;
   }
   const TPictureHeader& header = read.Value();
@@ -26,11 +28,15 @@ TPictureSurvey Survey(const TSWfTag& tag, TPictureTagKind kind, const TSWFParser
   picture.Height = header.Height;
   picture.Alpha = header.HasAlpha;
   try {
-    DrawPicture(tag, movie);
+    const TAlphaBitmap drawn = DrawPicture(tag, movie);
     picture.Draws = true;
+    if (withFindings)
+      picture.Findings = FindPictureFaults(tag, movie, &drawn);
   } catch (const std::exception& error) {
     picture.Error = ErrorOf(error);
   }
+  if (withFindings && !picture.Draws)
+    picture.Findings = FindPictureFaults(tag, movie, nullptr);
   return picture;
 }
 
@@ -41,12 +47,12 @@ std::string SizeJson(int size)
 
 } // namespace
 
-std::vector<TPictureSurvey> SurveyPictures(const TSWFParser& movie)
+std::vector<TPictureSurvey> SurveyPictures(const TSWFParser& movie, bool withFindings)
 {
   std::vector<TPictureSurvey> pictures;
   for (const TSWfTag& tag : movie.Tags())
     if (const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag))
-      pictures.push_back(Survey(tag, *kind, movie));
+      pictures.push_back(Survey(tag, *kind, movie, withFindings));
   return pictures;
 }
 

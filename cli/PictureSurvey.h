@@ -4,6 +4,7 @@
 
 #include "base/SWFErrors.h"
 #include "movie/SWFParser.h"
+#include "PictureFindings.h"
 
 #include <cstdint>
 #include <optional>
@@ -21,11 +22,12 @@ struct TPictureSurvey {
   bool Alpha = false;
   bool Draws = false;
   std::optional<ESWFError> Error;  // why it does not draw
+  std::vector<TPictureFinding> Findings;  // when asked for
 };
 
 // Every picture tag of the movie in file order, each drawn to see whether
-// it draws.
-std::vector<TPictureSurvey> SurveyPictures(const TSWFParser& movie);
+// it draws, with its findings when withFindings is set.
+std::vector<TPictureSurvey> SurveyPictures(const TSWFParser& movie, bool withFindings = false);
 
 // The survey as one JSON object: index, code, name, type, characterId,
 // kind, format, width, height (null where unknown), alpha, draws and, for a

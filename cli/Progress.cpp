@@ -2,8 +2,9 @@
 
 #include <utility>
 
-TProgress::TProgress(std::ostream& err, bool terminal, std::string what, size_t total)
-    : FErr(err), FTerminal(terminal), FWhat(std::move(what)), FTotal(total)
+TProgress::TProgress(std::ostream& err, bool terminal, std::string what, size_t total,
+                     std::chrono::milliseconds redrawEvery)
+    : FErr(err), FTerminal(terminal), FWhat(std::move(what)), FTotal(total), FRedrawEvery(redrawEvery)
 {
 }
 
@@ -14,12 +15,17 @@ TProgress::~TProgress()
 
 std::string TProgress::Text(size_t done) const
 {
-  return FWhat + ": " + std::to_string(done) + " of " + std::to_string(FTotal);
+  return "quorvin-cli: " + FWhat + ": " + std::to_string(done) + " of " + std::to_string(FTotal);
 }
 
 void TProgress::Step(size_t done)
 {
   if (FTerminal) {
+    const auto now = std::chrono::steady_clock::now();
+    if (FDrawn && now - FLastDrawn < FRedrawEvery)
+      return;
+    FDrawn = true;
+    FLastDrawn = now;
     const std::string text = Text(done);
     FErr << '\r' << text;
     if (text.size() < FShownLength)
@@ -43,7 +49,7 @@ void TProgress::Note(const std::string& line)
 void TProgress::Finish()
 {
   if (FShownLength > 0) {
-    FErr << '\n';
+    FErr << '\r' << std::string(FShownLength, ' ') << '\r';
     FShownLength = 0;
   }
   FErr.flush();

@@ -1,8 +1,11 @@
-// A progress line on standard error for work over many items. In a terminal
-// one line is rewritten in place; elsewhere (a log, a pipe) a plain line is
-// written every so many items, so that logs stay short.
+// A progress line on standard error for work over many items, led by
+// "quorvin-cli: " as every message. In a terminal one line is rewritten in
+// place, at most every so often (a redraw per item of thousands costs a
+// terminal more than the work), and erased at the end; elsewhere (a log, a
+// pipe) a plain line is written every so many items, so that logs stay short.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <ostream>
 #include <string>
@@ -10,8 +13,10 @@
 class TProgress {
 public:
   static constexpr size_t PlainEvery = 50;
+  static constexpr std::chrono::milliseconds RedrawEvery{100};
 
-  TProgress(std::ostream& err, bool terminal, std::string what, size_t total);
+  TProgress(std::ostream& err, bool terminal, std::string what, size_t total,
+            std::chrono::milliseconds redrawEvery = RedrawEvery);
   ~TProgress();
   TProgress(const TProgress&) = delete;
   TProgress& operator=(const TProgress&) = delete;
@@ -20,7 +25,7 @@ public:
   void Step(size_t done);
   // A line of its own (a failure, say) that the progress line must not mix with.
   void Note(const std::string& line);
-  // Ends the rewritten line, so that what follows starts on a line of its own.
+  // Erases the rewritten line, so that what follows starts on a clean line.
   void Finish();
 
 private:
@@ -31,4 +36,7 @@ private:
   std::string FWhat;
   size_t FTotal;
   size_t FShownLength = 0;  // of the rewritten line on screen, 0 for none
+  std::chrono::milliseconds FRedrawEvery;
+  std::chrono::steady_clock::time_point FLastDrawn;
+  bool FDrawn = false;  // ever, so that the first step shows at once
 };

@@ -193,6 +193,8 @@ std::string OutputName(const TCommandLine& line)
   const std::optional<std::string> outName = line.Value("-o");
   if (!outName && !line.Has("--in-place"))
     throw EUsageError("missing -o OUT: the movie is written only where -o says, or over FILE with --in-place");
+  if (outName)
+    RequireFileName(*outName, "OUT");
   if (outName && !line.Has("--in-place") && SameFile(source, *outName))
     throw EUsageError(Format("OUT '%s' is FILE itself: give --in-place to write over it", outName->c_str()));
   return outName.value_or(source);
@@ -220,6 +222,8 @@ int RunReplace(const TCommandLine& line, TCliContext& context)
     AddArgumentPairs(line, pairs);
   if (const std::optional<std::string> list = line.Value("--list"))
     AddListPairs(*list, pairs);
+  if (pairs.empty())
+    throw EUsageError("nothing to replace: give INDEX PICTURE pairs, or a --list that holds some");
   const std::string outName = OutputName(line);
   const TReplaceSettings settings{{line.Has("--true-colour"), line.Has("--keep-alpha")}, line.Has("--keep-jpeg"),
                                   line.Has("--keep-size")};

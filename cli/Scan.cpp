@@ -4,7 +4,9 @@
 
 #include "base/SWFErrors.h"
 #include "Json.h"
+#include "MovieList.h"
 #include "MovieFacts.h"
+#include "PictureInventory.h"
 #include "PictureSurvey.h"
 #include "Progress.h"
 #include "Workers.h"
@@ -18,82 +20,6 @@
 #include <memory>
 
 namespace {
-
-// A file to scan, or a folder that could not be read.
-struct TScanItem {
-  std::string Path;
-  std::string Error;  // why the folder could not be read
-};
-
-bool IsMovieName(const std::filesystem::path& path)
-{
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".swf";
-}
-
-// Every .swf file below the folder, by path. Folders reached through a
-// symbolic link are not entered, so that a link cannot make a loop.
-void CollectFolder(const std::filesystem::path& folder, std::vector<TScanItem>& items)
-{
-  std::vector<TScanItem> found;
-  std::vector<std::filesystem::path> folders = {folder};
-  while (!folders.empty()) {
-    const std::filesystem::path current = std::move(folders.back());
-    folders.pop_back();
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(current, error), end; !error && entry != end;
-         entry.increment(error)) {
-      std::error_code ignored;
-      if (entry->is_directory(ignored) && !entry->is_symlink(ignored))
-        folders.push_back(entry->path());
-      else if (IsMovieName(entry->path()) && entry->is_regular_file(ignored))
-        found.push_back({entry->path().string(), {}});
-    }
-    if (error)
-      found.push_back({current.string(), Format("Cannot read folder %s: %s", current.c_str(),
-                                                error.message().c_str())});
-  }
-  std::sort(found.begin(), found.end(),
-            [](const TScanItem& a, const TScanItem& b) { return a.Path < b.Path; });
-  items.insert(items.end(), found.begin(), found.end());
-}
-
-// Files as they are given, whatever their name; folders as the movies in them.
-std::vector<TScanItem> CollectItems(const std::vector<std::string>& paths)
-{
-  std::vector<TScanItem> items;
-  for (const std::string& path : paths) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored))
-      CollectFolder(path, items);
-    else
-      items.push_back({path, {}});
-  }
-  return items;
-}
-
-// The paths of a list file, one a line; "-" reads standard input.
-std::vector<std::string> ReadPathList(const std::string& list)
-{
-  std::ifstream file;
-  if (list != "-") {
-    file.open(list);
-    if (!file)
-      throw ESWFError(Format("Cannot open file %s", list.c_str()), TSWFErrorKind::InputOutput)
-          .InFile(list);
-  }
-  std::istream& in = list == "-" ? std::cin : file;
-  std::vector<std::string> paths;
-  for (std::string path; std::getline(in, path);) {
-    if (!path.empty() && path.back() == '\r')
-      path.pop_back();
-    if (!path.empty())
-      paths.push_back(path);
-  }
-  return paths;
-}
 
 // How many tags of each code: code, name, type and count, by code.
 std::string TagCountsJson(const TSWFParser& movie)
@@ -120,23 +46,13 @@ std::string PicturesJson(const TSWFParser& movie)
   return JsonArray(items);
 }
 
-std::string ErrorRecord(const std::string& path, const std::string& message, TSWFErrorKind kind)
-{
-  return TJsonObject()
-      .AddString("path", path)
-      .AddJson("size", FileSizeJson(path))
-      .AddString("error", message)
-      .AddString("errorKind", ErrorKindName(kind))
-      .Text();
-}
-
 // The record of one movie; a movie that cannot be read gives one with its
 // error. The movie lives only while its record is made.
-std::string ScanRecord(const TScanItem& item, bool& failed)
+std::string ScanRecord(const TMovieItem& item, bool& failed)
 {
   failed = true;
   if (!item.Error.empty())
-    return ErrorRecord(item.Path, item.Error, TSWFErrorKind::InputOutput);
+    return MovieErrorRecord(item.Path, item.Error, TSWFErrorKind::InputOutput);
   try {
     TSWFParser movie;
     movie.LoadFromFile(item.Path, TSWFLoadMode::AnyCompression);
@@ -147,11 +63,31 @@ std::string ScanRecord(const TScanItem& item, bool& failed)
     failed = false;
     return record;
   } catch (const std::exception& error) {
-    return ErrorRecord(item.Path, MessageOf(error), KindOf(error));
+    return MovieErrorRecord(item.Path, MessageOf(error), KindOf(error));
   }
 }
 
-// One movie's line and whether it holds an error.
+// The lines of every picture of one movie; a movie that cannot be read
+// gives one with its error.
+std::string PicturesRecord(const TMovieItem& item, bool& failed)
+{
+  failed = true;
+  if (!item.Error.empty())
+    return MovieErrorRecord(item.Path, item.Error, TSWFErrorKind::InputOutput);
+  try {
+    TSWFParser movie;
+    movie.LoadFromFile(item.Path, TSWFLoadMode::AnyCompression);
+    std::string lines;
+    for (const std::string& record : PictureRecords(item.Path, movie))
+      lines += (lines.empty() ? "" : "\n") + record;
+    failed = false;
+    return lines;
+  } catch (const std::exception& error) {
+    return MovieErrorRecord(item.Path, MessageOf(error), KindOf(error));
+  }
+}
+
+// One movie's lines and whether they hold an error.
 struct TScanResult {
   std::string Record;
   bool Failed = false;
@@ -174,8 +110,10 @@ public:
   {
     ++FDone;
     FFailed += result.Failed ? 1 : 0;
-    FPending += result.Record;
-    FPending += '\n';
+    if (!result.Record.empty()) {
+      FPending += result.Record;
+      FPending += '\n';
+    }
     if (FPending.size() >= WriteSize)
       Write();
     if (FProgress)
@@ -204,9 +142,10 @@ private:
   std::unique_ptr<TProgress> FProgress;
 };
 
-} // namespace
-
-int RunScan(const TCommandLine& line, TCliContext& context)
+// Runs makeRecord over every movie named on the command line, on workers,
+// and writes what it gives.
+template <typename MakeRecord>
+int RunOverMovies(const TCommandLine& line, TCliContext& context, MakeRecord makeRecord)
 {
   std::vector<std::string> paths = line.Positionals();
   if (const std::optional<std::string> list = line.Value("--files-from")) {
@@ -216,7 +155,7 @@ int RunScan(const TCommandLine& line, TCliContext& context)
     throw EUsageError("missing PATH");
   }
   const unsigned workers = WorkerCount(line);
-  const std::vector<TScanItem> items = CollectItems(paths);
+  const std::vector<TMovieItem> items = CollectMovies(paths);
 
   TScanOutput output(context, items.size());
   // Records are small: any number may wait for the one before them.
@@ -226,7 +165,7 @@ int RunScan(const TCommandLine& line, TCliContext& context)
       items.size(), settings,
       [&](size_t i) {
         TScanResult result;
-        result.Record = ScanRecord(items[i], result.Failed);
+        result.Record = makeRecord(items[i], result.Failed);
         return result;
       },
       [&](size_t, const TScanResult& result) { output.Take(result); });
@@ -235,4 +174,16 @@ int RunScan(const TCommandLine& line, TCliContext& context)
     context.Err << "quorvin-cli: " << output.Failed() << " of " << items.size()
                 << " movies could not be read; their records say why\n";
   return 0;
+}
+
+} // namespace
+
+int RunScan(const TCommandLine& line, TCliContext& context)
+{
+  return RunOverMovies(line, context, ScanRecord);
+}
+
+int RunPictures(const TCommandLine& line, TCliContext& context)
+{
+  return RunOverMovies(line, context, PicturesRecord);
 }

@@ -155,8 +155,8 @@ TEST(DefineBitsJPEG2, DrawingFailuresLeaveTheBitmapAlone)
   } cases[] = {
       {Hex("01 00 FF"), "Invalid BitmapJPEGEncoding table"},
       {Hex("01 00 FF D8"), "No JPeg image available"},
-      {Hex("01 00 FF D8 00 11 22"), Format("JPEG error #%d", JWRN_JPEG_EOF)},
-      {Id + Bytes(stream.begin(), stream.begin() + 200), Format("JPEG error #%d", JWRN_JPEG_EOF)},
+      {Hex("01 00 FF D8 00 11 22"), std::string("JPEG error: Premature end of JPEG file")},
+      {Id + Bytes(stream.begin(), stream.begin() + 200), std::string("JPEG error: Premature end of JPEG file")},
   };
   for (const auto& c : cases) {
     TBitmap bitmap = Gradient(3, 2);
@@ -203,7 +203,7 @@ TEST(DefineBitsJPEG2, RefusedReplacementsLeaveTheTagUnchanged)
       {colour, TBitmap(0, 0), "Invalid image dimensions"},
       {colour, TBitmap(7, 0), "Invalid image dimensions"},
       {colour, TBitmap(0, 7), "Invalid image dimensions"},
-      {colour, TBitmap(65501, 1), Format("JPEG error #%d", JERR_IMAGE_TOO_BIG)},
+      {colour, TBitmap(65501, 1), std::string("JPEG error: Maximum supported image dimension is 65500 pixels")},
       {Hex("01 00 FF D8"), Gradient(8, 8), "No JPeg image available"},
       {Hex("01 00 FF"), Gradient(8, 8), "Invalid BitmapJPEGEncoding table"},
   };

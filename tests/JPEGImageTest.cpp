@@ -90,9 +90,17 @@ Bytes ChromaScans(int acScans)
   return jpeg + Hex("FF D9");
 }
 
+// libjpeg's words for one of its message codes that take no value, as
+// failures give them.
 std::string CodecError(int code)
 {
-  return Format("JPEG error #%d", code);
+  jpeg_error_mgr manager;
+  jpeg_decompress_struct info{};
+  info.err = jpeg_std_error(&manager);
+  manager.msg_code = code;
+  char text[JMSG_LENGTH_MAX];
+  manager.format_message(reinterpret_cast<j_common_ptr>(&info), text);
+  return std::string("JPEG error: ") + text;
 }
 
 // --- Decoding pictures written by another program ----------------------------
@@ -164,7 +172,7 @@ TEST(JPEGImage, RefusesDataWithoutAHeaderAtLoad)
     stream.Write(data);
     stream.SetPosition(0);
     TJPEGImage jpeg;
-    EXPECT_EQ(ErrorOf([&] { jpeg.LoadFromStream(stream); }).rfind("JPEG error #", 0), 0u)
+    EXPECT_EQ(ErrorOf([&] { jpeg.LoadFromStream(stream); }).rfind("JPEG error: ", 0), 0u)
         << testing::PrintToString(data);
   }
 }
@@ -175,13 +183,13 @@ TEST(JPEGImage, EveryTruncatedStreamFailsWithACodecError)
     const Bytes whole = ReadFile(TestData(file));
     for (size_t length = 0; length < whole.size(); ++length) {
       const Bytes prefix(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(length));
-      EXPECT_EQ(ErrorOf([&] { DecodeJPEG(prefix); }).rfind("JPEG error #", 0), 0u)
+      EXPECT_EQ(ErrorOf([&] { DecodeJPEG(prefix); }).rfind("JPEG error: ", 0), 0u)
           << file << " cut to " << length << " bytes";
     }
   }
 }
 
-TEST(JPEGImage, DamagedStreamsFailWithTheCodecsMessageNumber)
+TEST(JPEGImage, DamagedStreamsFailWithTheCodecsWords)
 {
   const Bytes good = ReadFile(TestData("colour.jpg"));
   const size_t frame = OffsetOfMarker(good, 0xC0);
@@ -190,17 +198,17 @@ TEST(JPEGImage, DamagedStreamsFailWithTheCodecsMessageNumber)
     const char* What;
     size_t Offset;
     Bytes Replacement;
-    int Code;
+    std::string Message;
   } damages[] = {
-      {"zero width", frame + 7, Hex("00 00"), JERR_EMPTY_IMAGE},
-      {"12-bit samples", frame + 4, Hex("0C"), JERR_BAD_PRECISION},
-      {"a scan over a missing component", scan + 5, Hex("09"), JERR_BAD_COMPONENT_ID},
-      {"an end marker in the image data", scan + 16, Hex("FF D9"), JWRN_HIT_MARKER},
+      {"zero width", frame + 7, Hex("00 00"), CodecError(JERR_EMPTY_IMAGE)},
+      {"12-bit samples", frame + 4, Hex("0C"), "JPEG error: Unsupported JPEG data precision 12"},
+      {"a scan over a missing component", scan + 5, Hex("09"), "JPEG error: Invalid component ID 9 in SOS"},
+      {"an end marker in the image data", scan + 16, Hex("FF D9"), CodecError(JWRN_HIT_MARKER)},
   };
   for (const TDamage& d : damages) {
     Bytes damaged = good;
     std::copy(d.Replacement.begin(), d.Replacement.end(), damaged.begin() + d.Offset);
-    EXPECT_EQ(ErrorOf([&] { DecodeJPEG(damaged); }), CodecError(d.Code)) << d.What;
+    EXPECT_EQ(ErrorOf([&] { DecodeJPEG(damaged); }), d.Message) << d.What;
   }
 }
 
@@ -343,7 +351,8 @@ TEST(JPEGImage, EmptyPicturesEncodeToNoBytes)
 
 TEST(JPEGImage, PicturesTooWideForJPEGFailWithACodecError)
 {
-  EXPECT_EQ(ErrorOf([] { EncodeJPEG(TBitmap(65501, 1)); }), CodecError(JERR_IMAGE_TOO_BIG));
+  EXPECT_EQ(ErrorOf([] { EncodeJPEG(TBitmap(65501, 1)); }),
+            "JPEG error: Maximum supported image dimension is 65500 pixels");
 }
 
 } // namespace

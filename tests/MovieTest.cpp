@@ -308,8 +308,8 @@ TEST(Movie, FileLengthTooSmallForTheHeaderCountsAsAbsent)
     EXPECT_EQ(movie.Tags().size(), 7u) << int{declared};
     ASSERT_EQ(movie.LoadWarnings().size(), 1u);
     EXPECT_EQ(movie.LoadWarnings()[0].Text,
-              Format("FileLength is %d bytes, too few for the movie's header; the %zu bytes that "
-                     "the file has are taken instead", declared, good.size()));
+              Format("FileLength is %d %s, too few for the movie's header; the %zu bytes that "
+                     "the file has are taken instead", declared, declared == 1 ? "byte" : "bytes", good.size()));
     EXPECT_EQ(movie.LoadWarnings()[0].Kind, TSWFWarningKind::FileLength);
     EXPECT_EQ(Saved(movie), good);
   }

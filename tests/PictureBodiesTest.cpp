@@ -133,7 +133,6 @@ TEST(PictureBodies, JPEGFamilyBodiesThatCannotBeReadSayWhy)
       {21, "01", "Invalid BitmapJPEGEncoding table"},
       {6, "01", where + "cannot read 2 bytes at offset 0: the data end at 1"},
       {35, "01 00 10 00 00", where + "cannot read 4 bytes at offset 2: the data end at 5"},
-      {35, "01 00 10 00 00 00 AA", where + "cannot read 16 bytes at offset 6: the data end at 7"},
       {90, "01 00 00 00 00 00 01", where + "cannot skip 2 bytes from offset 6: the data end at 7"},
       {20, "01 00", "tag code 20 carries no JPEG, PNG or GIF data"},
   };
@@ -144,6 +143,23 @@ TEST(PictureBodies, JPEGFamilyBodiesThatCannotBeReadSayWhy)
     EXPECT_EQ(read.Error().what(), c.Message);
   }
   EXPECT_FALSE(IsJPEGFamilyCode(TagCode::DefineBitsLossless2));
+}
+
+// ImageDataSize 0 (as a Java graphics library writes it) or beyond the body:
+// the image data go to the end of the body, and there is no alpha plane.
+TEST(PictureBodies, ImageDataSizeOfNoneOrBeyondTheBodyTakesTheRest)
+{
+  for (const auto& [code, body] : {std::pair<uint16_t, const char*>{35, "05 01 00 00 00 00 AA BB 78"},
+                                   {35, "05 01 10 00 00 00 AA BB 78"},
+                                   {90, "05 01 00 00 00 00 00 01 AA BB 78"}}) {
+    const Bytes bytes = Hex(body);
+    const TJPEGFamilyBody fields = ParseJPEGFamilyBody(code, ReaderOf(bytes));
+    EXPECT_TRUE(fields.ImageDataSizeIgnored) << body;
+    EXPECT_EQ(PlaceIn(bytes, fields.ImageData).second, 3u) << body;
+    EXPECT_EQ(fields.ImageData.data(), bytes.data() + bytes.size() - 3) << body;
+    EXPECT_TRUE(fields.AlphaData.empty()) << body;
+  }
+  EXPECT_FALSE(ParseJPEGFamilyBody(35, ReaderOf(Hex("05 01 01 00 00 00 AA"))).ImageDataSizeIgnored);
 }
 
 // Every picture body of two movies, one of them written by the Haxe

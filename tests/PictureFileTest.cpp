@@ -94,7 +94,7 @@ TEST(PictureFile, FailuresAfterLoadingAreReported)
   Bytes jpeg = ReadFile(TestData("pictures/jpeg-7x5.jpg"));
   jpeg.resize(jpeg.size() - 6);
   WriteFile(folder / "short.jpg", jpeg);
-  EXPECT_EQ(MessageOfLoad(folder / "short.jpg").rfind("JPEG error #", 0), 0u);
+  EXPECT_EQ(MessageOfLoad(folder / "short.jpg").rfind("JPEG error: ", 0), 0u);
 
   // A GIF frame without any colour table loads, but cannot be drawn.
   Bytes gif = ReadFile(TestData("pictures/gif-plain.gif"));
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(PictureFile, NewPictures, testing::Values(
     NewPictureCase{"missing.jpg", nullptr, 0, "none", "Cannot open file PATH"},
     NewPictureCase{"missing.bmp", nullptr, 0, "Cannot open file PATH", "Cannot open file PATH"},
     NewPictureCase{"cut.bmp", "info-24.bmp", 1, "PATH, pixel data: ", "PATH, pixel data: "},
-    NewPictureCase{"cut.jpg", "jpeg-7x5.jpg", 6, "JPEG error #", "JPEG error #"}),
+    NewPictureCase{"cut.jpg", "jpeg-7x5.jpg", 6, "JPEG error: ", "JPEG error: "}),
     NamedBy(&NewPictureCase::Name));
 
 TEST(PictureFile, ExtensionIsTheNameAfterItsLastDelimiterIfThatIsADot)

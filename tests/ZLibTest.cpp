@@ -65,7 +65,7 @@ TEST(ZLib, ExcessIsInflatedThroughButNotKept)
   EXPECT_EQ(inflated.TotalSize, size);
 
   stream.back() ^= 1;
-  EXPECT_EQ(InflateFailure(stream, 100), "data error");
+  EXPECT_EQ(InflateFailure(stream, 100), "the zlib data are damaged");
 }
 
 // A short stream cannot make the output buffer larger than it could fill.
@@ -106,15 +106,15 @@ TEST_P(DamagedStreams, FailWithZLibsText)
 const Bytes Sound = ZCompress(MixedData(5000));
 
 INSTANTIATE_TEST_SUITE_P(ZLib, DamagedStreams, testing::Values(
-    DamageCase{"no bytes", {}, "buffer error"},
-    DamageCase{"header only", Hex("78 DA"), "buffer error"},
-    DamageCase{"cut off in the data", CutOff(Sound, Sound.size() / 2), "buffer error"},
-    DamageCase{"cut off in the Adler-32", CutOff(Sound, 2), "buffer error"},
-    DamageCase{"bad header check", Changed(Sound, 1, 0x01), "data error"},
-    DamageCase{"not deflate", Changed(Sound, 0, 0x01), "data error"},
-    DamageCase{"reserved block type", Hex("78 9C 07 00 00 00 00"), "data error"},
-    DamageCase{"wrong Adler-32", Changed(Sound, -1, 0x80), "data error"},
-    DamageCase{"preset dictionary", Hex("78 20 00 00 00 01 03 00 00 00 00 01"), "stream error"}),
+    DamageCase{"no bytes", {}, "the zlib data end early"},
+    DamageCase{"header only", Hex("78 DA"), "the zlib data end early"},
+    DamageCase{"cut off in the data", CutOff(Sound, Sound.size() / 2), "the zlib data end early"},
+    DamageCase{"cut off in the Adler-32", CutOff(Sound, 2), "the zlib data end early"},
+    DamageCase{"bad header check", Changed(Sound, 1, 0x01), "the zlib data are damaged"},
+    DamageCase{"not deflate", Changed(Sound, 0, 0x01), "the zlib data are damaged"},
+    DamageCase{"reserved block type", Hex("78 9C 07 00 00 00 00"), "the zlib data are damaged"},
+    DamageCase{"wrong Adler-32", Changed(Sound, -1, 0x80), "the zlib data are damaged"},
+    DamageCase{"preset dictionary", Hex("78 20 00 00 00 01 03 00 00 00 00 01"), "the zlib data ask for a preset dictionary, or zlib was called wrongly"}),
     NamedBy(&DamageCase::name));
 
 // Pieces of any size, the last one short, make one stream of the whole
@@ -145,11 +145,11 @@ TEST(ZLib, PiecesMakeOneStreamAfterTheOutputsStart)
 
 TEST(ZLib, ErrorTexts)
 {
-  EXPECT_STREQ(ZLibErrorText(-2), "stream error");
-  EXPECT_STREQ(ZLibErrorText(-3), "data error");
-  EXPECT_STREQ(ZLibErrorText(-4), "insufficient memory");
-  EXPECT_STREQ(ZLibErrorText(-5), "buffer error");
-  EXPECT_STREQ(ZLibErrorText(-6), "incompatible version");
+  EXPECT_STREQ(ZLibErrorText(-2), "the zlib data ask for a preset dictionary, or zlib was called wrongly");
+  EXPECT_STREQ(ZLibErrorText(-3), "the zlib data are damaged");
+  EXPECT_STREQ(ZLibErrorText(-4), "zlib ran out of memory");
+  EXPECT_STREQ(ZLibErrorText(-5), "the zlib data end early");
+  EXPECT_STREQ(ZLibErrorText(-6), "the zlib library is of another version than the program was built for");
 }
 
 } // namespace

@@ -84,7 +84,9 @@ TFileEditLock::TFileEditLock(const std::string& fileName, const std::function<vo
     waited = true;
   };
   for (;;) {
-    const int handle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting for a writer, should the name be a FIFO; reading it
+    // fails later, with a message.
+    const int handle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (handle < 0)
       return;
     if (LockOrWait(handle, onWait) != 0) {

@@ -31,7 +31,7 @@ enum class TSWFErrorKind {
 // both), the message, the offset, the note:
 //   "tag 5 (tagDefineBitsJPEG2): not a readable PNG image: CRC error (at offset 33)"
 //   "photo.bmp, pixel data: cannot read 24 bytes at offset 255: the data end at 78"
-//   "tag 3 (tagDefineBits): JPEG error #52 (no JPEGTables record before ...)"
+//   "tag 3 (tagDefineBits): JPEG error: Huffman table 0x00 was not defined (no JPEGTables record before ...)"
 // Context once attached stays: a second file or tag attached to the same
 // error is the same one seen from further out, and changes nothing.
 class ESWFError : public std::exception {

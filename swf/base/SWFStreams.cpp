@@ -92,15 +92,39 @@ std::vector<uint8_t> TMemoryStream::TakeBytes()
   return std::exchange(FBytes, {});
 }
 
+namespace {
+
+// What a file that is not a regular one is, in words.
+const char* NonRegularKind(mode_t mode)
+{
+  if (S_ISDIR(mode))
+    return "a folder";
+  if (S_ISFIFO(mode))
+    return "a FIFO (named pipe)";
+  if (S_ISSOCK(mode))
+    return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode))
+    return "a device";
+  return "no regular file";
+}
+
+} // namespace
+
 TInputFile::TInputFile(const std::string& fileName) : FFileName(fileName)
 {
-  FHandle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: a FIFO would otherwise block the open until
+  // someone writes to it. Only regular files are read.
+  FHandle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat info;
   if (FHandle < 0 || ::fstat(FHandle, &info) != 0 || !S_ISREG(info.st_mode)) {
-    if (FHandle >= 0)
+    const bool opened = FHandle >= 0;
+    if (opened)
       ::close(FHandle);
-    throw ESWFError(Format("Cannot open file %s", fileName.c_str()), TSWFErrorKind::InputOutput).InFile(fileName);
+    const std::string what = opened ? Format(": it is %s, not a regular file", NonRegularKind(info.st_mode)) : "";
+    throw ESWFError(Format("Cannot open file %s%s", fileName.c_str(), what.c_str()), TSWFErrorKind::InputOutput)
+        .InFile(fileName);
   }
+  ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK);
   FSize = static_cast<uint64_t>(info.st_size);
   FInfo = info;
 }

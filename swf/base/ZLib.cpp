@@ -59,12 +59,12 @@ TZDeflateStream::~TZDeflateStream()
 const char* ZLibErrorText(int code)
 {
   switch (code) {
-  case Z_STREAM_ERROR: return "stream error";
-  case Z_DATA_ERROR: return "data error";
-  case Z_MEM_ERROR: return "insufficient memory";
-  case Z_BUF_ERROR: return "buffer error";
-  case Z_VERSION_ERROR: return "incompatible version";
-  default: return "zlib error";
+  case Z_STREAM_ERROR: return "the zlib data ask for a preset dictionary, or zlib was called wrongly";
+  case Z_DATA_ERROR: return "the zlib data are damaged";
+  case Z_MEM_ERROR: return "zlib ran out of memory";
+  case Z_BUF_ERROR: return "the zlib data end early";
+  case Z_VERSION_ERROR: return "the zlib library is of another version than the program was built for";
+  default: return "zlib failed";
   }
 }
 

@@ -24,10 +24,10 @@ struct TInflated {
 // buffer and counted, so a stream that inflates to gigabytes costs time but
 // no memory. Bytes after the end of the stream are ignored.
 //
-// Failures raise EZDecompressionError with zlib's text: "data error" for a
-// bad header, bad deflate data or a wrong Adler-32, "buffer error" for a
-// stream that ends early (or has no bytes at all), "stream error" for a
-// stream that asks for a preset dictionary.
+// Failures raise EZDecompressionError in words (ZLibErrorText): "the zlib
+// data are damaged" for a bad header, bad deflate data or a wrong Adler-32,
+// "the zlib data end early" for a stream that ends early (or has no bytes at
+// all), and the words of a preset dictionary for a stream that asks for one.
 TInflated ZDecompress(std::span<const uint8_t> stream, size_t limit);
 
 // The same, handing the first `limit` bytes of the output to take, in order,
@@ -79,5 +79,5 @@ private:
   z_stream FStream{};
 };
 
-// zlib's text for one of its negative return codes.
+// Our words for one of zlib's negative return codes.
 const char* ZLibErrorText(int code);

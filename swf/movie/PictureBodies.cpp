@@ -49,6 +49,7 @@ public:
   }
   void Peek(int64_t count) { CanRead(count); }
   std::span<const uint8_t> Rest() { return Bytes(FBody.Remaining()); }
+  int64_t Remaining() const { return Failed() ? 0 : FBody.Remaining(); }
   // A word whose absence is told as a failed skip.
   uint16_t WordOrSkipFailure()
   {
@@ -159,6 +160,14 @@ TOrError<TJPEGFamilyBody> TryParseJPEGFamilyBody(uint16_t tagCode, TSWFStreamRea
   // the words of a skip.
   if (tagCode == TagCode::DefineBitsJPEG4)
     fields.Deblocking = body.WordOrSkipFailure();
+  // Some writers leave ImageDataSize 0 (a Java graphics library does) or
+  // give more than the body holds: players read the image data to the end
+  // of the body then, and show the picture opaque.
+  if (!body.Failed() && (imageDataSize == 0 || imageDataSize > body.Remaining())) {
+    fields.ImageData = body.Rest();
+    fields.ImageDataSizeIgnored = true;
+    return body.Outcome(fields);
+  }
   fields.ImageData = body.Bytes(imageDataSize);
   fields.AlphaData = body.Rest();
   return body.Outcome(fields);

@@ -65,12 +65,16 @@ struct TJPEGFamilyBody {
   uint16_t Deblocking = 0;
   std::span<const uint8_t> ImageData;
   std::span<const uint8_t> AlphaData;
+  // Read only: ImageDataSize was 0 or beyond the body, so the image data
+  // were taken to the end of the body and there is no alpha plane.
+  bool ImageDataSizeIgnored = false;
 };
 
 // Whether the code is one of the four above.
 bool IsJPEGFamilyCode(uint16_t tagCode);
 
-// Reads the body of a tag of the code. A DefineBitsJPEG2 body too short for
+// Reads the body of a tag of the code. An ImageDataSize of 0 or beyond the
+// body is not an error (see ImageDataSizeIgnored). A DefineBitsJPEG2 body too short for
 // its character id raises "Invalid BitmapJPEGEncoding table", as it always
 // has; every other short body raises the reader's error.
 TJPEGFamilyBody ParseJPEGFamilyBody(uint16_t tagCode, TSWFStreamReader body);

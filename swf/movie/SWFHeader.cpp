@@ -76,9 +76,9 @@ std::optional<TSWFLoadWarning> FileLengthWarning(uint32_t fileLength, uint64_t h
   const bool inflated = compression != TSWFCompression::None;
   if (!FileLengthCounts(fileLength, headerSize))
     return TSWFLoadWarning{4, -1, 0,
-                           Format("FileLength is %u bytes, too few for the movie's header; the "
+                           Format("FileLength is %u byte%s, too few for the movie's header; the "
                                   "%llu bytes that the %s are taken instead",
-                                  fileLength, ULL(size),
+                                  fileLength, fileLength == 1 ? "" : "s", ULL(size),
                                   inflated ? "data inflate to" : "file has")};
   if (fileLength > size)
     return TSWFLoadWarning{4, -1, 0,
@@ -88,7 +88,8 @@ std::optional<TSWFLoadWarning> FileLengthWarning(uint32_t fileLength, uint64_t h
                                              fileLength, ULL(size))};
   if (fileLength < size)
     return TSWFLoadWarning{fileLength, -1, size - fileLength,
-                           Format("%llu bytes %safter the FileLength of %u bytes are ignored",
-                                  ULL(size - fileLength), inflated ? "inflated " : "", fileLength)};
+                           Format("%llu %s %safter the FileLength of %u bytes %s ignored",
+                                  ULL(size - fileLength), size - fileLength == 1 ? "byte" : "bytes",
+                                  inflated ? "inflated " : "", fileLength, size - fileLength == 1 ? "is" : "are")};
   return std::nullopt;
 }

@@ -49,6 +49,7 @@ struct TErrorManager {
   jpeg_error_mgr Pub;  // first member: libjpeg knows only this part
   std::jmp_buf Jump;
   int Code = 0;
+  char Text[JMSG_LENGTH_MAX] = {};  // libjpeg's words for Code
   int ScanLimit = MaxScans;  // for TooManyScans
 };
 
@@ -56,6 +57,8 @@ struct TErrorManager {
 {
   auto* manager = reinterpret_cast<TErrorManager*>(info->err);
   manager->Code = code;
+  if (code >= 0)
+    info->err->format_message(info, manager->Text);
   std::longjmp(manager->Jump, 1);
 }
 
@@ -119,7 +122,7 @@ std::string FailureMessage(const TErrorManager& manager)
 {
   if (manager.Code == TooManyScans)
     return Format("JPEG error: the image has more than %d scans", manager.ScanLimit);
-  return Format("JPEG error #%d", manager.Code);
+  return Format("JPEG error: %s", manager.Text);
 }
 
 // A libjpeg compressor or decompressor with our error manager, destroyed on

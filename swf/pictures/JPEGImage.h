@@ -48,7 +48,8 @@ public:
   // Writes the JPEG stream held, loaded or encoded; nothing when there is none.
   void SaveToStream(TStream& stream) const;
 
-  // Codec failures raise ESWFError "JPEG error #%d" with libjpeg's message number.
+  // Codec failures raise ESWFError "JPEG error: " and libjpeg's words for
+  // what went wrong, such as "Premature end of JPEG file".
 
 private:
   std::vector<uint8_t> FData;  // the stream, as loaded or encoded

@@ -24,12 +24,21 @@ struct TFaultCase {
 
 class CliCheckFaultTest : public testing::TestWithParam<TFaultCase> {};
 
-// The one finding, and nothing else; exit status 1.
+// The fixtures' lossless tags are written with short headers, a note each
+// that every movie here shares; the rest is the finding of the case.
+std::vector<TFinding> WithoutShortHeaders(std::vector<TFinding> findings)
+{
+  std::erase_if(findings, [](const TFinding& finding) { return finding.Check == "short-header"; });
+  return findings;
+}
+
+// The one finding, and nothing else; exit status 1 for a fault, 0 for a note.
 TEST_P(CliCheckFaultTest, FindsExactlyThatFault)
 {
   TSWFParser movie;
   movie.LoadFromFile(CheckData(GetParam().File), TSWFLoadMode::AnyCompression);
-  const std::vector<TFinding> findings = CheckMovie(movie);
+  const std::vector<TFinding> all = CheckMovie(movie);
+  const std::vector<TFinding> findings = WithoutShortHeaders(all);
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(findings[0].Check, GetParam().Check);
   EXPECT_EQ(findings[0].TagIndex, GetParam().TagIndex);
@@ -37,8 +46,11 @@ TEST_P(CliCheckFaultTest, FindsExactlyThatFault)
 
   const std::string path = CheckData(GetParam().File);
   const TCliRun run = RunInProcess({"check", path});
-  EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Out, path + ": " + findings[0].Text + "\n");
+  EXPECT_EQ(run.Status, findings[0].Note ? 0 : 1);
+  std::string expected;
+  for (const TFinding& finding : all)
+    expected += path + (finding.Note ? ": note: " : ": ") + finding.Text + "\n";
+  EXPECT_EQ(run.Out, expected + (findings[0].Note ? path + ": sound\n" : ""));
   EXPECT_EQ(run.Err, "");
 }
 
@@ -62,9 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "tag 7 (tagPlaceObject2) places character 9, which no tag defines"},
         TFaultCase{"sprite-undefined-character.swf", "undefined-character", 4,
                    "tag 4 (tagDefineSprite), record 0 (tagPlaceObject2) places character 9"},
-        TFaultCase{"jpeg-erroneous-header.swf", "jpeg-repaired", 3,
+        // Notes: players mend these, and the movie is sound.
+        TFaultCase{"jpeg-erroneous-header.swf", "jpeg-erroneous-header", 3,
                    "the JPEG data begin with FF D9 FF D8, the erroneous header of old writers"},
-        TFaultCase{"jpeg-ffmpeg.swf", "jpeg-repaired", 3,
+        TFaultCase{"jpeg-ffmpeg.swf", "jpeg-ffmpeg-header", 3,
                    "the JPEG data begin with FF D8 FF D9, as ffmpeg writes them"}),
     NamedBy(&TFaultCase::File));
 
@@ -76,17 +89,21 @@ TEST(CliCheckTest, SoundMoviesPassCompressedOrNot)
   arguments.push_back(TestData("ffmpeg-flv.swf").string());
   const TCliRun run = RunInProcess(arguments);
   EXPECT_EQ(run.Status, 0) << run.Out;
-  EXPECT_EQ(run.Out, arguments[1] + ": sound\n" + arguments[2] + ": sound\n" + arguments[3] +
-                         ": sound\n" + arguments[4] + ": sound\n");
+  std::string expected;
+  for (size_t i = 1; i < 4; ++i)
+    expected += arguments[i] + ": note: tag 2 (tagDefineBitsLossless): the record is written with a short "
+                               "header, where writers of the format's own tools always use the long one for "
+                               "pictures\n" + arguments[i] + ": sound\n";
+  EXPECT_EQ(run.Out, expected + arguments[4] + ": sound\n");
 }
 
 // A movie that frees a character may define its id again, as ffmpeg does
-// for each frame; its JPEG data still need mending.
+// for each frame; its JPEG data still need mending, which is a note.
 TEST(CliCheckTest, FreedCharactersMayBeDefinedAgain)
 {
   TSWFParser movie = LoadedMovie(TestData("ffmpeg-mjpeg.swf"));
   for (const TFinding& finding : CheckMovie(movie))
-    EXPECT_EQ(finding.Check, "jpeg-repaired") << finding.Text;
+    EXPECT_EQ(finding.Check, "jpeg-ffmpeg-header") << finding.Text;
 }
 
 // Faults of every kind are all reported, the damage to the data first.
@@ -98,22 +115,26 @@ TEST(CliCheckTest, DamagedCompressedMovieGivesEveryFaultInOrder)
   for (const TFinding& finding : CheckMovie(movie))
     checks.push_back(finding.Check);
   EXPECT_EQ(checks, (std::vector<std::string>{"compressed-data", "file-length", "record-cut-off",
-                                              "missing-end", "jpeg-repaired"}));
+                                              "missing-end", "jpeg-ffmpeg-header"}));
 }
 
 TEST(CliCheckTest, JsonGivesOneObjectPerFile)
 {
+  const std::string ShortHeaderNote =
+      "{\"check\": \"short-header\", \"tagIndex\": 2, \"level\": \"note\", \"text\": \"tag 2 "
+      "(tagDefineBitsLossless): the record is written with a short header, where writers of the format's "
+      "own tools always use the long one for pictures\"}";
   const std::string sound = CheckData("sound.swf");
   const std::string faulty = CheckData("undefined-character.swf");
   const std::string picture = TestData("colour.jpg").string();
   const TCliRun run = RunInProcess({"check", "--json", sound, faulty, picture});
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Out,
-            "{\"path\": \"" + sound + "\", \"sound\": true, \"findings\": []}\n"
-            "{\"path\": \"" + faulty + "\", \"sound\": false, \"findings\": [{\"check\": "
-            "\"undefined-character\", \"tagIndex\": 7, \"text\": \"tag 7 (tagPlaceObject2) places "
-            "character 9, which no tag defines\"}]}\n"
-            "{\"path\": \"" + picture + "\", \"sound\": false, \"error\": \"Invalid SWF signature\", "
+            "{\"schema\": 1, \"path\": \"" + sound + "\", \"sound\": true, \"findings\": [" + ShortHeaderNote + "]}\n"
+            "{\"schema\": 1, \"path\": \"" + faulty + "\", \"sound\": false, \"findings\": [{\"check\": "
+            "\"undefined-character\", \"tagIndex\": 7, \"level\": \"fault\", \"text\": \"tag 7 "
+            "(tagPlaceObject2) places character 9, which no tag defines\"}, " + ShortHeaderNote + "]}\n"
+            "{\"schema\": 1, \"path\": \"" + picture + "\", \"sound\": false, \"error\": \"Invalid SWF signature\", "
             "\"errorKind\": \"not-a-movie\"}\n");
   EXPECT_EQ(run.Err, "");
 }
@@ -123,7 +144,7 @@ TEST(CliCheckTest, UnreadableFileIsReportedAndTheOthersChecked)
   const std::string sound = CheckData("sound.swf");
   const TCliRun run = RunInProcess({"check", "/no/such.swf", sound});
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Out, sound + ": sound\n");
+  EXPECT_EQ(run.Out.substr(run.Out.rfind('\n', run.Out.size() - 2) + 1), sound + ": sound\n");
   EXPECT_EQ(run.Err, "quorvin-cli: Cannot open file /no/such.swf\n");
   EXPECT_EQ(RunInProcess({"check"}).Status, 2);
 }

@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
     Compressed, CliWrongLengthTest,
     testing::Values(
         TLengthCase{"cws-filelength-0.swf", "15", "FileLength is 0 bytes, too few for the movie's header"},
-        TLengthCase{"zws-filelength-1.swf", "15", "FileLength is 1 bytes, too few for the movie's header"},
+        TLengthCase{"zws-filelength-1.swf", "15", "FileLength is 1 byte, too few for the movie's header"},
         TLengthCase{"zws-filelength-4294967295.swf", "15",
                     "FileLength is 4294967295 bytes, but the data inflate to only 5241"},
         TLengthCase{"cws-filelength-3000.swf", "6", "2241 bytes inflated after the FileLength"},
@@ -195,11 +195,11 @@ TEST(CliInfoJsonTest, OneObjectWithHeaderAndWarnings)
   const TCliRun run = RunInProcess({"info", path, "--json"});
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out,
-            "{\"path\": \"" + path + "\", \"size\": 26, \"compression\": \"none\", \"header\": "
+            "{\"schema\": 1, \"path\": \"" + path + "\", \"size\": 26, \"compression\": \"none\", \"header\": "
             "{\"signature\": \"FWS\", \"version\": 6, \"fileLength\": 25, \"width\": 550, "
             "\"height\": 400, \"frameRate\": 29.96875, \"frameCount\": 1, \"tagCount\": 2}, "
             "\"warnings\": [{\"kind\": \"file-length\", \"offset\": 25, \"tagIndex\": null, "
-            "\"bytesIgnored\": 1, \"text\": \"1 bytes after the FileLength of 25 bytes are "
+            "\"bytesIgnored\": 1, \"text\": \"1 byte after the FileLength of 25 bytes is "
             "ignored\"}], \"pictures\": []}\n");
   EXPECT_NE(RunInProcess({"info", path}).Out.find("\nFrameRate: 29.96875\n"), std::string::npos);
 }

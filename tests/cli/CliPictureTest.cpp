@@ -58,7 +58,7 @@ TEST(CliExportTest, TagWithoutAPictureFailsAndWritesNothing)
                      "DefineBitsLossless2 tags do\n");
   run = RunInProcess({"export", Data("lossless-4colours.swf"), "3", out});
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Err, "quorvin-cli: tag 3 (tagDefineBitsLossless): data error\n");
+  EXPECT_EQ(run.Err, "quorvin-cli: tag 3 (tagDefineBitsLossless): the zlib data are damaged\n");
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
@@ -68,7 +68,7 @@ TEST(CliExportAllTest, WritesEveryPictureAndReportsTheOnesThatFail)
   const std::filesystem::path out = folder / "made" / "here";
   const TCliRun run = RunInProcess({"export", Data("lossless-4colours.swf"), "--all", out.string()});
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Err, "quorvin-cli: tag 3 (tagDefineBitsLossless): data error\n"
+  EXPECT_EQ(run.Err, "quorvin-cli: tag 3 (tagDefineBitsLossless): the zlib data are damaged\n"
                      "quorvin-cli: 1 of 3 pictures could not be exported\n");
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(out))
@@ -144,10 +144,12 @@ TEST(CliPictureFactsTest, InfoAndTagsSayWhatEachPictureIs)
             std::string::npos)
       << run.Out;
 
+  // An AlphaDataOffset beyond the body: the image data are read to its end,
+  // which here hold no JPEG header that can be read.
   run = RunInProcess({"tags", "--json", Data("damaged/movie-jpeg3-offset-beyond-body.swf")});
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_NE(run.Out.find("\"picture\": {\"kind\": \"DefineBitsJPEG3\", \"problem\": \"tag 0 "
-                         "(tagDefineBitsJPEG3): cannot read 5000 bytes at offset 6: the data end at 40\"}, "
+                         "(tagDefineBitsJPEG3): JPEG error: Premature end of JPEG file\"}, "
                          "\"users\": {\"shapes\": [], \"names\": [], \"unread\": []}}"),
             std::string::npos)
       << run.Out;

@@ -245,14 +245,14 @@ TEST(CliReplaceTest, FailuresNameTheTagUnlessTheyAreAboutThePictureFile)
        lossless + "PATH, pixel data: cannot read 120 bytes at offset 54: the data end at 173"},
       {"sig.bmp", patched(bmp, 0, Hex("42 41")), nullptr,
        "PATH: not a Windows bitmap file: it does not begin with \"BM\""},
-      {"cut.jpg", cut(jpeg, 6), nullptr, lossless + Format("JPEG error #%d", JWRN_JPEG_EOF)},
+      {"cut.jpg", cut(jpeg, 6), nullptr, lossless + std::string("JPEG error: Premature end of JPEG file")},
       {"huge.gif", patched(gif, 6, Hex("FF FF FF FF")), nullptr,
        lossless + "Image too large: 65535 x 65535 pixels"},
       {"colourless.gif", colourless, nullptr, "PATH: the first frame has no colour table"},
       {"gif.jpg", gif, nullptr, lossless + "PATH holds no picture that can be read"},
       {"missing.png", {}, nullptr, "Cannot open file PATH"},
       {"kept.jpg", cut(jpeg, 6), "--keep-jpeg",
-       "tag 3 (tagDefineBitsJPEG2): PATH: " + Format("JPEG error #%d", JWRN_JPEG_EOF)},
+       "tag 3 (tagDefineBitsJPEG2): PATH: " + std::string("JPEG error: Premature end of JPEG file")},
   };
   const std::string out = (folder / "out.swf").string();
   for (const auto& c : cases) {

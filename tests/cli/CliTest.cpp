@@ -292,15 +292,29 @@ TEST(ProgressTest, TerminalLineIsRewrittenAndNotesGetLinesOfTheirOwn)
 {
   std::ostringstream err;
   {
-    TProgress progress(err, true, "exporting", 3);
+    TProgress progress(err, true, "exporting", 3, std::chrono::milliseconds(0));
     progress.Step(1);
     progress.Note("quorvin-cli: tag 2 failed");
     progress.Step(2);
     progress.Step(3);
   }
-  EXPECT_EQ(err.str(), "\rexporting: 1 of 3"
-                       "\r                 \rquorvin-cli: tag 2 failed\n"
-                       "\rexporting: 2 of 3\rexporting: 3 of 3\n");
+  const std::string blank = "\r" + std::string(30, ' ') + "\r";
+  EXPECT_EQ(err.str(), "\rquorvin-cli: exporting: 1 of 3" + blank + "quorvin-cli: tag 2 failed\n"
+                       "\rquorvin-cli: exporting: 2 of 3\rquorvin-cli: exporting: 3 of 3" + blank);
+}
+
+// Thousands of items a second draw the line once in each interval: here
+// the first step, then none within the hour.
+TEST(ProgressTest, TerminalLineIsRedrawnAtMostOnceAnInterval)
+{
+  std::ostringstream err;
+  {
+    TProgress progress(err, true, "scanning movies", 5000, std::chrono::hours(1));
+    for (size_t done = 1; done <= 5000; ++done)
+      progress.Step(done);
+  }
+  const std::string first = "quorvin-cli: scanning movies: 1 of 5000";
+  EXPECT_EQ(err.str(), "\r" + first + "\r" + std::string(first.size(), ' ') + "\r");
 }
 
 TEST(ProgressTest, LogGetsAPlainLineEverySoManyItems)
@@ -311,7 +325,7 @@ TEST(ProgressTest, LogGetsAPlainLineEverySoManyItems)
     for (size_t done = 1; done <= 120; ++done)
       progress.Step(done);
   }
-  EXPECT_EQ(err.str(), "exporting: 50 of 120\nexporting: 100 of 120\n");
+  EXPECT_EQ(err.str(), "quorvin-cli: exporting: 50 of 120\nquorvin-cli: exporting: 100 of 120\n");
 }
 
 } // namespace

@@ -106,9 +106,14 @@ def jpeg3(ident, image, alpha):
 # data that are no zlib stream.
 write("movie-jpeg3-alpha-short.swf",
       movie([jpeg3(1, gray, zlib.compress(bytes(511))), jpeg3(2, gray, b"\x77\x77\x77")]))
-# An AlphaDataOffset far beyond the body's end.
+# An AlphaDataOffset far beyond the body's end, before a cut-off picture.
 write("movie-jpeg3-offset-beyond-body.swf",
       movie([record(35, struct.pack("<HI", 1, 5000) + gray[:34], True)]))
+# Whole JPEG data with an AlphaDataOffset of 0, as a Java graphics library
+# writes them, and of one beyond the body: players show them opaque.
+write("movie-jpeg3-offset-zero.swf",
+      movie([record(35, struct.pack("<HI", 1, 0) + gray, True),
+             record(35, struct.pack("<HI", 2, len(gray) + 1) + gray, True)]))
 # DefineBits whose encoding tables are missing: no JPEGTables record at all
 # before it (the one after it does not count).
 tables, image = split_jpeg(gray)
