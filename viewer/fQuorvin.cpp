@@ -3,16 +3,19 @@
 #include "ErrorBox.h"
 #include "FileDialog.h"
 #include "HeaderPanel.h"
+#include "MovieStorage.h"
 #include "PicturePage.h"
 #include "PicturePreview.h"
 #include "TagListModel.h"
 #include "TagTextView.h"
 #include "movie/SWFBitmaps.h"
+#include "movie/SWFCompression.h"
 #include "movie/SWFParser.h"
 #include "pictures/PictureFiles.h"
 #include "text/TagDescription.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -214,9 +217,11 @@ TFileDialog& TFormQuorvin::OpenSWFDialog()
 
 TFileDialog& TFormQuorvin::SaveSWFDialog()
 {
-  if (!DlgSaveSWF)
+  if (!DlgSaveSWF) {
     DlgSaveSWF = NewFileDialog("DlgSaveSWF", QFileDialog::AcceptSave, MovieFilter(),
                                QStringLiteral("SWF"), this);
+    CStorage = AddStorageChoice(*DlgSaveSWF);
+  }
   return *DlgSaveSWF;
 }
 
@@ -401,15 +406,17 @@ void TFormQuorvin::ShowBitmap(const TSWFAbstractBitmapTag& Tag)
 void TFormQuorvin::OpenSWFFile(const QString& FileName)
 {
   TSWFParser movie;
-  movie.LoadFromFile(FileNameOf(FileName));
+  movie.LoadFromFile(FileNameOf(FileName), TSWFLoadMode::AnyCompression);
 
   *Parser = std::move(movie);
+  FCompression = Parser->Compression();
   MemoBuffer->clear();
   BitmapsPg->ClearPicture();
   FMovieFile = FileName;
   SetModified(false);
   Panel1->ShowFileName(FileName);
   Panel1->ShowHeader(*Parser);
+  Panel1->ShowStorage(FCompression);
   Panel1->SetSaveEnabled(true);
   ListItems->Fill(Parser->Tags());
 }
@@ -424,14 +431,24 @@ void TFormQuorvin::OpenMovieFromOutside(const QString& FileName)
 
 // --- Saving and unsaved changes ----------------------------------------------
 
+// The dialog offers the storage of the file that holds the work.
 bool TFormQuorvin::SaveSWFFile()
 {
-  const auto fileName = SaveSWFDialog().Execute();
+  TFileDialog& dialog = SaveSWFDialog();
+  ChooseStorage(*CStorage, FCompression);
+  const auto fileName = dialog.Execute();
   if (!fileName)
     return false;
-  Parser->SaveToFile(FileNameOf(*fileName));
-  SetModified(false);
+  SaveMovie(*fileName, ChosenStorage(*CStorage));
   return true;
+}
+
+void TFormQuorvin::SaveMovie(const QString& FileName, TSWFCompression Compression)
+{
+  SaveMovieToFile(*Parser, FileNameOf(FileName), Compression);
+  FCompression = Compression;
+  Panel1->ShowStorage(FCompression);
+  SetModified(false);
 }
 
 bool TFormQuorvin::MayDropChanges()

@@ -3,10 +3,13 @@
 // wires its parts together; each control carries its name as object name.
 #pragma once
 
+#include "movie/SWFHeader.h"
+
 #include <QWidget>
 
 #include <memory>
 
+class QComboBox;
 class QItemSelection;
 class QStackedWidget;
 class QTreeView;
@@ -82,6 +85,8 @@ private:
 
   // Runs the save dialog and saves; false when the user cancels.
   bool SaveSWFFile();
+  // Writes the movie to the file in that storage; it then holds the work.
+  void SaveMovie(const QString& FileName, TSWFCompression Compression);
   // Asks whether to save unsaved changes first; false when the user would
   // rather keep them where they are, or the save failed.
   bool MayDropChanges();
@@ -91,6 +96,8 @@ private:
   TFileDialog* DlgOpenSWF = nullptr;
   TFileDialog* DlgSaveSWF = nullptr;
   TFileDialog* DlgOpenBMP = nullptr;
+  // The storage choice of DlgSaveSWF.
+  QComboBox* CStorage = nullptr;
   THeaderPanel* Panel1;
   QTreeView* ListView1;
   // The rows of ListView1; they also hold the column they are sorted by.
@@ -106,4 +113,7 @@ private:
   QString FMovieFile;
   // A picture was replaced since the movie was opened or last saved.
   bool FModified = false;
+  // How the file that holds the work stores the movie: as opened, then as
+  // last saved.
+  TSWFCompression FCompression = TSWFCompression::None;
 };

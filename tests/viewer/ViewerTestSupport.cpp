@@ -31,6 +31,8 @@ void TDialogAnswer::Answer(QFileDialog& dialog, const QString& fileName)
 {
   Dialog = &dialog;
   Offered = dialog.selectedFiles().value(0);
+  if (BeforeAnswer)
+    BeforeAnswer(dialog);
   if (fileName.isEmpty()) {
     dialog.reject();
     return;

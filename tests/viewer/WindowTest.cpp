@@ -5,9 +5,12 @@
 #include "TestSupport.h"
 #include "ViewerTestSupport.h"
 #include "fQuorvin.h"
+#include "MovieStorage.h"
+#include "movie/SWFCompression.h"
 #include "movie/SWFParser.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -23,6 +26,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +109,26 @@ Bytes MixedTags()
          Record(20, Hex("01 00 03")) + Record(0, {});
 }
 
+Bytes Compressed(const Bytes& movie, TSWFCompression compression)
+{
+  if (compression == TSWFCompression::None)
+    return movie;
+  TMemoryStream out;
+  TMovieCompressor compressor(out, compression);
+  compressor.Write(movie);
+  compressor.Finish();
+  return out.TakeBytes();
+}
+
+Bytes Uncompressed(const Bytes& file)
+{
+  if (CompressionOf(file) == TSWFCompression::None)
+    return file;
+  TMemoryStream out;
+  EXPECT_TRUE(DecompressMovie(file, out).empty());
+  return out.TakeBytes();
+}
+
 TEST_F(Window, StartsEmptyWithTheTextPageShowing)
 {
   EXPECT_EQ(Form.windowTitle(), "Quorvin");
@@ -184,17 +208,19 @@ TEST_F(Window, FailedOpenKeepsShowingTheMovieThatIsLoaded)
 {
   const Bytes original = Movie(MixedTags());
   const QString good = WriteMovie("good.swf", original);
-  const QString compressed = WriteMovie("compressed.swf", Hex("43 57 53 06 15 00 00 00 78 9C"));
+  // A compressed movie that ends before its header does.
+  const QString cut = WriteMovie("cut.swf", Hex("43 57 53 06 15 00 00 00 78 9C"));
   Form.OpenSWFFile(good);
   ClickHeader(TTagListModel::ColTagName);
   ListView1()->setCurrentIndex(ListItems()->index(0, 0));  // tagDefineBits, a text row
   const QStringList shown = Shown();
   ASSERT_TRUE(Memo().endsWith("01 00 00 "));
 
-  TDialogAnswer answer(compressed);
+  TDialogAnswer answer(cut);
   Find<QToolButton>("BOpenSWF")->click();
-  EXPECT_EQ(Errors.Texts(), QStringList({"Invalid SWF signature.\nThe movie is compressed: "
-                                         "'quorvin-cli decompress' makes an uncompressed copy."}));
+  EXPECT_EQ(Errors.Texts(),
+            QStringList({"Not a complete SWF movie: its header, frame rectangle, frame rate and "
+                         "frame count need 13 bytes, but only 8 are there."}));
   EXPECT_EQ(Shown(), shown);
 
   // A file gone between choosing and opening fails the same way.
@@ -212,6 +238,55 @@ TEST_F(Window, FailedOpenKeepsShowingTheMovieThatIsLoaded)
   Find<QToolButton>("BOpenSWF")->click();
   EXPECT_EQ(Errors.Shown.size(), 2u);
   EXPECT_EQ(ListItems()->rowCount(), 5);
+}
+
+// Compressed movies open as uncompressed ones do; the header says how the
+// file stores the movie, and the save dialog offers that storage first and
+// writes the one chosen.
+TEST_F(Window, OpensCompressedMoviesAndSavesInTheStorageChosen)
+{
+  const Bytes original = Movie(MixedTags());
+  const struct {
+    TSWFCompression Compression;
+    const char* Storage;
+    TSWFCompression Other;  // chosen in the dialog the second time
+  } cases[] = {
+      {TSWFCompression::ZLib, "compressed, zlib (CWS)", TSWFCompression::None},
+      {TSWFCompression::LZMA, "compressed, LZMA (ZWS)", TSWFCompression::ZLib},
+      {TSWFCompression::None, "uncompressed (FWS)", TSWFCompression::LZMA},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Storage);
+    Form.OpenSWFFile(WriteMovie("movie.swf", Compressed(original, c.Compression)));
+    EXPECT_EQ(Shown().mid(6, 2), QStringList({PathOf(Folder / "movie.swf"), "movie.swf - Quorvin"}));
+    EXPECT_EQ(Column(TTagListModel::ColBufferSize), QStringList({"5", "1", "3", "3", "0"}));
+    EXPECT_EQ(Find<QLabel>("LStorage")->text(), c.Storage);
+
+    for (const TSWFCompression chosen : {c.Compression, c.Other}) {
+      const std::filesystem::path saved = Folder / "saved.swf";
+      std::filesystem::remove(saved);
+      TDialogAnswer answer(PathOf(saved));
+      std::optional<TSWFCompression> offered;
+      answer.BeforeAnswer = [&](QFileDialog& dialog) {
+        auto* storage = FindControl<QComboBox>(dialog, "CStorage");
+        offered = ChosenStorage(*storage);
+        ChooseStorage(*storage, chosen);
+      };
+      Find<QToolButton>("BSaveSWF")->click();
+      EXPECT_EQ(offered, c.Compression);
+      const Bytes written = ReadFile(saved);
+      EXPECT_EQ(CompressionOf(written), chosen);
+      EXPECT_EQ(Uncompressed(written), original);
+      EXPECT_EQ(Find<QLabel>("LStorage")->text(), StorageText(chosen));
+    }
+  }
+
+  // A damaged compressed movie opens as far as it is whole, with the
+  // loader's warnings.
+  Form.OpenSWFFile(PathOf(TestData("compressed/cws-damaged.swf")));
+  EXPECT_TRUE(Find<QLabel>("LLoadWarnings")->isVisible());
+  EXPECT_GT(ListItems()->rowCount(), 0);
+  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
 }
 
 TEST_F(Window, TellsWithoutABoxWhenTheFileIsDamaged)
