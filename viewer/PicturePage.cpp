@@ -4,8 +4,10 @@
 #include "Controls.h"
 #include "Glyphs.h"
 #include "PictureBox.h"
+#include "pictures/AlphaBitmap.h"
 #include "pictures/Bitmap.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,6 +63,7 @@ TPicturePage::TPicturePage(QWidget* parent) : QWidget(parent)
   setObjectName(QStringLiteral("BitmapsPg"));
   CreateControls();
   CreateZoomControls();
+  CreateChoices();
   ArrangeControls();
   connect(BOpenBMP, &QToolButton::clicked, this, &TPicturePage::OpenBMPClicked);
   connect(BShowHex, &QPushButton::clicked, this, &TPicturePage::ShowHexClicked);
@@ -98,6 +101,47 @@ void TPicturePage::CreateControls()
   Image1->setObjectName(QStringLiteral("Image1"));
   ImageArea->setWidget(Image1);
   ImageArea->viewport()->installEventFilter(this);
+}
+
+// Off at start: without them a new picture is stored as the window has
+// always stored it.
+void TPicturePage::CreateChoices()
+{
+  const auto box = [this](const char* name, const QString& text, const QString& tip) {
+    auto* check = new QCheckBox(text, this);
+    check->setObjectName(QLatin1String(name));
+    check->setToolTip(tip);
+    return check;
+  };
+  CTrueColour = box("CTrueColour", tr("True colour"),
+                    tr("Lossless pictures keep every colour (32 bits a pixel) instead of "
+                       "being cut to 256 colours"));
+  CKeepAlpha = box("CKeepAlpha", tr("Keep alpha"),
+                   tr("DefineBitsLossless2 and DefineBitsJPEG3 pictures keep the new "
+                      "picture's transparency"));
+  CKeepJPEG = box("CKeepJPEG", tr("Keep JPEG"),
+                  tr("A .jpg or .jpeg file goes into a DefineBitsJPEG2 or DefineBitsJPEG3 "
+                     "tag as it is, without encoding it again"));
+  CCheckerboard = box("CCheckerboard", tr("Checkerboard"),
+                      tr("Draw transparent pixels over a checkerboard instead of black"));
+  connect(CCheckerboard, &QCheckBox::toggled, this, &TPicturePage::SetCheckerboard);
+}
+
+TReplaceOptions TPicturePage::Options() const
+{
+  return {CTrueColour->isChecked(), CKeepAlpha->isChecked()};
+}
+
+bool TPicturePage::KeepJPEG() const
+{
+  return CKeepJPEG->isChecked();
+}
+
+void TPicturePage::SetCheckerboard(bool checkerboard)
+{
+  CCheckerboard->setChecked(checkerboard);
+  Image1->SetCheckerboard(checkerboard);
+  ShowImage();
 }
 
 // Buttons and keys: Ctrl with plus and minus steps the zoom, Ctrl+0 goes
@@ -166,32 +210,56 @@ void TPicturePage::ArrangeControls()
   size->addLayout(zoomJumps, 1, 5, Qt::AlignCenter);
   size->setColumnStretch(6, 1);
 
+  auto* choices = new QHBoxLayout;
+  choices->setSpacing(10);
+  for (QCheckBox* choice : {CTrueColour, CKeepAlpha, CKeepJPEG})
+    choices->addWidget(choice);
+  choices->addStretch(1);
+  choices->addWidget(CCheckerboard);
+
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(12, 5, 0, 0);
   page->setSpacing(6);
   page->addLayout(size);
+  page->addLayout(choices);
   page->addWidget(LPictureNote);
   page->addWidget(ImageArea, 1);
 }
 
-void TPicturePage::ShowPicture(const TBitmap& bitmap)
+// Both images are made before either is kept, so that a picture Qt cannot
+// hold changes nothing.
+void TPicturePage::ShowPicture(const TAlphaBitmap& picture)
 {
-  Image1->SetPicture(ImageOf(bitmap));
+  QImage translucent = TranslucentImageOf(picture);
+  QImage overBlack = ImageOf(picture.HasAlpha() ? OverBlack(picture) : picture.Colors());
+  FOverBlack = std::move(overBlack);
+  FTranslucent = std::move(translucent);
+  ShowImage();
   if (FFitting)
     SetZoom(FitZoom());
-  LBMPWidth->setText(QString::number(bitmap.Width()));
-  LBMPHeight->setText(QString::number(bitmap.Height()));
+  LBMPWidth->setText(QString::number(picture.Width()));
+  LBMPHeight->setText(QString::number(picture.Height()));
   HideNote();
+}
+
+void TPicturePage::ShowImage()
+{
+  Image1->SetPicture(CCheckerboard->isChecked() && !FTranslucent.isNull() ? FTranslucent
+                                                                          : FOverBlack);
 }
 
 void TPicturePage::ClearPicture()
 {
+  FOverBlack = {};
+  FTranslucent = {};
   Image1->Clear();
   HideNote();
 }
 
 void TPicturePage::ShowFailure(const QString& text)
 {
+  FOverBlack = {};
+  FTranslucent = {};
   Image1->Clear();
   LBMPWidth->setText(QStringLiteral("\u2013"));
   LBMPHeight->setText(QStringLiteral("\u2013"));

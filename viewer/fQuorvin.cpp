@@ -8,6 +8,8 @@
 #include "PicturePreview.h"
 #include "TagListModel.h"
 #include "TagTextView.h"
+#include "movie/PictureReplacement.h"
+#include "movie/PictureTags.h"
 #include "movie/SWFBitmaps.h"
 #include "movie/SWFCompression.h"
 #include "movie/SWFParser.h"
@@ -103,6 +105,20 @@ QStringList PictureFilter()
   for (const TEntry& entry : entries)
     filter << QStringLiteral("%1 (%2)").arg(entry.Description, entry.Pattern);
   return filter;
+}
+
+// What became of a new picture's transparency, when it was not kept; empty
+// when it was.
+QString TransparencyNote(const TSWfTag& Tag, const TReplaceOptions& Options)
+{
+  const std::optional<TPictureTagKind> kind = PictureTagKindOf(Tag);
+  const bool lossless =
+      kind == TPictureTagKind::DefineBitsLossless || kind == TPictureTagKind::DefineBitsLossless2;
+  if (HoldsAlpha(Tag) && (Options.KeepAlpha || (Options.TrueColour && lossless)))
+    return {};
+  return HoldsAlpha(Tag)
+             ? TFormQuorvin::tr("The picture's transparency was dropped; \"Keep alpha\" keeps it.")
+             : TFormQuorvin::tr("The picture's transparency was dropped: this tag holds no alpha.");
 }
 
 } // namespace
@@ -348,21 +364,69 @@ void TFormQuorvin::BOpenBMPClick()
   ListItems->RefreshBufferSize(row, static_cast<uint32_t>(Parser->Tags()[position].BodyLength()));
   if (replaced) {
     ShowBitmap(*bitmapTag);
-    BitmapsPg->ShowNote(
-        tr("The picture was replaced from %1.").arg(QFileInfo(*fileName).fileName()));
+    const QStringList note = QStringList(tr("The picture was replaced from %1.")
+                                             .arg(QFileInfo(*fileName).fileName()))
+                             + FReplaceNotes;
+    BitmapsPg->ShowNote(note.join('\n'));
   }
 }
+
+namespace {
+
+// The tags that "Keep JPEG" stores JPEG files in as they are.
+bool HoldsJPEGData(const TSWfTag& Tag)
+{
+  const std::optional<TPictureTagKind> kind = PictureTagKindOf(Tag);
+  return kind == TPictureTagKind::DefineBitsJPEG2 || kind == TPictureTagKind::DefineBitsJPEG3;
+}
+
+bool IsJPEGFile(const std::string& FileName)
+{
+  const std::string extension = PictureExtension(FileName);
+  return extension == ".jpg" || extension == ".jpeg";
+}
+
+std::optional<TPictureHeader> HeaderOrNone(const TSWfTag& Tag, const TSWFParser& Movie)
+{
+  try {
+    return ReadPictureHeader(Tag, Movie);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+} // namespace
 
 bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& FileName)
 {
   BitmapsPg->HideNote();
-  const std::unique_ptr<TBitmap> bitmap = LoadBitmapFromFile(FileNameOf(FileName));
-  if (!bitmap) {
-    BitmapsPg->ShowNote(tr("No picture could be read from %1; the tag is unchanged.")
-                            .arg(QFileInfo(FileName).fileName()));
-    return false;
+  const std::string name = FileNameOf(FileName);
+  const auto index = static_cast<size_t>(Tag.Tag().Index);
+  const std::optional<TPictureHeader> before = HeaderOrNone(Tag.Tag(), *Parser);
+  QStringList lost;
+  if (BitmapsPg->KeepJPEG() && IsJPEGFile(name) && HoldsJPEGData(Tag.Tag())) {
+    StoreJPEG(*Parser, index, ReadFileBytes(name), name);
+  } else {
+    const std::optional<TAlphaBitmap> picture = ReadNewPicture(name, TNoPicture::Quiet);
+    if (!picture) {
+      BitmapsPg->ShowNote(tr("No picture could be read from %1; the tag is unchanged.")
+                              .arg(QFileInfo(FileName).fileName()));
+      return false;
+    }
+    const TReplaceOptions options = BitmapsPg->Options();
+    Tag.Replace(*picture, options);
+    if (HasTranslucentPixels(*picture) && !TransparencyNote(Tag.Tag(), options).isEmpty())
+      lost << TransparencyNote(Tag.Tag(), options);
   }
-  Tag.ReplaceFromBitmap(*bitmap);
+  const std::optional<TPictureHeader> after = HeaderOrNone(Tag.Tag(), *Parser);
+  if (before && after && (before->Width != after->Width || before->Height != after->Height))
+    lost << tr("The new picture is %1 x %2 pixels, the old one was %3 x %4: the movie's shapes "
+               "were drawn for the old size.")
+                .arg(after->Width)
+                .arg(after->Height)
+                .arg(before->Width)
+                .arg(before->Height);
+  FReplaceNotes = lost;
   SetModified(true);
   return true;
 }
@@ -387,9 +451,7 @@ void TFormQuorvin::ShowHexBuffer(const TSWfTag& Tag)
 void TFormQuorvin::ShowBitmap(const TSWFAbstractBitmapTag& Tag)
 {
   try {
-    TBitmap bitmap;
-    Tag.DrawToBitmap(bitmap);
-    BitmapsPg->ShowPicture(bitmap);
+    BitmapsPg->ShowPicture(Tag.DrawAlphaPicture());
   } catch (const std::exception& error) {
     BitmapsPg->ShowFailure(tr("The picture of %1 cannot be shown: %2")
                                .arg(QString::fromStdString(Tag.Tag().Where()),

@@ -5,6 +5,7 @@
 
 #include "movie/SWFHeader.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -116,4 +117,6 @@ private:
   // How the file that holds the work stores the movie: as opened, then as
   // last saved.
   TSWFCompression FCompression = TSWFCompression::None;
+  // What the last replacement lost, for the page's note.
+  QStringList FReplaceNotes;
 };

@@ -251,7 +251,9 @@ TEST_F(TagViews, ReplacingAPictureShowsItAndChangesOnlyTheSizeColumn)
   EXPECT_EQ(AllRows(), expected);
   EXPECT_EQ(PictureSize(), QStringList({"32", "32"}));
   EXPECT_EQ(Image1()->Picture().size(), QSize(32, 32));
-  EXPECT_EQ(Find<QLabel>("LPictureNote")->text(), "The picture was replaced from colour.jpg.");
+  EXPECT_EQ(Find<QLabel>("LPictureNote")->text(),
+            "The picture was replaced from colour.jpg.\nThe new picture is 32 x 32 pixels, the "
+            "old one was 2 x 2: the movie's shapes were drawn for the old size.");
   EXPECT_TRUE(Find<QLabel>("LPictureNote")->isVisible());
   EXPECT_EQ(Form.windowTitle(), "views.swf* - Quorvin");
 

@@ -212,9 +212,9 @@ TEST_F(Window, FailedOpenKeepsShowingTheMovieThatIsLoaded)
   const QString cut = WriteMovie("cut.swf", Hex("43 57 53 06 15 00 00 00 78 9C"));
   Form.OpenSWFFile(good);
   ClickHeader(TTagListModel::ColTagName);
-  ListView1()->setCurrentIndex(ListItems()->index(0, 0));  // tagDefineBits, a text row
+  ListView1()->setCurrentIndex(ListItems()->index(4, 0));  // code 99, a text row
   const QStringList shown = Shown();
-  ASSERT_TRUE(Memo().endsWith("01 00 00 "));
+  ASSERT_TRUE(Memo().endsWith("00 "));
 
   TDialogAnswer answer(cut);
   Find<QToolButton>("BOpenSWF")->click();
@@ -505,12 +505,12 @@ TEST_F(Window, HeaderClicksSortTheListAndLaterOpensKeepTheOrder)
   const QString path = WriteMovie("movie.swf", Movie(MixedTags()));
   Form.OpenSWFFile(path);
   // The selection stays with its tag through every sort.
-  ListView1()->setCurrentIndex(ListItems()->index(2, 0));
+  ListView1()->setCurrentIndex(ListItems()->index(1, 0));  // code 99, a text row
 
   ClickHeader(TTagListModel::ColTagName);
   EXPECT_EQ(Column(1), QStringList({"tagDefineBits", "tagDefineBitsJPEG2", "tagDefineBitsLossless",
                                     "tagEnd", "unknown tag (?)"}));
-  EXPECT_EQ(ListView1()->currentIndex().row(), 0);
+  EXPECT_EQ(ListView1()->currentIndex().row(), 4);
   const auto tagOf = [&](int row) -> const TSWfTag& {
     return Form.Movie().Tags()[static_cast<size_t>(ListItems()->Position(row))];
   };
@@ -519,7 +519,7 @@ TEST_F(Window, HeaderClicksSortTheListAndLaterOpensKeepTheOrder)
   // Equal sizes keep file order.
   ClickHeader(TTagListModel::ColBufferSize);
   EXPECT_EQ(Column(0), QStringList({"4", "1", "2", "3", "0"}));
-  EXPECT_EQ(ListView1()->currentIndex().row(), 2);
+  EXPECT_EQ(ListView1()->currentIndex().row(), 1);
 
   ClickHeader(TTagListModel::ColIndex);
   EXPECT_EQ(Column(0), QStringList({"0", "1", "2", "3", "4"}));
