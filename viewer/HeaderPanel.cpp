@@ -28,7 +28,9 @@ void THeaderPanel::CreateControls()
   BOpenSWF = NewSpeedButton("BOpenSWF", QStringLiteral("Open SWF"), OpenGlyph(), this);
   BSaveSWF = NewSpeedButton("BSaveSWF", QStringLiteral("Save SWF"), SaveGlyph(), this);
   BOpenSWF->setShortcut(QKeySequence::Open);
-  BSaveSWF->setShortcut(QKeySequence::Save);
+  // Ctrl+S saves to the movie's own file without a dialog (the window's);
+  // this button is "Save As".
+  BSaveSWF->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   BOpenSWF->setToolTip(QStringLiteral("Open an SWF movie (%1)")
                            .arg(BOpenSWF->shortcut().toString(QKeySequence::NativeText)));
   BSaveSWF->setToolTip(QStringLiteral("Save the movie to an SWF file (%1)")

@@ -28,6 +28,7 @@
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -259,6 +260,8 @@ void TFormQuorvin::ConnectHandlers()
           [this] { RunHandler([this] { BOpenSWFClick(); }); });
   connect(Panel1, &THeaderPanel::SaveSWFClicked, this,
           [this] { RunHandler([this] { BSaveSWFClick(); }); });
+  connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
+          [this] { RunHandler([this] { SaveToMovieFile(); }); });
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
           [this](int column) { RunHandler([this, column] { ListView1ColumnClick(column); }); });
   connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -493,10 +496,11 @@ void TFormQuorvin::OpenMovieFromOutside(const QString& FileName)
 
 // --- Saving and unsaved changes ----------------------------------------------
 
-// The dialog offers the storage of the file that holds the work.
+// The dialog offers the file that holds the work and its storage.
 bool TFormQuorvin::SaveSWFFile()
 {
   TFileDialog& dialog = SaveSWFDialog();
+  dialog.Offer(FMovieFile);
   ChooseStorage(*CStorage, FCompression);
   const auto fileName = dialog.Execute();
   if (!fileName)
@@ -505,10 +509,24 @@ bool TFormQuorvin::SaveSWFFile()
   return true;
 }
 
+void TFormQuorvin::SaveToMovieFile()
+{
+  if (!FMovieFile.isEmpty())
+    SaveMovie(FMovieFile, FCompression);
+}
+
+// From now on the saved file holds the work: the title, the file name, the
+// question about unsaved changes and Ctrl+S go by it, and a later save over
+// it is refused when another program changed it in between.
 void TFormQuorvin::SaveMovie(const QString& FileName, TSWFCompression Compression)
 {
-  SaveMovieToFile(*Parser, FileNameOf(FileName), Compression);
+  const std::string name = FileNameOf(FileName);
+  SaveMovieToFile(*Parser, name, Compression);
+  if (!Parser->SourceFile() || !SamePlace(Parser->SourceFile()->Path, name))
+    Parser->SetSourceFile(CurrentIdentity(name));
+  FMovieFile = FileName;
   FCompression = Compression;
+  Panel1->ShowFileName(FMovieFile);
   Panel1->ShowStorage(FCompression);
   SetModified(false);
 }

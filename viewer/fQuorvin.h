@@ -86,6 +86,9 @@ private:
 
   // Runs the save dialog and saves; false when the user cancels.
   bool SaveSWFFile();
+  // Ctrl+S: saves to the file that holds the work, in its storage, without
+  // a dialog; does nothing until a movie was opened.
+  void SaveToMovieFile();
   // Writes the movie to the file in that storage; it then holds the work.
   void SaveMovie(const QString& FileName, TSWFCompression Compression);
   // Asks whether to save unsaved changes first; false when the user would

@@ -328,7 +328,7 @@ TEST_F(Window, SaveIsUnavailableUntilAMovieIsOpen)
   Form.OpenSWFFile(WriteMovie("movie.swf", original));
   EXPECT_TRUE(save->isEnabled());
   TDialogAnswer answer(PathOf(Folder / "copy.swf"));
-  QTest::keyClick(&Form, Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(&Form, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
   ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.Dialog != nullptr; }));
   EXPECT_EQ(answer.Dialog->objectName(), "DlgSaveSWF");
   EXPECT_EQ(ReadFile(Folder / "copy.swf"), original);
@@ -343,7 +343,7 @@ TEST_F(Window, SavesThroughTheDialog)
   TDialogAnswer answer(PathOf(Folder / "typed"));
   Find<QToolButton>("BSaveSWF")->click();
   EXPECT_EQ(answer.Dialog, Find<QFileDialog>("DlgSaveSWF"));
-  EXPECT_TRUE(answer.Question.isEmpty());
+  EXPECT_TRUE(answer.Question.isEmpty()) << answer.Question.toStdString();
   EXPECT_EQ(ReadFile(Folder / "typed.SWF"), original);
 
   // Replacing a file is confirmed first.
@@ -353,6 +353,57 @@ TEST_F(Window, SavesThroughTheDialog)
   EXPECT_TRUE(replace.Question.contains("already exists")) << replace.Question.toStdString();
   EXPECT_EQ(ReadFile(Folder / "copy.swf"), original);
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+}
+
+// Ctrl+S writes the file that holds the work, in its storage, without a
+// dialog: the file opened, then the one last saved as, which the title, the
+// file name and the question about unsaved changes name from then on. A
+// symbolic link stays a link.
+TEST_F(Window, CtrlSSavesToTheFileThatHoldsTheWork)
+{
+  QApplication::setActiveWindow(&Form);
+  const Bytes original = Movie(MixedTags());
+  WriteFile(Folder / "real.swf", Compressed(original, TSWFCompression::LZMA));
+  std::filesystem::create_symlink("real.swf", Folder / "link.swf");
+  Form.OpenSWFFile(PathOf(Folder / "link.swf"));
+  std::filesystem::remove(Folder / "real.swf");  // only the save can bring it back
+  const auto ctrlS = [this] {
+    QApplication::setActiveWindow(&Form);
+    QTest::keyClick(&Form, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+  };
+  {
+    TDialogAnswer none(QString{});
+    ctrlS();
+    EXPECT_EQ(none.Dialog, nullptr);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(Folder / "link.swf"));
+  EXPECT_EQ(CompressionOf(ReadFile(Folder / "real.swf")), TSWFCompression::LZMA);
+  EXPECT_EQ(Uncompressed(ReadFile(Folder / "real.swf")), original);
+
+  // Save As: another name, uncompressed.
+  TDialogAnswer saveAs(PathOf(Folder / "other.swf"));
+  saveAs.BeforeAnswer = [](QFileDialog& dialog) {
+    ChooseStorage(*FindControl<QComboBox>(dialog, "CStorage"), TSWFCompression::None);
+  };
+  Find<QToolButton>("BSaveSWF")->click();
+  EXPECT_EQ(saveAs.Offered, PathOf(Folder / "link.swf"));
+  EXPECT_EQ(Form.windowTitle(), "other.swf - Quorvin");
+  EXPECT_EQ(Find<QLabel>("LFileName")->text(), PathOf(Folder / "other.swf"));
+  EXPECT_EQ(Find<QLabel>("LStorage")->text(), "uncompressed (FWS)");
+
+  const auto realBefore = ReadFile(Folder / "real.swf");
+  ctrlS();
+  EXPECT_EQ(ReadFile(Folder / "other.swf"), original);
+  EXPECT_EQ(ReadFile(Folder / "real.swf"), realBefore);
+  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+
+  // Another program writes the file: Ctrl+S refuses to write over it.
+  WriteFile(Folder / "other.swf", Hex("00 11 22"));
+  ctrlS();
+  EXPECT_EQ(ReadFile(Folder / "other.swf"), Hex("00 11 22"));
+  ASSERT_EQ(Errors.Shown.size(), 1u);
+  EXPECT_TRUE(Errors.Texts()[0].contains("other.swf")) << Errors.Texts()[0].toStdString();
 }
 
 TEST_F(Window, SavingWhereNoFileCanBeMadeShowsTheMessage)
