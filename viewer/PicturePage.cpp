@@ -67,6 +67,8 @@ TPicturePage::TPicturePage(QWidget* parent) : QWidget(parent)
   ArrangeControls();
   connect(BOpenBMP, &QToolButton::clicked, this, &TPicturePage::OpenBMPClicked);
   connect(BShowHex, &QPushButton::clicked, this, &TPicturePage::ShowHexClicked);
+  connect(BExport, &QToolButton::clicked, this, &TPicturePage::ExportClicked);
+  connect(BExportAll, &QToolButton::clicked, this, &TPicturePage::ExportAllClicked);
 }
 
 void TPicturePage::CreateControls()
@@ -78,6 +80,21 @@ void TPicturePage::CreateControls()
   BOpenBMP = NewSpeedButton("BOpenBMP", QStringLiteral("Open BMP"), OpenGlyph(), this);
   BShowHex = new QPushButton(QStringLiteral("Show Hex"), this);
   BShowHex->setObjectName(QStringLiteral("BShowHex"));
+  // The keys are the window's, so that they work on every page.
+  const auto exportButton = [this](const char* name, const QString& text, const QString& tip,
+                                   const QKeySequence& key) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(QLatin1String(name));
+    button->setText(text);
+    button->setToolTip(tip.arg(KeyText(key)));
+    return button;
+  };
+  BExport = exportButton("BExport", tr("Export picture\u2026"),
+                         tr("Save this picture as a PNG or BMP file (%1)"),
+                         QKeySequence(Qt::CTRL | Qt::Key_E));
+  BExportAll = exportButton("BExportAll", tr("Export all pictures\u2026"),
+                            tr("Save every picture of the movie into a folder (%1)"),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
   const int buttonWidth =
       std::max({97, BOpenBMP->sizeHint().width(), BShowHex->sizeHint().width()});
   BOpenBMP->setFixedWidth(buttonWidth);
@@ -216,6 +233,8 @@ void TPicturePage::ArrangeControls()
     choices->addWidget(choice);
   choices->addStretch(1);
   choices->addWidget(CCheckerboard);
+  choices->addWidget(BExport);
+  choices->addWidget(BExportAll);
 
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(12, 5, 0, 0);

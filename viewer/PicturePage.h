@@ -54,6 +54,8 @@ public:
 
 signals:
   void OpenBMPClicked();
+  void ExportClicked();
+  void ExportAllClicked();
   void ShowHexClicked();
 
 protected:
@@ -78,6 +80,8 @@ private:
   QLabel* LBMPHeight;
   QToolButton* BOpenBMP;
   QPushButton* BShowHex;
+  QToolButton* BExport;
+  QToolButton* BExportAll;
   QToolButton* BZoomOut;
   QLabel* LZoom;
   QToolButton* BZoomIn;

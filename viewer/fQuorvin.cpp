@@ -17,6 +17,7 @@
 #include "text/TagDescription.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -28,6 +29,7 @@
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
@@ -262,6 +264,14 @@ void TFormQuorvin::ConnectHandlers()
           [this] { RunHandler([this] { BSaveSWFClick(); }); });
   connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
           [this] { RunHandler([this] { SaveToMovieFile(); }); });
+  connect(BitmapsPg, &TPicturePage::ExportClicked, this,
+          [this] { RunHandler([this] { BExportClick(); }); });
+  connect(BitmapsPg, &TPicturePage::ExportAllClicked, this,
+          [this] { RunHandler([this] { BExportAllClick(); }); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this), &QShortcut::activated, this,
+          [this] { RunHandler([this] { BExportClick(); }); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this),
+          &QShortcut::activated, this, [this] { RunHandler([this] { BExportAllClick(); }); });
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
           [this](int column) { RunHandler([this, column] { ListView1ColumnClick(column); }); });
   connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -432,6 +442,109 @@ bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& Fil
   FReplaceNotes = lost;
   SetModified(true);
   return true;
+}
+
+// --- Exporting pictures ------------------------------------------------------
+
+namespace {
+
+// As the command-line tool names them: "tag0012-char0005.png" sorts by
+// position and says which character it is.
+QString ExportName(const TSWfTag& Tag, const TSWFParser& Movie, const QString& Extension)
+{
+  return QString::asprintf("tag%04d-char%04u.", Tag.Index,
+                           unsigned{ReadPictureHeader(Tag, Movie).CharacterID}) +
+         Extension;
+}
+
+} // namespace
+
+TFileDialog& TFormQuorvin::ExportPictureDialog()
+{
+  if (!DlgExportPicture)
+    DlgExportPicture = NewFileDialog(
+        "DlgExportPicture", QFileDialog::AcceptSave,
+        {QStringLiteral("PNG Image File (*.png)"), QStringLiteral("Bitmap Image File (*.bmp)")},
+        QStringLiteral("png"), this);
+  return *DlgExportPicture;
+}
+
+TFileDialog& TFormQuorvin::ExportFolderDialog()
+{
+  if (!DlgExportFolder) {
+    DlgExportFolder = NewFileDialog("DlgExportFolder", QFileDialog::AcceptOpen, {}, QString(), this);
+    DlgExportFolder->setFileMode(QFileDialog::Directory);
+    DlgExportFolder->setOption(QFileDialog::ShowDirsOnly);
+  }
+  return *DlgExportFolder;
+}
+
+// The picture with straight alpha in a PNG file, over black in a BMP file,
+// as the command-line tool exports it; the dialog offers the tool's name
+// beside the movie.
+void TFormQuorvin::BExportClick()
+{
+  const int row = SelectedRow();
+  const auto position = row < 0 ? -1 : ListItems->Position(row);
+  if (position < 0 || !PictureTagKindOf(Parser->Tags()[static_cast<size_t>(position)]))
+    return;
+  const TSWfTag& tag = Parser->Tags()[static_cast<size_t>(position)];
+  TFileDialog& dialog = ExportPictureDialog();
+  dialog.Offer(QFileInfo(FMovieFile).dir().filePath(ExportName(tag, *Parser, QStringLiteral("png"))));
+  const std::optional<QString> fileName = dialog.Execute();
+  if (!fileName)
+    return;
+  const std::string name = FileNameOf(*fileName);
+  if (!PictureFileFormatOf(name))
+    throw ESWFError(Format("A picture is exported as a .png or .bmp file, not as %s", name.c_str()));
+  SavePictureToFile(DrawPicture(tag, *Parser), name);
+  BitmapsPg->ShowNote(tr("The picture was exported to %1.").arg(*fileName));
+}
+
+// Every picture tag into the folder, as "quorvin-cli export --all" names
+// them; a picture that cannot be drawn is named in the error box at the end
+// and the others are written.
+void TFormQuorvin::BExportAllClick()
+{
+  if (FMovieFile.isEmpty())
+    return;
+  std::vector<size_t> pictures;
+  for (const TSWfTag& tag : Parser->Tags())
+    if (PictureTagKindOf(tag))
+      pictures.push_back(static_cast<size_t>(tag.Index));
+  TFileDialog& dialog = ExportFolderDialog();
+  if (dialog.FileName().isEmpty())
+    dialog.Offer(QFileInfo(FMovieFile).absolutePath());
+  const std::optional<QString> folder = dialog.Execute();
+  if (!folder)
+    return;
+  QProgressDialog progress(tr("Exporting pictures\u2026"), tr("Cancel"), 0,
+                           static_cast<int>(pictures.size()), this);
+  progress.setObjectName(QStringLiteral("ExportProgress"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  QStringList failures;
+  int written = 0;
+  for (const size_t index : pictures) {
+    if (progress.wasCanceled())
+      break;
+    const TSWfTag& tag = Parser->Tags()[index];
+    try {
+      const QString name = QDir(*folder).filePath(ExportName(tag, *Parser, QStringLiteral("png")));
+      SavePictureToFile(DrawPicture(tag, *Parser), FileNameOf(name), TCommitMode::Atomic);
+      ++written;
+    } catch (const std::exception& error) {
+      failures << QString::fromStdString(ErrorBoxText(error));
+    }
+    progress.setValue(progress.value() + 1);
+  }
+  progress.reset();
+  BitmapsPg->ShowNote(tr("%1 of %2 pictures were exported to %3.")
+                          .arg(written)
+                          .arg(pictures.size())
+                          .arg(*folder));
+  if (!failures.isEmpty())
+    ShowErrorMessage(failures.join('\n').toStdString());
 }
 
 int TFormQuorvin::SelectedRow() const

@@ -45,6 +45,9 @@ public:
   void ListView1SelectItem(int Item, bool Selected);
   void BShowHexClick();
   void BOpenBMPClick();
+  // "Export picture…" (Ctrl+E) and "Export all pictures…" (Ctrl+Shift+E).
+  void BExportClick();
+  void BExportAllClick();
 
   // Loads the movie of the file and shows it. A failed load changes nothing:
   // the window goes on showing the movie it showed.
@@ -71,6 +74,8 @@ private:
   TFileDialog& OpenSWFDialog();
   TFileDialog& SaveSWFDialog();
   TFileDialog& OpenBMPDialog();
+  TFileDialog& ExportPictureDialog();
+  TFileDialog& ExportFolderDialog();
   void ListView1SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   // The selected row, -1 when there is none.
   int SelectedRow() const;
@@ -100,6 +105,8 @@ private:
   TFileDialog* DlgOpenSWF = nullptr;
   TFileDialog* DlgSaveSWF = nullptr;
   TFileDialog* DlgOpenBMP = nullptr;
+  TFileDialog* DlgExportPicture = nullptr;
+  TFileDialog* DlgExportFolder = nullptr;
   // The storage choice of DlgSaveSWF.
   QComboBox* CStorage = nullptr;
   THeaderPanel* Panel1;

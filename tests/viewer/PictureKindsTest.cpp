@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
@@ -249,6 +250,54 @@ TEST_F(PictureKinds, KindsThatTakeNoPictureSaySo)
     EXPECT_EQ(Bytes(after.begin(), after.end()), before);
     EXPECT_EQ(Form.windowTitle(), "kinds.swf - Quorvin");
   }
+}
+
+// Export after replace gives the picture file's RGBA back, alpha included,
+// under the command-line tool's name; Ctrl+E does what the button does.
+TEST_F(PictureKinds, ExportGivesTheReplacedPictureBack)
+{
+  const std::filesystem::path disc = Folder / "disc.png";
+  SavePictureToFile(Disc(24), disc.string());
+  Replace(Lossless2Format3, disc, false, true, false);
+
+  const std::filesystem::path out = Folder / "out.png";
+  TDialogAnswer answer(PathOf(out), QStringLiteral("DlgExportPicture"));
+  QApplication::setActiveWindow(&Form);
+  QTest::keyClick(&Form, Qt::Key_E, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answer.Dialog != nullptr; }));
+  EXPECT_EQ(QFileInfo(answer.Offered).fileName(), "tag0011-char0010.png");
+  EXPECT_EQ(Difference(Disc(24), ReadPNGWithLibpng(out)), "");
+
+  // A BMP file holds the picture over black.
+  TDialogAnswer bmp(PathOf(Folder / "out.bmp"));
+  Find<QToolButton>("BExport")->click();
+  EXPECT_EQ(Difference(OverBlack(Disc(24)), ReadNewPicture((Folder / "out.bmp").string(),
+                                                           TNoPicture::Explained)->Colors()),
+            "");
+  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+}
+
+TEST_F(PictureKinds, ExportAllWritesEveryPictureUnderItsName)
+{
+  const std::filesystem::path folder = Folder / "pictures";
+  std::filesystem::create_directory(folder);
+  TDialogAnswer answer(PathOf(folder), QStringLiteral("DlgExportFolder"));
+  Find<QToolButton>("BExportAll")->click();
+  ASSERT_NE(answer.Dialog, nullptr);
+  int files = 0;
+  for (const TSWfTag& tag : Form.Movie().Tags()) {
+    if (!PictureTagKindOf(tag))
+      continue;
+    SCOPED_TRACE(tag.Where());
+    const std::filesystem::path file =
+        folder / Format("tag%04d-char%04u.png", tag.Index,
+                        unsigned{ReadPictureHeader(tag, Form.Movie()).CharacterID});
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(ReadFile(file), EncodePicture(DrawPicture(tag, Form.Movie()), TPictureFileFormat::PNG));
+    ++files;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), files);
+  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
 }
 
 } // namespace
