@@ -194,13 +194,8 @@ void TFormQuorvin::CreateListView()
   for (int column = 0; column < TTagListModel::ColumnCount; ++column)
     header->resizeSection(column, ColumnWidths[column]);
 
-  // The selected row is highlighted only while the list has the focus.
-  QPalette palette = ListView1->palette();
-  palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                   palette.color(QPalette::Inactive, QPalette::Base));
-  palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                   palette.color(QPalette::Inactive, QPalette::Text));
-  ListView1->setPalette(palette);
+  // The selected row stays highlighted when the list loses the focus, as the
+  // style draws selections out of focus, so that the tag shown is in sight.
 }
 
 // Two pages without tabs: the tag as text, and the picture of a bitmap tag.
