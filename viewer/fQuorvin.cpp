@@ -321,9 +321,19 @@ void TFormQuorvin::BSaveSWFClick()
     SaveSWFFile();
 }
 
+// A second click on the column sorted by turns the order around; the
+// header's arrow shows column and order once the user has chosen one.
 void TFormQuorvin::ListView1ColumnClick(int Column)
 {
-  ListItems->sort(Column);
+  // The header turns its arrow itself before it tells of the click; the
+  // window's order is what counts.
+  const bool again = Column == FSortColumn && FSortOrder == Qt::AscendingOrder;
+  FSortColumn = Column;
+  FSortOrder = again ? Qt::DescendingOrder : Qt::AscendingOrder;
+  ListItems->sort(FSortColumn, FSortOrder);
+  QHeaderView* header = ListView1->header();
+  header->setSortIndicator(FSortColumn, FSortOrder);
+  header->setSortIndicatorShown(true);
 }
 
 int TFormQuorvin::ListView1Compare(const TSWfTag& T1, const TSWfTag& T2) const

@@ -36,7 +36,8 @@ public:
   void BOpenSWFClick();
   // Does nothing until a movie was opened.
   void BSaveSWFClick();
-  // Sorts the list by the column, always ascending.
+  // Sorts the list by the column, ascending; a second click on the same
+  // column, descending.
   void ListView1ColumnClick(int Column);
   // The order of every sort of ListView1, as the list holds it: negative
   // puts T1 first.
@@ -127,6 +128,9 @@ private:
   // How the file that holds the work stores the movie: as opened, then as
   // last saved.
   TSWFCompression FCompression = TSWFCompression::None;
+  // The list's order, as the user last chose it; no column before the first click.
+  int FSortColumn = -1;
+  Qt::SortOrder FSortOrder = Qt::AscendingOrder;
   // What the last replacement lost, for the page's note.
   QStringList FReplaceNotes;
 };

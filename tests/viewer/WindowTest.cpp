@@ -574,14 +574,20 @@ TEST_F(Window, HeaderClicksSortTheListAndLaterOpensKeepTheOrder)
 
   ClickHeader(TTagListModel::ColIndex);
   EXPECT_EQ(Column(0), QStringList({"0", "1", "2", "3", "4"}));
-  EXPECT_FALSE(ListView1()->header()->isSortIndicatorShown());
+  EXPECT_TRUE(ListView1()->header()->isSortIndicatorShown());
+  EXPECT_EQ(ListView1()->header()->sortIndicatorSection(), TTagListModel::ColIndex);
+  ClickHeader(TTagListModel::ColIndex);  // a second click turns the order around
+  EXPECT_EQ(Column(0), QStringList({"4", "3", "2", "1", "0"}));
+  EXPECT_EQ(ListView1()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  ClickHeader(TTagListModel::ColIndex);
+  EXPECT_EQ(Column(0), QStringList({"0", "1", "2", "3", "4"}));
 
   ClickHeader(TTagListModel::ColTagName);
-  ClickHeader(TTagListModel::ColTagName);  // a second click sorts the same way
+  ClickHeader(TTagListModel::ColTagName);
   Form.OpenSWFFile(WriteMovie("other.swf", Movie(Record(9, Hex("00 00 00")) + Record(1, {}) +
                                                  Record(0, {}))));
-  EXPECT_EQ(Column(1), QStringList({"tagEnd", "tagSetBackgroundColor", "tagShowFrame"}));
-  EXPECT_EQ(Column(0), QStringList({"2", "0", "1"}));
+  EXPECT_EQ(Column(1), QStringList({"tagShowFrame", "tagSetBackgroundColor", "tagEnd"}));
+  EXPECT_EQ(Column(0), QStringList({"1", "0", "2"}));
   EXPECT_TRUE(Errors.Shown.empty());
 }
 
