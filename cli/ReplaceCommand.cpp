@@ -80,18 +80,6 @@ struct TReplaceSettings {
   bool KeepSize = false;
 };
 
-bool HasTranslucentPixels(const TAlphaBitmap& picture)
-{
-  if (!picture.HasAlpha())
-    return false;
-  for (int y = 0; y < picture.Height(); ++y) {
-    const uint8_t* alpha = picture.AlphaLine(y);
-    if (std::any_of(alpha, alpha + picture.Width(), [](uint8_t a) { return a != 255; }))
-      return true;
-  }
-  return false;
-}
-
 void Warn(TCliContext& context, const TSWfTag& tag, const std::string& what)
 {
   context.Err << "quorvin-cli: warning: " << tag.Where() << ": " << what << '\n';

@@ -412,7 +412,8 @@ TEST(Movie, WindowSeesThePictureClassOfEachCode)
   const std::pair<uint16_t, std::optional<std::type_index>> classes[] = {
       {20, typeid(TSWFTagDefineBitsLossless)}, {21, typeid(TSWFTagDefineBitsJPEG2)},
       {26, std::nullopt},                      {36, typeid(TSWFTagDefineBitsLossless2)},
-      {0, std::nullopt},  {6, std::nullopt},   {35, std::nullopt}, {1023, std::nullopt}};
+      {0, std::nullopt},  {6, typeid(TSWFTagJPEGPicture)}, {35, typeid(TSWFTagJPEGPicture)},
+      {90, typeid(TSWFTagJPEGPicture)}, {1023, std::nullopt}};
   Bytes records;
   for (const auto& entry : classes)
     records = std::move(records) + Record(entry.first, {});

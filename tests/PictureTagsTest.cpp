@@ -66,20 +66,18 @@ TEST_P(EveryKind, DrawsTheKnownPixelsWithStraightAlpha)
   EXPECT_EQ(Difference(expected, Straightened(picture)), "");
 }
 
-// The window shows DefineBits, DefineBitsJPEG3 and DefineBitsJPEG4 as text
-// rows, and draws the others through their classes: the picture over black,
-// which for the movie's premultiplied colours are the stored values.
-TEST_P(EveryKind, WindowDrawsThePictureOverBlackOrShowsText)
+// The window draws every kind through its view: the picture over black,
+// which for the movie's premultiplied colours are the stored values, and
+// with its alpha as the tag holds it.
+TEST_P(EveryKind, WindowDrawsThePictureOverBlackAndWithAlpha)
 {
-  const TPictureTagKind kind = GetParam().Kind;
   const auto bitmapTag = BitmapTagAt(PictureKinds(), static_cast<size_t>(GetParam().Index));
-  const bool textRow = kind == K::DefineBits || kind == K::DefineBitsJPEG3 || kind == K::DefineBitsJPEG4;
-  ASSERT_EQ(bitmapTag == nullptr, textRow);
-  if (textRow)
-    return;
+  ASSERT_NE(bitmapTag, nullptr);
   TBitmap drawn;
   bitmapTag->DrawToBitmap(drawn);
-  EXPECT_EQ(Difference(OverBlack(DrawPicture(Tag(), PictureKinds())), drawn), "");
+  const TAlphaBitmap picture = DrawPicture(Tag(), PictureKinds());
+  EXPECT_EQ(Difference(OverBlack(picture), drawn), "");
+  EXPECT_EQ(Difference(Straightened(picture), Straightened(bitmapTag->DrawAlphaPicture())), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(PictureTags, EveryKind, testing::Values(

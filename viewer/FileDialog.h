@@ -22,6 +22,8 @@ public:
 
   // The file last chosen, empty until the user has chosen one.
   QString FileName() const { return FFileName; }
+  // The file the dialog offers when it opens next.
+  void Offer(const QString& fileName) { FFileName = fileName; }
 
 protected:
   // A file can only be saved into a folder that exists: the user hears so at

@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "Glyphs.h"
+#include "MovieStorage.h"
 #include "movie/SWFParser.h"
 
 #include <QGridLayout>
@@ -27,7 +28,9 @@ void THeaderPanel::CreateControls()
   BOpenSWF = NewSpeedButton("BOpenSWF", QStringLiteral("Open SWF"), OpenGlyph(), this);
   BSaveSWF = NewSpeedButton("BSaveSWF", QStringLiteral("Save SWF"), SaveGlyph(), this);
   BOpenSWF->setShortcut(QKeySequence::Open);
-  BSaveSWF->setShortcut(QKeySequence::Save);
+  // Ctrl+S saves to the movie's own file without a dialog (the window's);
+  // this button is "Save As".
+  BSaveSWF->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   BOpenSWF->setToolTip(QStringLiteral("Open an SWF movie (%1)")
                            .arg(BOpenSWF->shortcut().toString(QKeySequence::NativeText)));
   BSaveSWF->setToolTip(QStringLiteral("Save the movie to an SWF file (%1)")
@@ -59,6 +62,8 @@ void THeaderPanel::CreateControls()
   LFrameRate = NewValue("LFrameRate", QStringLiteral("0"), this);
   LFrameCount = NewValue("LFrameCount", QStringLiteral("0"), this);
   LTagCount = NewValue("LTagCount", QStringLiteral("0"), this);
+  LabelStorage = NewCaption("LabelStorage", QStringLiteral("Storage:"), this);
+  LStorage = NewValue("LStorage", QString(), this);
 
   LLoadWarnings = new QLabel(this);
   LLoadWarnings->setObjectName(QStringLiteral("LLoadWarnings"));
@@ -74,15 +79,15 @@ void THeaderPanel::CreateControls()
 void THeaderPanel::ArrangeControls()
 {
   // Columns: frame margin, captions, values, captions, values, frame margin,
-  // free space. Rows: file name, frame margin, three rows of values, frame
-  // margin.
+  // free space. Rows: file name, frame margin, three rows of values, the
+  // storage, frame margin.
   auto* header = new QGridLayout;
   header->setHorizontalSpacing(4);
   header->setVerticalSpacing(0);
   header->setColumnMinimumWidth(0, 2);
   header->setColumnMinimumWidth(5, 2);
   header->setRowMinimumHeight(1, 4);
-  header->setRowMinimumHeight(5, 4);
+  header->setRowMinimumHeight(6, 4);
   // Room for values of a few digits, so that the box keeps its size for
   // most movies.
   const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("000000"));
@@ -90,7 +95,7 @@ void THeaderPanel::ArrangeControls()
   header->setColumnMinimumWidth(4, valueWidth);
   header->setColumnStretch(6, 1);
 
-  header->addWidget(Bevel1, 1, 0, 5, 6);
+  header->addWidget(Bevel1, 1, 0, 6, 6);
   header->addWidget(Label7, 0, 0, 1, 2);
   header->addWidget(LFileName, 0, 2, 1, 5);
   QLabel* const pairs[3][4] = {{Label1, LWidth, Label4, LFrameRate},
@@ -99,7 +104,9 @@ void THeaderPanel::ArrangeControls()
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 4; ++column)
       header->addWidget(pairs[row][column], row + 2, column + 1);
-  header->addWidget(LLoadWarnings, 2, 6, 3, 1, Qt::AlignLeft | Qt::AlignVCenter);
+  header->addWidget(LabelStorage, 5, 1);
+  header->addWidget(LStorage, 5, 2, 1, 3);
+  header->addWidget(LLoadWarnings, 2, 6, 4, 1, Qt::AlignLeft | Qt::AlignVCenter);
 
   auto* buttons = new QVBoxLayout;
   buttons->setSpacing(7);
@@ -119,6 +126,11 @@ void THeaderPanel::ShowFileName(const QString& fileName)
 {
   LFileName->setText(fileName);
   LFileName->setToolTip(fileName);
+}
+
+void THeaderPanel::ShowStorage(TSWFCompression compression)
+{
+  LStorage->setText(StorageText(compression));
 }
 
 void THeaderPanel::ShowHeader(const TSWFParser& movie)

@@ -7,6 +7,7 @@
 class QLabel;
 class QToolButton;
 class TSWFParser;
+enum class TSWFCompression;
 
 class THeaderPanel : public QFrame {
   Q_OBJECT
@@ -15,6 +16,8 @@ public:
   explicit THeaderPanel(QWidget* parent = nullptr);
 
   void ShowFileName(const QString& fileName);
+  // How the file that holds the movie stores it.
+  void ShowStorage(TSWFCompression compression);
   // The six header values of the movie and what its load found wrong.
   void ShowHeader(const TSWFParser& movie);
   void SetSaveEnabled(bool enabled);
@@ -45,6 +48,8 @@ private:
   QLabel* LFrameCount;
   QLabel* Label6;
   QLabel* LTagCount;
+  QLabel* LabelStorage;
+  QLabel* LStorage;
   // Tells that the movie shown was opened although its file is damaged or
   // inexact; the tooltip says what the loader found.
   QLabel* LLoadWarnings;

@@ -2,8 +2,34 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 
 #include <cmath>
+
+namespace {
+
+// Squares of 8 pixels on the screen, whatever the zoom, as picture editors
+// draw them.
+constexpr int SquareSide = 8;
+
+void PaintBackground(QPainter& painter, const QRect& area, bool checkerboard)
+{
+  if (!checkerboard) {
+    painter.fillRect(area, Qt::black);
+    return;
+  }
+  static const QPixmap squares = [] {
+    QPixmap tile(2 * SquareSide, 2 * SquareSide);
+    tile.fill(QColor(0xCC, 0xCC, 0xCC));
+    QPainter tilePainter(&tile);
+    tilePainter.fillRect(0, 0, SquareSide, SquareSide, QColor(0x99, 0x99, 0x99));
+    tilePainter.fillRect(SquareSide, SquareSide, SquareSide, SquareSide, QColor(0x99, 0x99, 0x99));
+    return tile;
+  }();
+  painter.drawTiledPixmap(area, squares, area.topLeft());
+}
+
+} // namespace
 
 TPictureBox::TPictureBox(QWidget* parent) : QWidget(parent)
 {
@@ -21,6 +47,12 @@ void TPictureBox::SetZoom(double zoom)
 {
   FZoom = zoom;
   FitToZoom();
+  update();
+}
+
+void TPictureBox::SetCheckerboard(bool checkerboard)
+{
+  FCheckerboard = checkerboard;
   update();
 }
 
@@ -44,5 +76,7 @@ void TPictureBox::paintEvent(QPaintEvent* event)
           .intersected(QRectF(FPicture.rect()));
   const QRectF target(source.left() * FZoom, source.top() * FZoom, source.width() * FZoom,
                       source.height() * FZoom);
+  if (FPicture.hasAlphaChannel())
+    PaintBackground(painter, target.toAlignedRect(), FCheckerboard);
   painter.drawImage(target, FPicture, source);
 }

@@ -5,8 +5,10 @@
 #include "Glyphs.h"
 #include "PictureBox.h"
 #include "PictureUsersView.h"
+#include "pictures/AlphaBitmap.h"
 #include "pictures/Bitmap.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,9 +64,12 @@ TPicturePage::TPicturePage(QWidget* parent) : QWidget(parent)
   setObjectName(QStringLiteral("BitmapsPg"));
   CreateControls();
   CreateZoomControls();
+  CreateChoices();
   ArrangeControls();
   connect(BOpenBMP, &QToolButton::clicked, this, &TPicturePage::OpenBMPClicked);
   connect(BShowHex, &QPushButton::clicked, this, &TPicturePage::ShowHexClicked);
+  connect(BExport, &QToolButton::clicked, this, &TPicturePage::ExportClicked);
+  connect(BExportAll, &QToolButton::clicked, this, &TPicturePage::ExportAllClicked);
 }
 
 void TPicturePage::CreateControls()
@@ -76,6 +81,21 @@ void TPicturePage::CreateControls()
   BOpenBMP = NewSpeedButton("BOpenBMP", QStringLiteral("Open BMP"), OpenGlyph(), this);
   BShowHex = new QPushButton(QStringLiteral("Show Hex"), this);
   BShowHex->setObjectName(QStringLiteral("BShowHex"));
+  // The keys are the window's, so that they work on every page.
+  const auto exportButton = [this](const char* name, const QString& text, const QString& tip,
+                                   const QKeySequence& key) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(QLatin1String(name));
+    button->setText(text);
+    button->setToolTip(tip.arg(KeyText(key)));
+    return button;
+  };
+  BExport = exportButton("BExport", tr("Export picture\u2026"),
+                         tr("Save this picture as a PNG or BMP file (%1)"),
+                         QKeySequence(Qt::CTRL | Qt::Key_E));
+  BExportAll = exportButton("BExportAll", tr("Export all pictures\u2026"),
+                            tr("Save every picture of the movie into a folder (%1)"),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
   const int buttonWidth =
       std::max({97, BOpenBMP->sizeHint().width(), BShowHex->sizeHint().width()});
   BOpenBMP->setFixedWidth(buttonWidth);
@@ -100,6 +120,47 @@ void TPicturePage::CreateControls()
   Image1->setObjectName(QStringLiteral("Image1"));
   ImageArea->setWidget(Image1);
   ImageArea->viewport()->installEventFilter(this);
+}
+
+// Off at start: without them a new picture is stored as the window has
+// always stored it.
+void TPicturePage::CreateChoices()
+{
+  const auto box = [this](const char* name, const QString& text, const QString& tip) {
+    auto* check = new QCheckBox(text, this);
+    check->setObjectName(QLatin1String(name));
+    check->setToolTip(tip);
+    return check;
+  };
+  CTrueColour = box("CTrueColour", tr("True colour"),
+                    tr("Lossless pictures keep every colour (32 bits a pixel) instead of "
+                       "being cut to 256 colours"));
+  CKeepAlpha = box("CKeepAlpha", tr("Keep alpha"),
+                   tr("DefineBitsLossless2 and DefineBitsJPEG3 pictures keep the new "
+                      "picture's transparency"));
+  CKeepJPEG = box("CKeepJPEG", tr("Keep JPEG"),
+                  tr("A .jpg or .jpeg file goes into a DefineBitsJPEG2 or DefineBitsJPEG3 "
+                     "tag as it is, without encoding it again"));
+  CCheckerboard = box("CCheckerboard", tr("Checkerboard"),
+                      tr("Draw transparent pixels over a checkerboard instead of black"));
+  connect(CCheckerboard, &QCheckBox::toggled, this, &TPicturePage::SetCheckerboard);
+}
+
+TReplaceOptions TPicturePage::Options() const
+{
+  return {CTrueColour->isChecked(), CKeepAlpha->isChecked()};
+}
+
+bool TPicturePage::KeepJPEG() const
+{
+  return CKeepJPEG->isChecked();
+}
+
+void TPicturePage::SetCheckerboard(bool checkerboard)
+{
+  CCheckerboard->setChecked(checkerboard);
+  Image1->SetCheckerboard(checkerboard);
+  ShowImage();
 }
 
 // Buttons and keys: Ctrl with plus and minus steps the zoom, Ctrl+0 goes
@@ -168,33 +229,59 @@ void TPicturePage::ArrangeControls()
   size->addLayout(zoomJumps, 1, 5, Qt::AlignCenter);
   size->setColumnStretch(6, 1);
 
+  auto* choices = new QHBoxLayout;
+  choices->setSpacing(10);
+  for (QCheckBox* choice : {CTrueColour, CKeepAlpha, CKeepJPEG})
+    choices->addWidget(choice);
+  choices->addStretch(1);
+  choices->addWidget(CCheckerboard);
+  choices->addWidget(BExport);
+  choices->addWidget(BExportAll);
+
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(12, 5, 0, 0);
   page->setSpacing(6);
   page->addLayout(size);
   page->addWidget(LUsedBy);
+  page->addLayout(choices);
   page->addWidget(LPictureNote);
   page->addWidget(ImageArea, 1);
 }
 
-void TPicturePage::ShowPicture(const TBitmap& bitmap)
+// Both images are made before either is kept, so that a picture Qt cannot
+// hold changes nothing.
+void TPicturePage::ShowPicture(const TAlphaBitmap& picture)
 {
-  Image1->SetPicture(ImageOf(bitmap));
+  QImage translucent = TranslucentImageOf(picture);
+  QImage overBlack = ImageOf(picture.HasAlpha() ? OverBlack(picture) : picture.Colors());
+  FOverBlack = std::move(overBlack);
+  FTranslucent = std::move(translucent);
+  ShowImage();
   if (FFitting)
     SetZoom(FitZoom());
-  LBMPWidth->setText(QString::number(bitmap.Width()));
-  LBMPHeight->setText(QString::number(bitmap.Height()));
+  LBMPWidth->setText(QString::number(picture.Width()));
+  LBMPHeight->setText(QString::number(picture.Height()));
   HideNote();
+}
+
+void TPicturePage::ShowImage()
+{
+  Image1->SetPicture(CCheckerboard->isChecked() && !FTranslucent.isNull() ? FTranslucent
+                                                                          : FOverBlack);
 }
 
 void TPicturePage::ClearPicture()
 {
+  FOverBlack = {};
+  FTranslucent = {};
   Image1->Clear();
   HideNote();
 }
 
 void TPicturePage::ShowFailure(const QString& text)
 {
+  FOverBlack = {};
+  FTranslucent = {};
   Image1->Clear();
   LBMPWidth->setText(QStringLiteral("\u2013"));
   LBMPHeight->setText(QStringLiteral("\u2013"));

@@ -2,13 +2,17 @@
 // that replace the picture and show the tag's body as hex, and the zoom.
 #pragma once
 
+#include "movie/PictureReplacement.h"
+
+#include <QImage>
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
-class TBitmap;
+class TAlphaBitmap;
 class TPictureBox;
 
 class TPicturePage : public QWidget {
@@ -17,9 +21,10 @@ class TPicturePage : public QWidget {
 public:
   explicit TPicturePage(QWidget* parent = nullptr);
 
-  // The picture at the zoom chosen last, and its size in the labels.
+  // The picture at the zoom chosen last, and its size in the labels: over
+  // black, or over a checkerboard while that is chosen where it has alpha.
   // Changes nothing when Qt cannot hold the picture (std::bad_alloc).
-  void ShowPicture(const TBitmap& bitmap);
+  void ShowPicture(const TAlphaBitmap& picture);
   // No picture at all; the size labels keep what they showed.
   void ClearPicture();
   // In place of a picture that cannot be drawn: no picture, no size, and
@@ -40,8 +45,19 @@ public:
   // holds for the next pictures until another zoom is chosen.
   void ZoomToFit();
 
+  // What "Open BMP" does with a new picture, as chosen beside it: the
+  // command line's --true-colour, --keep-alpha and --keep-jpeg. All off at
+  // start.
+  TReplaceOptions Options() const;
+  bool KeepJPEG() const;
+
+  // Transparent pixels over a checkerboard instead of black.
+  void SetCheckerboard(bool checkerboard);
+
 signals:
   void OpenBMPClicked();
+  void ExportClicked();
+  void ExportAllClicked();
   void ShowHexClicked();
 
 protected:
@@ -50,7 +66,9 @@ protected:
 private:
   void CreateControls();
   void CreateZoomControls();
+  void CreateChoices();
   void ArrangeControls();
+  void ShowImage();
   // Zooms so that the point of the picture under the point of the page's
   // picture area stays where it is.
   void SetZoom(double zoom, QPoint anchor);
@@ -64,11 +82,17 @@ private:
   QLabel* LBMPHeight;
   QToolButton* BOpenBMP;
   QPushButton* BShowHex;
+  QToolButton* BExport;
+  QToolButton* BExportAll;
   QToolButton* BZoomOut;
   QLabel* LZoom;
   QToolButton* BZoomIn;
   QToolButton* BZoomActual;
   QToolButton* BZoomFit;
+  QCheckBox* CTrueColour;
+  QCheckBox* CKeepAlpha;
+  QCheckBox* CKeepJPEG;
+  QCheckBox* CCheckerboard;
   // Tells what became of the last "Open BMP", or why a picture cannot be
   // shown.
   QLabel* LPictureNote;
@@ -77,6 +101,9 @@ private:
   QScrollArea* ImageArea;
   TPictureBox* Image1;
 
+  // The picture shown, over black and, when it has alpha, translucent.
+  QImage FOverBlack;
+  QImage FTranslucent;
   bool FFitting = false;
   // Left over from wheels that turn in steps finer than one notch.
   int FWheelTurn = 0;

@@ -1,13 +1,15 @@
 // Opens a movie in the main window, off screen, and saves a picture of the
 // window: a way to see what users see without a display.
 //
-//   quorvin-shot MOVIE OUT.png [--select N]
+//   quorvin-shot MOVIE OUT.png [--select N] [--checkerboard]
 //
-// --select N selects the Nth row of the list, counted from 0.
+// --select N selects the Nth row of the list, counted from 0;
+// --checkerboard turns the picture page's checkerboard on.
 #include "ErrorBox.h"
 #include "fQuorvin.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QTreeView>
@@ -19,7 +21,7 @@ namespace {
 
 int Usage()
 {
-  std::fprintf(stderr, "usage: quorvin-shot MOVIE OUT.png [--select N]\n");
+  std::fprintf(stderr, "usage: quorvin-shot MOVIE OUT.png [--select N] [--checkerboard]\n");
   return 2;
 }
 
@@ -32,7 +34,8 @@ int main(int argc, char* argv[])
   QApplication application(argc, argv);
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvin"));
 
-  const QStringList arguments = QApplication::arguments();
+  QStringList arguments = QApplication::arguments();
+  const bool checkerboard = arguments.removeAll(QStringLiteral("--checkerboard")) > 0;
   if (arguments.size() != 3 && !(arguments.size() == 5 && arguments[3] == "--select"))
     return Usage();
   int selectedRow = -1;
@@ -52,6 +55,8 @@ int main(int argc, char* argv[])
 
   TFormQuorvin FormQuorvin;
   FormQuorvin.show();
+  if (checkerboard)
+    FormQuorvin.findChild<QCheckBox*>(QStringLiteral("CCheckerboard"))->setChecked(true);
   // As "quorvin MOVIE" opens it.
   FormQuorvin.OpenMovieFromOutside(arguments[1]);
   if (selectedRow >= 0) {

@@ -3,18 +3,24 @@
 #include "ErrorBox.h"
 #include "FileDialog.h"
 #include "HeaderPanel.h"
+#include "MovieStorage.h"
 #include "PicturePage.h"
 #include "PicturePreview.h"
 #include "PictureUsersView.h"
 #include "TagListModel.h"
 #include "TagTextView.h"
+#include "movie/PictureReplacement.h"
+#include "movie/PictureTags.h"
 #include "movie/SWFBitmaps.h"
+#include "movie/SWFCompression.h"
 #include "movie/SWFParser.h"
 #include "SaveLossQuestion.h"
 #include "pictures/PictureFiles.h"
 #include "text/TagDescription.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -25,6 +31,8 @@
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -104,6 +112,20 @@ QStringList PictureFilter()
   return filter;
 }
 
+// What became of a new picture's transparency, when it was not kept; empty
+// when it was.
+QString TransparencyNote(const TSWfTag& Tag, const TReplaceOptions& Options)
+{
+  const std::optional<TPictureTagKind> kind = PictureTagKindOf(Tag);
+  const bool lossless =
+      kind == TPictureTagKind::DefineBitsLossless || kind == TPictureTagKind::DefineBitsLossless2;
+  if (HoldsAlpha(Tag) && (Options.KeepAlpha || (Options.TrueColour && lossless)))
+    return {};
+  return HoldsAlpha(Tag)
+             ? TFormQuorvin::tr("The picture's transparency was dropped; \"Keep alpha\" keeps it.")
+             : TFormQuorvin::tr("The picture's transparency was dropped: this tag holds no alpha.");
+}
+
 } // namespace
 
 TFormQuorvin::TFormQuorvin(QWidget* parent)
@@ -174,13 +196,8 @@ void TFormQuorvin::CreateListView()
   for (int column = 0; column < TTagListModel::ColumnCount; ++column)
     header->resizeSection(column, ColumnWidths[column]);
 
-  // The selected row is highlighted only while the list has the focus.
-  QPalette palette = ListView1->palette();
-  palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                   palette.color(QPalette::Inactive, QPalette::Base));
-  palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                   palette.color(QPalette::Inactive, QPalette::Text));
-  ListView1->setPalette(palette);
+  // The selected row stays highlighted when the list loses the focus, as the
+  // style draws selections out of focus, so that the tag shown is in sight.
 }
 
 // Two pages without tabs: the tag as text, and the picture of a bitmap tag.
@@ -216,9 +233,11 @@ TFileDialog& TFormQuorvin::OpenSWFDialog()
 
 TFileDialog& TFormQuorvin::SaveSWFDialog()
 {
-  if (!DlgSaveSWF)
+  if (!DlgSaveSWF) {
     DlgSaveSWF = NewFileDialog("DlgSaveSWF", QFileDialog::AcceptSave, MovieFilter(),
                                QStringLiteral("SWF"), this);
+    CStorage = AddStorageChoice(*DlgSaveSWF);
+  }
   return *DlgSaveSWF;
 }
 
@@ -240,6 +259,16 @@ void TFormQuorvin::ConnectHandlers()
           [this] { RunHandler([this] { BOpenSWFClick(); }); });
   connect(Panel1, &THeaderPanel::SaveSWFClicked, this,
           [this] { RunHandler([this] { BSaveSWFClick(); }); });
+  connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
+          [this] { RunHandler([this] { SaveToMovieFile(); }); });
+  connect(BitmapsPg, &TPicturePage::ExportClicked, this,
+          [this] { RunHandler([this] { BExportClick(); }); });
+  connect(BitmapsPg, &TPicturePage::ExportAllClicked, this,
+          [this] { RunHandler([this] { BExportAllClick(); }); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this), &QShortcut::activated, this,
+          [this] { RunHandler([this] { BExportClick(); }); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this),
+          &QShortcut::activated, this, [this] { RunHandler([this] { BExportAllClick(); }); });
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
           [this](int column) { RunHandler([this, column] { ListView1ColumnClick(column); }); });
   connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -294,9 +323,19 @@ void TFormQuorvin::BSaveSWFClick()
     SaveSWFFile();
 }
 
+// A second click on the column sorted by turns the order around; the
+// header's arrow shows column and order once the user has chosen one.
 void TFormQuorvin::ListView1ColumnClick(int Column)
 {
-  ListItems->sort(Column);
+  // The header turns its arrow itself before it tells of the click; the
+  // window's order is what counts.
+  const bool again = Column == FSortColumn && FSortOrder == Qt::AscendingOrder;
+  FSortColumn = Column;
+  FSortOrder = again ? Qt::DescendingOrder : Qt::AscendingOrder;
+  ListItems->sort(FSortColumn, FSortOrder);
+  QHeaderView* header = ListView1->header();
+  header->setSortIndicator(FSortColumn, FSortOrder);
+  header->setSortIndicatorShown(true);
 }
 
 int TFormQuorvin::ListView1Compare(const TSWfTag& T1, const TSWfTag& T2) const
@@ -345,26 +384,176 @@ void TFormQuorvin::BOpenBMPClick()
   ListItems->RefreshBufferSize(row, static_cast<uint32_t>(Parser->Tags()[position].BodyLength()));
   if (replaced) {
     ShowBitmap(*bitmapTag);
-    BitmapsPg->ShowNote(
-        tr("The picture was replaced from %1.").arg(QFileInfo(*fileName).fileName()));
+    const QStringList note = QStringList(tr("The picture was replaced from %1.")
+                                             .arg(QFileInfo(*fileName).fileName()))
+                             + FReplaceNotes;
+    BitmapsPg->ShowNote(note.join('\n'));
   }
 }
+
+namespace {
+
+// The tags that "Keep JPEG" stores JPEG files in as they are.
+bool HoldsJPEGData(const TSWfTag& Tag)
+{
+  const std::optional<TPictureTagKind> kind = PictureTagKindOf(Tag);
+  return kind == TPictureTagKind::DefineBitsJPEG2 || kind == TPictureTagKind::DefineBitsJPEG3;
+}
+
+bool IsJPEGFile(const std::string& FileName)
+{
+  const std::string extension = PictureExtension(FileName);
+  return extension == ".jpg" || extension == ".jpeg";
+}
+
+std::optional<TPictureHeader> HeaderOrNone(const TSWfTag& Tag, const TSWFParser& Movie)
+{
+  try {
+    return ReadPictureHeader(Tag, Movie);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+} // namespace
 
 bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& FileName)
 {
   BitmapsPg->HideNote();
-  const std::unique_ptr<TBitmap> bitmap = LoadBitmapFromFile(FileNameOf(FileName));
-  if (!bitmap) {
-    BitmapsPg->ShowNote(tr("No picture could be read from %1; the tag is unchanged.")
-                            .arg(QFileInfo(FileName).fileName()));
-    return false;
-  }
+  const std::string name = FileNameOf(FileName);
   const auto index = static_cast<size_t>(Tag.Tag().Index);
-  const std::optional<QSize> before = PictureSize(*Parser, index);
-  Tag.ReplaceFromBitmap(*bitmap);
+  const std::optional<TPictureHeader> before = HeaderOrNone(Tag.Tag(), *Parser);
+  QStringList lost;
+  if (BitmapsPg->KeepJPEG() && IsJPEGFile(name) && HoldsJPEGData(Tag.Tag())) {
+    StoreJPEG(*Parser, index, ReadFileBytes(name), name);
+  } else {
+    const std::optional<TAlphaBitmap> picture = ReadNewPicture(name, TNoPicture::Quiet);
+    if (!picture) {
+      BitmapsPg->ShowNote(tr("No picture could be read from %1; the tag is unchanged.")
+                              .arg(QFileInfo(FileName).fileName()));
+      return false;
+    }
+    const TReplaceOptions options = BitmapsPg->Options();
+    Tag.Replace(*picture, options);
+    if (HasTranslucentPixels(*picture) && !TransparencyNote(Tag.Tag(), options).isEmpty())
+      lost << TransparencyNote(Tag.Tag(), options);
+  }
+  const std::optional<TPictureHeader> after = HeaderOrNone(Tag.Tag(), *Parser);
+  if (before && after && (before->Width != after->Width || before->Height != after->Height))
+    lost << tr("The new picture is %1 x %2 pixels, the old one was %3 x %4: the movie's shapes "
+               "were drawn for the old size.")
+                .arg(after->Width)
+                .arg(after->Height)
+                .arg(before->Width)
+                .arg(before->Height);
+  FReplaceNotes = lost;
   SetModified(true);
-  OfferToKeepSize(this, *Parser, index, before);
+  OfferToKeepSize(this, *Parser, index,
+                  before ? std::optional<QSize>(QSize(before->Width, before->Height)) : std::nullopt);
   return true;
+}
+
+// --- Exporting pictures ------------------------------------------------------
+
+namespace {
+
+// As the command-line tool names them: "tag0012-char0005.png" sorts by
+// position and says which character it is.
+QString ExportName(const TSWfTag& Tag, const TSWFParser& Movie, const QString& Extension)
+{
+  return QString::asprintf("tag%04d-char%04u.", Tag.Index,
+                           unsigned{ReadPictureHeader(Tag, Movie).CharacterID}) +
+         Extension;
+}
+
+} // namespace
+
+TFileDialog& TFormQuorvin::ExportPictureDialog()
+{
+  if (!DlgExportPicture)
+    DlgExportPicture = NewFileDialog(
+        "DlgExportPicture", QFileDialog::AcceptSave,
+        {QStringLiteral("PNG Image File (*.png)"), QStringLiteral("Bitmap Image File (*.bmp)")},
+        QStringLiteral("png"), this);
+  return *DlgExportPicture;
+}
+
+TFileDialog& TFormQuorvin::ExportFolderDialog()
+{
+  if (!DlgExportFolder) {
+    DlgExportFolder = NewFileDialog("DlgExportFolder", QFileDialog::AcceptOpen, {}, QString(), this);
+    DlgExportFolder->setFileMode(QFileDialog::Directory);
+    DlgExportFolder->setOption(QFileDialog::ShowDirsOnly);
+  }
+  return *DlgExportFolder;
+}
+
+// The picture with straight alpha in a PNG file, over black in a BMP file,
+// as the command-line tool exports it; the dialog offers the tool's name
+// beside the movie.
+void TFormQuorvin::BExportClick()
+{
+  const int row = SelectedRow();
+  const auto position = row < 0 ? -1 : ListItems->Position(row);
+  if (position < 0 || !PictureTagKindOf(Parser->Tags()[static_cast<size_t>(position)]))
+    return;
+  const TSWfTag& tag = Parser->Tags()[static_cast<size_t>(position)];
+  TFileDialog& dialog = ExportPictureDialog();
+  dialog.Offer(QFileInfo(FMovieFile).dir().filePath(ExportName(tag, *Parser, QStringLiteral("png"))));
+  const std::optional<QString> fileName = dialog.Execute();
+  if (!fileName)
+    return;
+  const std::string name = FileNameOf(*fileName);
+  if (!PictureFileFormatOf(name))
+    throw ESWFError(Format("A picture is exported as a .png or .bmp file, not as %s", name.c_str()));
+  SavePictureToFile(DrawPicture(tag, *Parser), name);
+  BitmapsPg->ShowNote(tr("The picture was exported to %1.").arg(*fileName));
+}
+
+// Every picture tag into the folder, as "quorvin-cli export --all" names
+// them; a picture that cannot be drawn is named in the error box at the end
+// and the others are written.
+void TFormQuorvin::BExportAllClick()
+{
+  if (FMovieFile.isEmpty())
+    return;
+  std::vector<size_t> pictures;
+  for (const TSWfTag& tag : Parser->Tags())
+    if (PictureTagKindOf(tag))
+      pictures.push_back(static_cast<size_t>(tag.Index));
+  TFileDialog& dialog = ExportFolderDialog();
+  if (dialog.FileName().isEmpty())
+    dialog.Offer(QFileInfo(FMovieFile).absolutePath());
+  const std::optional<QString> folder = dialog.Execute();
+  if (!folder)
+    return;
+  QProgressDialog progress(tr("Exporting pictures\u2026"), tr("Cancel"), 0,
+                           static_cast<int>(pictures.size()), this);
+  progress.setObjectName(QStringLiteral("ExportProgress"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  QStringList failures;
+  int written = 0;
+  for (const size_t index : pictures) {
+    if (progress.wasCanceled())
+      break;
+    const TSWfTag& tag = Parser->Tags()[index];
+    try {
+      const QString name = QDir(*folder).filePath(ExportName(tag, *Parser, QStringLiteral("png")));
+      SavePictureToFile(DrawPicture(tag, *Parser), FileNameOf(name), TCommitMode::Atomic);
+      ++written;
+    } catch (const std::exception& error) {
+      failures << QString::fromStdString(ErrorBoxText(error));
+    }
+    progress.setValue(progress.value() + 1);
+  }
+  progress.reset();
+  BitmapsPg->ShowNote(tr("%1 of %2 pictures were exported to %3.")
+                          .arg(written)
+                          .arg(pictures.size())
+                          .arg(*folder));
+  if (!failures.isEmpty())
+    ShowErrorMessage(failures.join('\n').toStdString());
 }
 
 int TFormQuorvin::SelectedRow() const
@@ -387,9 +576,7 @@ void TFormQuorvin::ShowHexBuffer(const TSWfTag& Tag)
 void TFormQuorvin::ShowBitmap(const TSWFAbstractBitmapTag& Tag)
 {
   try {
-    TBitmap bitmap;
-    Tag.DrawToBitmap(bitmap);
-    BitmapsPg->ShowPicture(bitmap);
+    BitmapsPg->ShowPicture(Tag.DrawAlphaPicture());
     BitmapsPg->ShowUsers(UsedByText(*Parser, static_cast<size_t>(Tag.Tag().Index)));
   } catch (const std::exception& error) {
     BitmapsPg->ShowFailure(tr("The picture of %1 cannot be shown: %2")
@@ -407,15 +594,17 @@ void TFormQuorvin::ShowBitmap(const TSWFAbstractBitmapTag& Tag)
 void TFormQuorvin::OpenSWFFile(const QString& FileName)
 {
   TSWFParser movie;
-  movie.LoadFromFile(FileNameOf(FileName));
+  movie.LoadFromFile(FileNameOf(FileName), TSWFLoadMode::AnyCompression);
 
   *Parser = std::move(movie);
+  FCompression = Parser->Compression();
   MemoBuffer->clear();
   BitmapsPg->ClearPicture();
   FMovieFile = FileName;
   SetModified(false);
   Panel1->ShowFileName(FileName);
   Panel1->ShowHeader(*Parser);
+  Panel1->ShowStorage(FCompression);
   Panel1->SetSaveEnabled(true);
   ListItems->Fill(Parser->Tags());
 }
@@ -430,16 +619,41 @@ void TFormQuorvin::OpenMovieFromOutside(const QString& FileName)
 
 // --- Saving and unsaved changes ----------------------------------------------
 
+// The dialog offers the file that holds the work and its storage.
 bool TFormQuorvin::SaveSWFFile()
 {
   if (!MaySaveDespiteLosses(Parser->SaveLosses(), this))
     return false;
-  const auto fileName = SaveSWFDialog().Execute();
+  TFileDialog& dialog = SaveSWFDialog();
+  dialog.Offer(FMovieFile);
+  ChooseStorage(*CStorage, FCompression);
+  const auto fileName = dialog.Execute();
   if (!fileName)
     return false;
-  Parser->SaveToFile(FileNameOf(*fileName));
-  SetModified(false);
+  SaveMovie(*fileName, ChosenStorage(*CStorage));
   return true;
+}
+
+void TFormQuorvin::SaveToMovieFile()
+{
+  if (!FMovieFile.isEmpty() && MaySaveDespiteLosses(Parser->SaveLosses(), this))
+    SaveMovie(FMovieFile, FCompression);
+}
+
+// From now on the saved file holds the work: the title, the file name, the
+// question about unsaved changes and Ctrl+S go by it, and a later save over
+// it is refused when another program changed it in between.
+void TFormQuorvin::SaveMovie(const QString& FileName, TSWFCompression Compression)
+{
+  const std::string name = FileNameOf(FileName);
+  SaveMovieToFile(*Parser, name, Compression);
+  if (!Parser->SourceFile() || !SamePlace(Parser->SourceFile()->Path, name))
+    Parser->SetSourceFile(CurrentIdentity(name));
+  FMovieFile = FileName;
+  FCompression = Compression;
+  Panel1->ShowFileName(FMovieFile);
+  Panel1->ShowStorage(FCompression);
+  SetModified(false);
 }
 
 bool TFormQuorvin::MayDropChanges()

@@ -3,10 +3,14 @@
 // wires its parts together; each control carries its name as object name.
 #pragma once
 
+#include "movie/SWFHeader.h"
+
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
 
+class QComboBox;
 class QItemSelection;
 class QStackedWidget;
 class QTreeView;
@@ -32,7 +36,8 @@ public:
   void BOpenSWFClick();
   // Does nothing until a movie was opened.
   void BSaveSWFClick();
-  // Sorts the list by the column, always ascending.
+  // Sorts the list by the column, ascending; a second click on the same
+  // column, descending.
   void ListView1ColumnClick(int Column);
   // The order of every sort of ListView1, as the list holds it: negative
   // puts T1 first.
@@ -41,6 +46,9 @@ public:
   void ListView1SelectItem(int Item, bool Selected);
   void BShowHexClick();
   void BOpenBMPClick();
+  // "Export picture…" (Ctrl+E) and "Export all pictures…" (Ctrl+Shift+E).
+  void BExportClick();
+  void BExportAllClick();
 
   // Loads the movie of the file and shows it. A failed load changes nothing:
   // the window goes on showing the movie it showed.
@@ -67,6 +75,8 @@ private:
   TFileDialog& OpenSWFDialog();
   TFileDialog& SaveSWFDialog();
   TFileDialog& OpenBMPDialog();
+  TFileDialog& ExportPictureDialog();
+  TFileDialog& ExportFolderDialog();
   void ListView1SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   // The selected row, -1 when there is none.
   int SelectedRow() const;
@@ -82,6 +92,11 @@ private:
 
   // Runs the save dialog and saves; false when the user cancels.
   bool SaveSWFFile();
+  // Ctrl+S: saves to the file that holds the work, in its storage, without
+  // a dialog; does nothing until a movie was opened.
+  void SaveToMovieFile();
+  // Writes the movie to the file in that storage; it then holds the work.
+  void SaveMovie(const QString& FileName, TSWFCompression Compression);
   // Asks whether to save unsaved changes first; false when the user would
   // rather keep them where they are, or the save failed.
   bool MayDropChanges();
@@ -91,6 +106,10 @@ private:
   TFileDialog* DlgOpenSWF = nullptr;
   TFileDialog* DlgSaveSWF = nullptr;
   TFileDialog* DlgOpenBMP = nullptr;
+  TFileDialog* DlgExportPicture = nullptr;
+  TFileDialog* DlgExportFolder = nullptr;
+  // The storage choice of DlgSaveSWF.
+  QComboBox* CStorage = nullptr;
   THeaderPanel* Panel1;
   QTreeView* ListView1;
   // The rows of ListView1; they also hold the column they are sorted by.
@@ -106,4 +125,12 @@ private:
   QString FMovieFile;
   // A picture was replaced since the movie was opened or last saved.
   bool FModified = false;
+  // How the file that holds the work stores the movie: as opened, then as
+  // last saved.
+  TSWFCompression FCompression = TSWFCompression::None;
+  // The list's order, as the user last chose it; no column before the first click.
+  int FSortColumn = -1;
+  Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+  // What the last replacement lost, for the page's note.
+  QStringList FReplaceNotes;
 };

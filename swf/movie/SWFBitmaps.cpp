@@ -27,7 +27,7 @@ std::unique_ptr<TView> ViewAt(TMovie& movie, TSWFParser* editable, size_t index)
   case TPictureTagKind::DefineBits:
   case TPictureTagKind::DefineBitsJPEG3:
   case TPictureTagKind::DefineBitsJPEG4:
-    break;
+    return std::make_unique<TSWFTagJPEGPicture>(movie, editable, index);
   }
   return nullptr;
 }
@@ -41,6 +41,22 @@ void TSWFAbstractBitmapTag::ReplaceFromBitmap(const TBitmap& bitmap)
   FEditable->SetBody(FIndex, WindowPictureBody(Tag(), bitmap));
 }
 
+TAlphaBitmap TSWFAbstractBitmapTag::DrawAlphaPicture() const
+{
+  return DrawPictureUnnamed(Tag(), FMovie, true);
+}
+
+void TSWFAbstractBitmapTag::Replace(const TAlphaBitmap& picture, const TReplaceOptions& options)
+{
+  if (!options.TrueColour && !options.KeepAlpha) {
+    ReplaceFromBitmap(picture.Colors());
+    return;
+  }
+  if (!FEditable)
+    throw Tag().TagError("the movie is read-only here", TSWFErrorKind::General);
+  ReplacePicture(*FEditable, FIndex, picture, options);
+}
+
 // The colours as stored, without an alpha plane to drop.
 void TSWFTagDefineBitsLossless::DrawToBitmap(TBitmap& bitmap) const
 {
@@ -50,6 +66,28 @@ void TSWFTagDefineBitsLossless::DrawToBitmap(TBitmap& bitmap) const
 void TSWFTagDefineBitsJPEG2::DrawToBitmap(TBitmap& bitmap) const
 {
   bitmap = OverBlack(DrawPictureUnnamed(Tag(), FMovie, true));
+}
+
+void TSWFTagJPEGPicture::DrawToBitmap(TBitmap& bitmap) const
+{
+  bitmap = OverBlack(DrawPicture(Tag(), FMovie));
+}
+
+TAlphaBitmap TSWFTagJPEGPicture::DrawAlphaPicture() const
+{
+  return DrawPicture(Tag(), FMovie);
+}
+
+void TSWFTagJPEGPicture::ReplaceFromBitmap(const TBitmap& bitmap)
+{
+  Replace(TAlphaBitmap(bitmap), {});
+}
+
+void TSWFTagJPEGPicture::Replace(const TAlphaBitmap& picture, const TReplaceOptions& options)
+{
+  if (!FEditable)
+    throw Tag().TagError("the movie is read-only here", TSWFErrorKind::General);
+  ReplacePicture(*FEditable, FIndex, picture, options);
 }
 
 std::unique_ptr<TSWFAbstractBitmapTag> BitmapTagAt(TSWFParser& movie, size_t index)

@@ -1,10 +1,12 @@
-// The picture tags as the window sees them: DefineBitsLossless,
-// DefineBitsLossless2 and DefineBitsJPEG2, each a thin view of one record of
-// a movie that draws its picture (PictureTags.h) and gives it a new one
-// (PictureReplacement.h). Also the picture files the window reads.
+// The picture tags as the window sees them: every kind PictureTags.h reads,
+// each a thin view of one record of a movie that draws its picture
+// (PictureTags.h) and gives it a new one (PictureReplacement.h). Also the
+// picture files the window reads.
 #pragma once
 
+#include "movie/PictureReplacement.h"
 #include "movie/SWFParser.h"
+#include "pictures/AlphaBitmap.h"
 #include "pictures/Bitmap.h"
 
 #include <cstddef>
@@ -30,10 +32,18 @@ public:
   // the picture over black, and PNG and GIF data with alpha drawn over
   // black. The bitmap changes only when drawing has succeeded.
   virtual void DrawToBitmap(TBitmap& bitmap) const = 0;
+  // The same picture with its alpha plane where it has one, its colours
+  // straight or premultiplied as its Form says: for drawing over something
+  // else than black, and for picture files.
+  virtual TAlphaBitmap DrawAlphaPicture() const;
   // Encodes the bitmap into a new body for the record, through its movie;
   // the record keeps its character id. The body changes only when encoding
   // has succeeded.
   virtual void ReplaceFromBitmap(const TBitmap& bitmap);
+  // The same with the command line's choices. Without any, as
+  // ReplaceFromBitmap with the picture's colours; with some, as
+  // ReplacePicture does, in its words.
+  virtual void Replace(const TAlphaBitmap& picture, const TReplaceOptions& options);
 
 protected:
   const TSWFParser& FMovie;
@@ -66,9 +76,23 @@ public:
   void DrawToBitmap(TBitmap& bitmap) const override;
 };
 
+// DefineBits (code 6, with the movie's JPEGTables), DefineBitsJPEG3 (35)
+// and DefineBitsJPEG4 (90): drawn as PictureTags.h draws them, in its words.
+// A new picture goes in as ReplacePicture puts it, which DefineBitsJPEG3
+// alone takes.
+class TSWFTagJPEGPicture : public TSWFAbstractBitmapTag {
+public:
+  using TSWFAbstractBitmapTag::TSWFAbstractBitmapTag;
+  void DrawToBitmap(TBitmap& bitmap) const override;
+  TAlphaBitmap DrawAlphaPicture() const override;
+  void ReplaceFromBitmap(const TBitmap& bitmap) override;
+  void Replace(const TAlphaBitmap& picture, const TReplaceOptions& options) override;
+};
+
 // The window's view of the record at index when it shows it as a picture:
-// codes 20, 21 and 36; nullptr for every other record, which it shows as
-// text, and for an index beyond the movie. The movie must outlive the view.
+// every picture tag (PictureTagKindOf); nullptr for every other record,
+// which it shows as text, and for an index beyond the movie. The movie must
+// outlive the view.
 std::unique_ptr<TSWFAbstractBitmapTag> BitmapTagAt(TSWFParser& movie, size_t index);
 // The same for drawing alone.
 std::unique_ptr<const TSWFAbstractBitmapTag> BitmapTagAt(const TSWFParser& movie, size_t index);

@@ -2,6 +2,8 @@
 
 #include "base/SWFErrors.h"
 
+#include <algorithm>
+
 void TAlphaBitmap::SetSize(int width, int height, bool withAlpha, TAlphaForm form)
 {
   TBitmap colors(width, height);  // checks the size before the plane is made
@@ -62,6 +64,18 @@ void ConvertChannels(TAlphaBitmap& picture, Convert channelOf)
 }
 
 } // namespace
+
+bool HasTranslucentPixels(const TAlphaBitmap& picture)
+{
+  if (!picture.HasAlpha())
+    return false;
+  for (int y = 0; y < picture.Height(); ++y) {
+    const uint8_t* alpha = picture.AlphaLine(y);
+    if (std::any_of(alpha, alpha + picture.Width(), [](uint8_t a) { return a != 255; }))
+      return true;
+  }
+  return false;
+}
 
 TBitmap OverBlack(TAlphaBitmap picture)
 {

@@ -74,6 +74,9 @@ constexpr uint8_t Unpremultiply(uint8_t channel, uint8_t alpha)
   return static_cast<uint8_t>(straight < 255 ? straight : 255);
 }
 
+// Whether any pixel is less than opaque.
+bool HasTranslucentPixels(const TAlphaBitmap& picture);
+
 // The picture over black, as the window shows every picture: premultiplied
 // colours are that already and come back as they are.
 TBitmap OverBlack(TAlphaBitmap picture);

@@ -251,7 +251,9 @@ TEST_F(TagViews, ReplacingAPictureShowsItAndChangesOnlyTheSizeColumn)
   EXPECT_EQ(AllRows(), expected);
   EXPECT_EQ(PictureSize(), QStringList({"32", "32"}));
   EXPECT_EQ(Image1()->Picture().size(), QSize(32, 32));
-  EXPECT_EQ(Find<QLabel>("LPictureNote")->text(), "The picture was replaced from colour.jpg.");
+  EXPECT_EQ(Find<QLabel>("LPictureNote")->text(),
+            "The picture was replaced from colour.jpg.\nThe new picture is 32 x 32 pixels, the "
+            "old one was 2 x 2: the movie's shapes were drawn for the old size.");
   EXPECT_TRUE(Find<QLabel>("LPictureNote")->isVisible());
   EXPECT_EQ(Form.windowTitle(), "views.swf* - Quorvin");
 
@@ -484,7 +486,7 @@ TEST_F(TagViews, PictureZoomsByKeysWheelAndButtons)
   auto* fit = Find<QToolButton>("BZoomFit");
   fit->click();
   EXPECT_TRUE(fit->isChecked());
-  const QSize room = Find<QScrollArea>("ImageArea")->maximumViewportSize();
+  QSize room = Find<QScrollArea>("ImageArea")->maximumViewportSize();
   const int fitted = std::min({16, room.width() / 2, room.height() / 2});
   EXPECT_EQ(image->size(), QSize(2 * fitted, 2 * fitted));
 
@@ -494,6 +496,8 @@ TEST_F(TagViews, PictureZoomsByKeysWheelAndButtons)
   TDialogAnswer large(PathOf(Folder / "large.bmp"));
   Find<QToolButton>("BOpenBMP")->click();
   ASSERT_EQ(PictureSize(), QStringList({"1600", "1200"}));
+  // The note about the replacement takes some of the page.
+  room = Find<QScrollArea>("ImageArea")->maximumViewportSize();
   EXPECT_LE(image->width(), room.width());
   EXPECT_LE(image->height(), room.height());
   EXPECT_TRUE(image->width() >= room.width() - 1 || image->height() >= room.height() - 1)

@@ -1,6 +1,7 @@
 #include "ViewerTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 
@@ -31,16 +32,23 @@ void TDialogAnswer::Answer(QFileDialog& dialog, const QString& fileName)
 {
   Dialog = &dialog;
   Offered = dialog.selectedFiles().value(0);
+  if (BeforeAnswer)
+    BeforeAnswer(dialog);
   if (fileName.isEmpty()) {
     dialog.reject();
     return;
   }
   // Typed into the name box, as a user would; selectFile leaves the box
-  // alone while it has the focus.
-  if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+  // alone while it has the focus. The file the dialog offered may be
+  // selected in its list only once the folder was read, after the dialog
+  // opened: what the user types replaces it, as typing does.
+  if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    for (auto* view : dialog.findChildren<QAbstractItemView*>())
+      view->clearSelection();
     edit->setText(fileName);
-  else
+  } else {
     dialog.selectFile(fileName);
+  }
   FPromptTimer.setSingleShot(true);
   FPromptTimer.start(0);
   static_cast<QDialog&>(dialog).accept();  // as the Open or Save button does

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
@@ -43,6 +44,9 @@ public:
   QString Offered;   // the file the dialog offered when it opened
   QString Question;  // what the dialog asked before closing, if anything
   bool StayedOpen = false;  // refused the file; then it is cancelled
+  // Called with the dialog before the file is chosen: to set its other
+  // controls as a user would.
+  std::function<void(QFileDialog&)> BeforeAnswer;
 
 private:
   void Answer(QFileDialog& dialog, const QString& fileName);

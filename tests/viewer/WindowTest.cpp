@@ -5,9 +5,12 @@
 #include "TestSupport.h"
 #include "ViewerTestSupport.h"
 #include "fQuorvin.h"
+#include "MovieStorage.h"
+#include "movie/SWFCompression.h"
 #include "movie/SWFParser.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -23,6 +26,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +109,26 @@ Bytes MixedTags()
          Record(20, Hex("01 00 03")) + Record(0, {});
 }
 
+Bytes Compressed(const Bytes& movie, TSWFCompression compression)
+{
+  if (compression == TSWFCompression::None)
+    return movie;
+  TMemoryStream out;
+  TMovieCompressor compressor(out, compression);
+  compressor.Write(movie);
+  compressor.Finish();
+  return out.TakeBytes();
+}
+
+Bytes Uncompressed(const Bytes& file)
+{
+  if (CompressionOf(file) == TSWFCompression::None)
+    return file;
+  TMemoryStream out;
+  EXPECT_TRUE(DecompressMovie(file, out).empty());
+  return out.TakeBytes();
+}
+
 TEST_F(Window, StartsEmptyWithTheTextPageShowing)
 {
   EXPECT_EQ(Form.windowTitle(), "Quorvin");
@@ -184,17 +208,19 @@ TEST_F(Window, FailedOpenKeepsShowingTheMovieThatIsLoaded)
 {
   const Bytes original = Movie(MixedTags());
   const QString good = WriteMovie("good.swf", original);
-  const QString compressed = WriteMovie("compressed.swf", Hex("43 57 53 06 15 00 00 00 78 9C"));
+  // A compressed movie that ends before its header does.
+  const QString cut = WriteMovie("cut.swf", Hex("43 57 53 06 15 00 00 00 78 9C"));
   Form.OpenSWFFile(good);
   ClickHeader(TTagListModel::ColTagName);
-  ListView1()->setCurrentIndex(ListItems()->index(0, 0));  // tagDefineBits, a text row
+  ListView1()->setCurrentIndex(ListItems()->index(4, 0));  // code 99, a text row
   const QStringList shown = Shown();
-  ASSERT_TRUE(Memo().endsWith("01 00 00 "));
+  ASSERT_TRUE(Memo().endsWith("00 "));
 
-  TDialogAnswer answer(compressed);
+  TDialogAnswer answer(cut);
   Find<QToolButton>("BOpenSWF")->click();
-  EXPECT_EQ(Errors.Texts(), QStringList({"Invalid SWF signature.\nThe movie is compressed: "
-                                         "'quorvin-cli decompress' makes an uncompressed copy."}));
+  EXPECT_EQ(Errors.Texts(),
+            QStringList({"Not a complete SWF movie: its header, frame rectangle, frame rate and "
+                         "frame count need 13 bytes, but only 8 are there."}));
   EXPECT_EQ(Shown(), shown);
 
   // A file gone between choosing and opening fails the same way.
@@ -212,6 +238,55 @@ TEST_F(Window, FailedOpenKeepsShowingTheMovieThatIsLoaded)
   Find<QToolButton>("BOpenSWF")->click();
   EXPECT_EQ(Errors.Shown.size(), 2u);
   EXPECT_EQ(ListItems()->rowCount(), 5);
+}
+
+// Compressed movies open as uncompressed ones do; the header says how the
+// file stores the movie, and the save dialog offers that storage first and
+// writes the one chosen.
+TEST_F(Window, OpensCompressedMoviesAndSavesInTheStorageChosen)
+{
+  const Bytes original = Movie(MixedTags());
+  const struct {
+    TSWFCompression Compression;
+    const char* Storage;
+    TSWFCompression Other;  // chosen in the dialog the second time
+  } cases[] = {
+      {TSWFCompression::ZLib, "compressed, zlib (CWS)", TSWFCompression::None},
+      {TSWFCompression::LZMA, "compressed, LZMA (ZWS)", TSWFCompression::ZLib},
+      {TSWFCompression::None, "uncompressed (FWS)", TSWFCompression::LZMA},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Storage);
+    Form.OpenSWFFile(WriteMovie("movie.swf", Compressed(original, c.Compression)));
+    EXPECT_EQ(Shown().mid(6, 2), QStringList({PathOf(Folder / "movie.swf"), "movie.swf - Quorvin"}));
+    EXPECT_EQ(Column(TTagListModel::ColBufferSize), QStringList({"5", "1", "3", "3", "0"}));
+    EXPECT_EQ(Find<QLabel>("LStorage")->text(), c.Storage);
+
+    for (const TSWFCompression chosen : {c.Compression, c.Other}) {
+      const std::filesystem::path saved = Folder / "saved.swf";
+      std::filesystem::remove(saved);
+      TDialogAnswer answer(PathOf(saved));
+      std::optional<TSWFCompression> offered;
+      answer.BeforeAnswer = [&](QFileDialog& dialog) {
+        auto* storage = FindControl<QComboBox>(dialog, "CStorage");
+        offered = ChosenStorage(*storage);
+        ChooseStorage(*storage, chosen);
+      };
+      Find<QToolButton>("BSaveSWF")->click();
+      EXPECT_EQ(offered, c.Compression);
+      const Bytes written = ReadFile(saved);
+      EXPECT_EQ(CompressionOf(written), chosen);
+      EXPECT_EQ(Uncompressed(written), original);
+      EXPECT_EQ(Find<QLabel>("LStorage")->text(), StorageText(chosen));
+    }
+  }
+
+  // A damaged compressed movie opens as far as it is whole, with the
+  // loader's warnings.
+  Form.OpenSWFFile(PathOf(TestData("compressed/cws-damaged.swf")));
+  EXPECT_TRUE(Find<QLabel>("LLoadWarnings")->isVisible());
+  EXPECT_GT(ListItems()->rowCount(), 0);
+  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
 }
 
 TEST_F(Window, TellsWithoutABoxWhenTheFileIsDamaged)
@@ -253,7 +328,7 @@ TEST_F(Window, SaveIsUnavailableUntilAMovieIsOpen)
   Form.OpenSWFFile(WriteMovie("movie.swf", original));
   EXPECT_TRUE(save->isEnabled());
   TDialogAnswer answer(PathOf(Folder / "copy.swf"));
-  QTest::keyClick(&Form, Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(&Form, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
   ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.Dialog != nullptr; }));
   EXPECT_EQ(answer.Dialog->objectName(), "DlgSaveSWF");
   EXPECT_EQ(ReadFile(Folder / "copy.swf"), original);
@@ -268,7 +343,7 @@ TEST_F(Window, SavesThroughTheDialog)
   TDialogAnswer answer(PathOf(Folder / "typed"));
   Find<QToolButton>("BSaveSWF")->click();
   EXPECT_EQ(answer.Dialog, Find<QFileDialog>("DlgSaveSWF"));
-  EXPECT_TRUE(answer.Question.isEmpty());
+  EXPECT_TRUE(answer.Question.isEmpty()) << answer.Question.toStdString();
   EXPECT_EQ(ReadFile(Folder / "typed.SWF"), original);
 
   // Replacing a file is confirmed first.
@@ -278,6 +353,57 @@ TEST_F(Window, SavesThroughTheDialog)
   EXPECT_TRUE(replace.Question.contains("already exists")) << replace.Question.toStdString();
   EXPECT_EQ(ReadFile(Folder / "copy.swf"), original);
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+}
+
+// Ctrl+S writes the file that holds the work, in its storage, without a
+// dialog: the file opened, then the one last saved as, which the title, the
+// file name and the question about unsaved changes name from then on. A
+// symbolic link stays a link.
+TEST_F(Window, CtrlSSavesToTheFileThatHoldsTheWork)
+{
+  QApplication::setActiveWindow(&Form);
+  const Bytes original = Movie(MixedTags());
+  WriteFile(Folder / "real.swf", Compressed(original, TSWFCompression::LZMA));
+  std::filesystem::create_symlink("real.swf", Folder / "link.swf");
+  Form.OpenSWFFile(PathOf(Folder / "link.swf"));
+  std::filesystem::remove(Folder / "real.swf");  // only the save can bring it back
+  const auto ctrlS = [this] {
+    QApplication::setActiveWindow(&Form);
+    QTest::keyClick(&Form, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+  };
+  {
+    TDialogAnswer none(QString{});
+    ctrlS();
+    EXPECT_EQ(none.Dialog, nullptr);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(Folder / "link.swf"));
+  EXPECT_EQ(CompressionOf(ReadFile(Folder / "real.swf")), TSWFCompression::LZMA);
+  EXPECT_EQ(Uncompressed(ReadFile(Folder / "real.swf")), original);
+
+  // Save As: another name, uncompressed.
+  TDialogAnswer saveAs(PathOf(Folder / "other.swf"));
+  saveAs.BeforeAnswer = [](QFileDialog& dialog) {
+    ChooseStorage(*FindControl<QComboBox>(dialog, "CStorage"), TSWFCompression::None);
+  };
+  Find<QToolButton>("BSaveSWF")->click();
+  EXPECT_EQ(saveAs.Offered, PathOf(Folder / "link.swf"));
+  EXPECT_EQ(Form.windowTitle(), "other.swf - Quorvin");
+  EXPECT_EQ(Find<QLabel>("LFileName")->text(), PathOf(Folder / "other.swf"));
+  EXPECT_EQ(Find<QLabel>("LStorage")->text(), "uncompressed (FWS)");
+
+  const auto realBefore = ReadFile(Folder / "real.swf");
+  ctrlS();
+  EXPECT_EQ(ReadFile(Folder / "other.swf"), original);
+  EXPECT_EQ(ReadFile(Folder / "real.swf"), realBefore);
+  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+
+  // Another program writes the file: Ctrl+S refuses to write over it.
+  WriteFile(Folder / "other.swf", Hex("00 11 22"));
+  ctrlS();
+  EXPECT_EQ(ReadFile(Folder / "other.swf"), Hex("00 11 22"));
+  ASSERT_EQ(Errors.Shown.size(), 1u);
+  EXPECT_TRUE(Errors.Texts()[0].contains("other.swf")) << Errors.Texts()[0].toStdString();
 }
 
 TEST_F(Window, SavingWhereNoFileCanBeMadeShowsTheMessage)
@@ -430,12 +556,12 @@ TEST_F(Window, HeaderClicksSortTheListAndLaterOpensKeepTheOrder)
   const QString path = WriteMovie("movie.swf", Movie(MixedTags()));
   Form.OpenSWFFile(path);
   // The selection stays with its tag through every sort.
-  ListView1()->setCurrentIndex(ListItems()->index(2, 0));
+  ListView1()->setCurrentIndex(ListItems()->index(1, 0));  // code 99, a text row
 
   ClickHeader(TTagListModel::ColTagName);
   EXPECT_EQ(Column(1), QStringList({"tagDefineBits", "tagDefineBitsJPEG2", "tagDefineBitsLossless",
                                     "tagEnd", "unknown tag (?)"}));
-  EXPECT_EQ(ListView1()->currentIndex().row(), 0);
+  EXPECT_EQ(ListView1()->currentIndex().row(), 4);
   const auto tagOf = [&](int row) -> const TSWfTag& {
     return Form.Movie().Tags()[static_cast<size_t>(ListItems()->Position(row))];
   };
@@ -444,18 +570,24 @@ TEST_F(Window, HeaderClicksSortTheListAndLaterOpensKeepTheOrder)
   // Equal sizes keep file order.
   ClickHeader(TTagListModel::ColBufferSize);
   EXPECT_EQ(Column(0), QStringList({"4", "1", "2", "3", "0"}));
-  EXPECT_EQ(ListView1()->currentIndex().row(), 2);
+  EXPECT_EQ(ListView1()->currentIndex().row(), 1);
 
   ClickHeader(TTagListModel::ColIndex);
   EXPECT_EQ(Column(0), QStringList({"0", "1", "2", "3", "4"}));
-  EXPECT_FALSE(ListView1()->header()->isSortIndicatorShown());
+  EXPECT_TRUE(ListView1()->header()->isSortIndicatorShown());
+  EXPECT_EQ(ListView1()->header()->sortIndicatorSection(), TTagListModel::ColIndex);
+  ClickHeader(TTagListModel::ColIndex);  // a second click turns the order around
+  EXPECT_EQ(Column(0), QStringList({"4", "3", "2", "1", "0"}));
+  EXPECT_EQ(ListView1()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  ClickHeader(TTagListModel::ColIndex);
+  EXPECT_EQ(Column(0), QStringList({"0", "1", "2", "3", "4"}));
 
   ClickHeader(TTagListModel::ColTagName);
-  ClickHeader(TTagListModel::ColTagName);  // a second click sorts the same way
+  ClickHeader(TTagListModel::ColTagName);
   Form.OpenSWFFile(WriteMovie("other.swf", Movie(Record(9, Hex("00 00 00")) + Record(1, {}) +
                                                  Record(0, {}))));
-  EXPECT_EQ(Column(1), QStringList({"tagEnd", "tagSetBackgroundColor", "tagShowFrame"}));
-  EXPECT_EQ(Column(0), QStringList({"2", "0", "1"}));
+  EXPECT_EQ(Column(1), QStringList({"tagShowFrame", "tagSetBackgroundColor", "tagEnd"}));
+  EXPECT_EQ(Column(0), QStringList({"1", "0", "2"}));
   EXPECT_TRUE(Errors.Shown.empty());
 }
 
