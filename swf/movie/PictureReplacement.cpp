@@ -39,6 +39,18 @@ bool IsLossless(TPictureTagKind kind)
   return kind == TPictureTagKind::DefineBitsLossless || kind == TPictureTagKind::DefineBitsLossless2;
 }
 
+bool HasTranslucentPixels(const TAlphaBitmap& picture)
+{
+  if (!picture.HasAlpha())
+    return false;
+  for (int y = 0; y < picture.Height(); ++y) {
+    const uint8_t* alpha = picture.AlphaLine(y);
+    if (std::any_of(alpha, alpha + picture.Width(), [](uint8_t a) { return a != Opaque; }))
+      return true;
+  }
+  return false;
+}
+
 // The id alone: a body too damaged to draw may still be given a new picture.
 uint16_t CharacterIdOf(const TSWfTag& tag)
 {
@@ -421,6 +433,26 @@ bool HoldsAlpha(const TSWfTag& tag)
 {
   const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
   return kind == TPictureTagKind::DefineBitsLossless2 || kind == TPictureTagKind::DefineBitsJPEG3;
+}
+
+bool StoresJPEGData(const TSWfTag& tag)
+{
+  const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
+  return kind == TPictureTagKind::DefineBitsJPEG2 || kind == TPictureTagKind::DefineBitsJPEG3;
+}
+
+std::vector<TReplacementNote> ReplacementNotes(const TSWfTag& tag, const TAlphaBitmap& picture,
+                                               const TReplaceOptions& options)
+{
+  std::vector<TReplacementNote> notes;
+  const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
+  const bool lossless = kind && IsLossless(*kind);
+  if (options.TrueColour && !lossless)
+    notes.push_back(TReplacementNote::TrueColourNotLossless);
+  const bool alphaKept = HoldsAlpha(tag) && (options.KeepAlpha || (options.TrueColour && lossless));
+  if (!alphaKept && HasTranslucentPixels(picture))
+    notes.push_back(HoldsAlpha(tag) ? TReplacementNote::AlphaDroppedKeepable : TReplacementNote::AlphaDroppedNotHeld);
+  return notes;
 }
 
 std::vector<uint8_t> ReplacementBody(const TSWfTag& tag, const TAlphaBitmap& picture, const TReplaceOptions& options)
