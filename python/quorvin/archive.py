@@ -64,7 +64,15 @@ def movie_records(path):
         movie = quorvin.open(path)
         return [picture_record(path, picture) for picture in movie.pictures]
     except quorvin.Error as error:
-        return [{"path": path, "error": str(error), "errorKind": error_kind_name(error.kind)}]
+        return [{"path": path, "error": text_without_file(error, path), "errorKind": error_kind_name(error.kind)}]
+
+
+def text_without_file(error, path):
+    """The error's text without the movie's name in front: the record names
+    the movie already, as scan's do."""
+    lead = f"{path}: "
+    text = str(error)
+    return text[len(lead):] if error.file == path and text.startswith(lead) else text
 
 
 def batch_lines(paths):

@@ -57,10 +57,16 @@ std::string ModeName(THeaderForm form)
   return form == THeaderForm::Long ? "long" : "short";
 }
 
+// The signature of the file the movie was read from; the movie in memory
+// is always uncompressed.
 std::string SignatureText(const TSWFParser& movie)
 {
-  const std::array<uint8_t, 3> signature = movie.Signature();
-  return std::string(signature.begin(), signature.end());
+  switch (movie.Compression()) {
+  case TSWFCompression::ZLib: return "CWS";
+  case TSWFCompression::LZMA: return "ZWS";
+  case TSWFCompression::None: break;
+  }
+  return "FWS";
 }
 
 std::string WarningKindName(TSWFWarningKind kind)

@@ -3,6 +3,7 @@ writes, the same warnings, and saves that lose nothing."""
 
 import os
 import shutil
+import threading
 import warnings
 
 import numpy
@@ -49,8 +50,8 @@ def test_replace_writes_what_the_command_line_writes(cli, tmp_path, name, target
 
 
 def test_pixels_put_back_in_true_colour_come_back_unchanged(tmp_path):
-    movie = quorvin.open(data("haxe-pictures.swf"))
-    picture = movie.picture("@1")  # DefineBitsLossless2, format 5, translucent
+    movie = quorvin.open(data("picture-kinds.swf"))
+    picture = movie.picture("@9")  # DefineBitsLossless2, format 5, translucent
     pixels = picture.pixels().copy()
     assert (pixels[..., 3] < 255).any()
     pixels[pixels[..., 3] == 255, :3] = [200, 30, 90]  # an edit of the opaque part
@@ -58,7 +59,7 @@ def test_pixels_put_back_in_true_colour_come_back_unchanged(tmp_path):
     movie.save(tmp_path / "edited.swf", compression="lzma")
     edited = quorvin.open(tmp_path / "edited.swf")
     assert edited.signature == "ZWS"
-    numpy.testing.assert_array_equal(edited.picture("@1").pixels(), pixels)
+    numpy.testing.assert_array_equal(edited.picture("@9").pixels(), pixels)
     unchanged = [tag.index for tag in movie.tags if tag.index != picture.index]
     assert [bytes(edited.tags[i].body) for i in unchanged] == [bytes(movie.tags[i].body) for i in unchanged]
 
@@ -124,3 +125,29 @@ def test_a_save_over_its_own_file_keeps_the_mode_and_the_link(tmp_path):
     assert quorvin.open(target).picture(1).width == 2
     with pytest.raises(ValueError):
         movie.save(tmp_path / "other.swf", compression="gzip")
+
+
+def test_threads_draw_a_movie_while_it_is_edited():
+    movie = quorvin.open(data("picture-kinds.swf"))
+    old = movie.picture("@7").pixels()
+    new = numpy.full((3, 5, 4), 255, numpy.uint8)
+    seen, failures = [], []
+
+    def draw():
+        try:
+            for _ in range(200):
+                seen.append(movie.picture("@7").pixels())
+                for picture in movie.pictures:
+                    picture.pixels()
+        except Exception as error:  # reported below, in the main thread
+            failures.append(error)
+
+    threads = [threading.Thread(target=draw) for _ in range(3)]
+    for thread in threads:
+        thread.start()
+    for step in range(200):
+        movie.replace("@7", new if step % 2 == 0 else old, true_colour=True)
+    for thread in threads:
+        thread.join()
+    assert failures == []
+    assert all(numpy.array_equal(pixels, old) or numpy.array_equal(pixels, new) for pixels in seen)

@@ -46,18 +46,22 @@ def test_tags_and_picture_facts_are_those_of_tags_json(cli, name):
             facts["format"], facts["character"], facts["width"], facts["height"], facts["alpha"])
 
 
-def drawable_pictures():
+def readable_pictures():
     for name in MOVIES:
         for picture in quorvin.open(data(name)).pictures:
             if picture.problem is None:
                 yield pytest.param(name, picture.index, id=f"{name}-tag{picture.index}-{picture.kind}")
 
 
-@pytest.mark.parametrize("name, index", list(drawable_pictures()))
+@pytest.mark.parametrize("name, index", list(readable_pictures()))
 def test_pixels_are_those_export_writes(cli, tmp_path, name, index):
     path = data(name)
     picture = quorvin.open(path).picture(index)
-    pixels = picture.pixels()
+    try:
+        pixels = picture.pixels()
+    except quorvin.Error as error:  # damaged data: the same failure
+        assert str(error) == cli.error("export", path, index, tmp_path / "out.png")
+        return
     assert pixels.dtype == numpy.uint8
     assert pixels.shape == (picture.height, picture.width, 4)
     numpy.testing.assert_array_equal(pixels, cli.exported(path, index, tmp_path))
