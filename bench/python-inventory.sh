@@ -3,7 +3,9 @@
 # core against quorvin-cli scan -j 1 over the same folder, as whole runs,
 # and the cost of one quorvin.open of a small movie. Both draw every
 # picture (scan to see whether it draws, the module through pixels()); the
-# module's archive records (headers only) are timed beside them. Needs a
+# module's archive records (headers only) are timed beside them, and the
+# drawing by two threads of one process, which the module allows by letting
+# go of Python's lock while it decodes. Needs a
 # build in build/ (or the program as $QUORVIN_CLI and the module on
 # $PYTHONPATH) and GNU time.
 #   bench/python-inventory.sh [COUNT]
@@ -19,13 +21,20 @@ trap 'rm -rf "$work"' EXIT
 $python bench/make-scan-movies.py small "$work/small" "$count"
 cat >"$work/draw.py" <<'PY'
 import sys
+from concurrent.futures import ThreadPoolExecutor
 import quorvin
 from quorvin import archive
-for path in archive.movie_paths(sys.argv[1:]):
+
+def draw(path):
     movie = quorvin.open(path)
     for picture in movie.pictures:
         if picture.problem is None:
             picture.pixels()
+
+threads = int(sys.argv[1])
+paths = archive.movie_paths(sys.argv[2:])
+with ThreadPoolExecutor(threads) as pool:
+    list(pool.map(draw, paths, chunksize=32))
 PY
 cat >"$work/records.py" <<'PY'
 import sys
@@ -39,8 +48,10 @@ PY
 for round in 1 2 3 4 5; do
   /usr/bin/time -f "%e" -o "$work/run" "$cli" scan -j 1 "$work/small" >/dev/null
   cat "$work/run" >>"$work/times-scan"
-  /usr/bin/time -f "%e" -o "$work/run" $python "$work/draw.py" "$work/small"
+  /usr/bin/time -f "%e" -o "$work/run" $python "$work/draw.py" 1 "$work/small"
   cat "$work/run" >>"$work/times-draw"
+  /usr/bin/time -f "%e" -o "$work/run" $python "$work/draw.py" 2 "$work/small"
+  cat "$work/run" >>"$work/times-draw2"
   /usr/bin/time -f "%e" -o "$work/run" $python "$work/records.py" "$work/small"
   cat "$work/run" >>"$work/times-records"
 done
@@ -48,9 +59,11 @@ best() {
   sort -n "$1" | head -n 1
 }
 awk -v n="$count" -v scan="$(best "$work/times-scan")" -v draw="$(best "$work/times-draw")" \
-    -v records="$(best "$work/times-records")" 'BEGIN {
+    -v draw2="$(best "$work/times-draw2")" -v records="$(best "$work/times-records")" 'BEGIN {
   printf "%d movies on one core: quorvin-cli scan -j 1 %.2f s; module, every picture drawn %.2f s (ratio %.2f, goal at most 1.3); module, archive records %.2f s (ratio %.2f)\n",
-    n, scan, draw, draw / scan, records, records / scan }'
+    n, scan, draw, draw / scan, records, records / scan
+  printf "module, every picture drawn by 2 threads in one process: %.2f s, %.2f times as fast as 1 thread\n",
+    draw2, draw / draw2 }'
 
 movie=$(find "$work/small" -name '*.swf' | sort | head -n 1)
 $python -c "

@@ -316,7 +316,7 @@ void Replace(const TMovieRef& movie, const py::object& target, const py::object&
   }
   const py::object category = py::module_::import("quorvin").attr("ReplaceWarning");
   for (const std::string& text : told)
-    if (PyErr_WarnEx(category.ptr(), text.c_str(), 2) != 0)
+    if (PyErr_WarnEx(category.ptr(), text.c_str(), 1) != 0)
       throw py::error_already_set();
 }
 

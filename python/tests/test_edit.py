@@ -101,7 +101,7 @@ def test_a_save_over_a_file_changed_by_others_is_refused(tmp_path):
     path = tmp_path / "movie.swf"
     shutil.copyfile(data("lossless.swf"), path)
     movie = quorvin.open(path)
-    movie.replace(1, numpy.zeros((2, 2, 4), numpy.uint8))
+    movie.replace(1, numpy.zeros((120, 160, 3), numpy.uint8))
     with open(path, "ab") as other:
         other.write(b"\0")
     theirs = path.read_bytes()
@@ -119,10 +119,11 @@ def test_a_save_over_its_own_file_keeps_the_mode_and_the_link(tmp_path):
     link = tmp_path / "link.swf"
     link.symlink_to(target)
     movie = quorvin.open(link)
-    movie.replace(1, numpy.zeros((2, 2, 4), numpy.uint8))
+    with pytest.warns(quorvin.ReplaceWarning, match="the new picture is 2 x 2 pixels, the old one was 160 x 120"):
+        movie.replace(1, numpy.zeros((2, 2, 3), numpy.uint8))
     movie.save(link)
     assert link.is_symlink() and (target.stat().st_mode & 0o777) == 0o640
-    assert quorvin.open(target).picture(1).width == 2
+    assert quorvin.open(target).picture(1).pixels().tolist() == [[[0, 0, 0, 255]] * 2] * 2
     with pytest.raises(ValueError):
         movie.save(tmp_path / "other.swf", compression="gzip")
 
