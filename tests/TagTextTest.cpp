@@ -155,7 +155,8 @@ TEST(OemToUtf8, EncodesEachGlyphAsUtf8)
 {
   EXPECT_EQ(OemToUtf8("A\x01\x80\xB0"), "A\u263A\u00C7\u2591");
   EXPECT_EQ(OemToUtf8(""), "");
-  const TTagText text("one\r\ntwo", Hex("41 DB"));
+  const Bytes body = Hex("41 DB");
+  const TTagText text("one\r\ntwo", body);
   EXPECT_EQ(text.Utf8Text(), "one\ntwo\nA\u2588               41 DB \n");
 }
 
