@@ -324,6 +324,13 @@ void Replace(const TMovieRef& movie, const py::object& target, const py::object&
 
 void BindPictures(py::module_& module)
 {
+  // pybind11 imports NumPy and fills its table of NumPy's functions on
+  // first use, under a static guard; the import lets go of Python's lock,
+  // so two threads making their first arrays at once would each wait for
+  // the other. Done here, at import, it is done once and alone.
+  py::module_::import("numpy");
+  py::dtype::of<uint8_t>();
+
   py::class_<TPyPicture>(module, "Picture", "A picture tag and the facts its headers give.")
       .def_property_readonly("tag", [](const TPyPicture& picture) { return picture.Tag; })
       .def_property_readonly("index", [](const TPyPicture& picture) { return picture.Tag.Index; })

@@ -3,6 +3,8 @@ writes, the same warnings, and saves that lose nothing."""
 
 import os
 import shutil
+import subprocess
+import sys
 import threading
 import warnings
 
@@ -152,3 +154,15 @@ def test_threads_draw_a_movie_while_it_is_edited():
         thread.join()
     assert failures == []
     assert all(numpy.array_equal(pixels, old) or numpy.array_equal(pixels, new) for pixels in seen)
+
+
+def test_threads_that_make_their_first_arrays_at_once_do_not_wait_for_each_other():
+    # In a fresh interpreter, so that no array has been made before.
+    program = """
+import sys, threading, quorvin
+movie = quorvin.open(sys.argv[1])
+threads = [threading.Thread(target=lambda: [p.pixels() for p in movie.pictures]) for _ in range(4)]
+for thread in threads: thread.start()
+for thread in threads: thread.join()
+"""
+    subprocess.run([sys.executable, "-c", program, data("picture-kinds.swf")], check=True, timeout=60)
