@@ -12,6 +12,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -138,8 +139,27 @@ std::vector<uint8_t> StraightRGBA(TAlphaBitmap drawn)
   return rgba;
 }
 
+// pybind11 fills its table of NumPy's functions on first use, under a
+// static guard, and imports NumPy there if nobody has: the import lets go of
+// Python's lock midway, and a second thread that then reaches the guard
+// waits there holding the lock, so neither goes on. NumPy is imported
+// first through Python's own import, which lets threads wait for it
+// safely; the table is then filled without letting go. Not at the module's
+// import: most inventories never make an array, and NumPy takes longer to
+// import than a thousand movies to open.
+void RequireNumPy()
+{
+  static std::atomic<bool> ready = false;
+  if (ready)
+    return;
+  py::module_::import("numpy");
+  py::dtype::of<uint8_t>();
+  ready = true;
+}
+
 py::array_t<uint8_t> Pixels(const TPyPicture& picture)
 {
+  RequireNumPy();
   auto* rgba = new std::vector<uint8_t>;
   py::capsule owner(rgba, [](void* bytes) { delete static_cast<std::vector<uint8_t>*>(bytes); });
   int width = 0;
@@ -192,6 +212,16 @@ py::dict UsersOf(const TPyPicture& picture)
   users["shapes"] = shapes;
   users["names"] = names;
   return users;
+}
+
+// Whether the object is a NumPy array; no array exists before NumPy has
+// been imported.
+bool IsArray(const py::object& source)
+{
+  if (!py::module_::import("sys").attr("modules").contains("numpy"))
+    return false;
+  RequireNumPy();
+  return py::isinstance<py::array>(source);
 }
 
 // A NumPy array of H x W x 4 (straight alpha) or H x W x 3 bytes as a picture.
@@ -290,7 +320,7 @@ void Replace(const TMovieRef& movie, const py::object& target, const py::object&
 {
   const TPyTag tag = ChosenTag(movie, target);
   TReplaceRequest request{{}, {}, {trueColour, keepAlpha}, keepJPEG};
-  if (py::isinstance<py::array>(source))
+  if (IsArray(source))
     request.Picture = PictureOfArray(source.cast<py::array>());
   else if (py::isinstance<py::str>(source) || py::hasattr(source, "__fspath__"))
     request.FileName = py::str(py::module_::import("os").attr("fspath")(source));
@@ -324,13 +354,6 @@ void Replace(const TMovieRef& movie, const py::object& target, const py::object&
 
 void BindPictures(py::module_& module)
 {
-  // pybind11 imports NumPy and fills its table of NumPy's functions on
-  // first use, under a static guard; the import lets go of Python's lock,
-  // so two threads making their first arrays at once would each wait for
-  // the other. Done here, at import, it is done once and alone.
-  py::module_::import("numpy");
-  py::dtype::of<uint8_t>();
-
   py::class_<TPyPicture>(module, "Picture", "A picture tag and the facts its headers give.")
       .def_property_readonly("tag", [](const TPyPicture& picture) { return picture.Tag; })
       .def_property_readonly("index", [](const TPyPicture& picture) { return picture.Tag.Index; })
