@@ -33,8 +33,12 @@ def draw(path):
 
 threads = int(sys.argv[1])
 paths = archive.movie_paths(sys.argv[2:])
-with ThreadPoolExecutor(threads) as pool:
-    list(pool.map(draw, paths, chunksize=32))
+if threads == 1:
+    for path in paths:
+        draw(path)
+else:
+    with ThreadPoolExecutor(threads) as pool:
+        list(pool.map(draw, paths, chunksize=32))
 PY
 cat >"$work/records.py" <<'PY'
 import sys
@@ -46,24 +50,30 @@ PY
 
 # The best of five runs each, taking turns, since the machine is shared.
 for round in 1 2 3 4 5; do
-  /usr/bin/time -f "%e" -o "$work/run" "$cli" scan -j 1 "$work/small" >/dev/null
+  /usr/bin/time -f "%e %U %S" -o "$work/run" "$cli" scan -j 1 "$work/small" >/dev/null
   cat "$work/run" >>"$work/times-scan"
-  /usr/bin/time -f "%e" -o "$work/run" $python "$work/draw.py" 1 "$work/small"
+  /usr/bin/time -f "%e %U %S" -o "$work/run" $python "$work/draw.py" 1 "$work/small"
   cat "$work/run" >>"$work/times-draw"
-  /usr/bin/time -f "%e" -o "$work/run" $python "$work/draw.py" 2 "$work/small"
+  /usr/bin/time -f "%e %U %S" -o "$work/run" $python "$work/draw.py" 2 "$work/small"
   cat "$work/run" >>"$work/times-draw2"
-  /usr/bin/time -f "%e" -o "$work/run" $python "$work/records.py" "$work/small"
+  /usr/bin/time -f "%e %U %S" -o "$work/run" $python "$work/records.py" "$work/small"
   cat "$work/run" >>"$work/times-records"
 done
+# The run of least wall time, as "wall cpu".
 best() {
-  sort -n "$1" | head -n 1
+  sort -n "$1" | head -n 1 | awk '{ print $1, $2 + $3 }'
 }
 awk -v n="$count" -v scan="$(best "$work/times-scan")" -v draw="$(best "$work/times-draw")" \
     -v draw2="$(best "$work/times-draw2")" -v records="$(best "$work/times-records")" 'BEGIN {
-  printf "%d movies on one core: quorvin-cli scan -j 1 %.2f s; module, every picture drawn %.2f s (ratio %.2f, goal at most 1.3); module, archive records %.2f s (ratio %.2f)\n",
-    n, scan, draw, draw / scan, records, records / scan
-  printf "module, every picture drawn by 2 threads in one process: %.2f s, %.2f times as fast as 1 thread\n",
-    draw2, draw / draw2 }'
+  split(scan, s, " "); split(draw, d, " "); split(draw2, d2, " "); split(records, r, " ")
+  printf "%d movies, whole runs on one core (wall s / processor s):\n", n
+  printf "  quorvin-cli scan -j 1:           %.2f / %.2f\n", s[1], s[2]
+  printf "  module, every picture drawn:     %.2f / %.2f  ratio to scan %.2f / %.2f (goal at most 1.3)\n",
+    d[1], d[2], d[1] / s[1], d[2] / s[2]
+  printf "  module, archive records:         %.2f / %.2f  ratio to scan %.2f / %.2f\n",
+    r[1], r[2], r[1] / s[1], r[2] / s[2]
+  printf "  module, drawn by 2 threads:      %.2f / %.2f  %.2f times as fast as 1 thread\n",
+    d2[1], d2[2], d[1] / d2[1] }'
 
 movie=$(find "$work/small" -name '*.swf' | sort | head -n 1)
 $python -c "
