@@ -157,30 +157,49 @@ void RequireNumPy()
   ready = true;
 }
 
+struct TDrawn {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint8_t> RGBA;
+};
+
+// The picture drawn as StraightRGBA gives it, without Python's lock.
+TDrawn Draw(const TPyPicture& picture)
+{
+  py::gil_scoped_release released;
+  const TPyMovie& movie = *picture.Tag.Owner;
+  const std::shared_lock lock(movie.Lock);
+  const TSWfTag& tag = TagOf(movie, picture.Tag.Index);
+  try {
+    TAlphaBitmap drawn = DrawPicture(tag, movie.Movie);
+    const int width = drawn.Width();
+    const int height = drawn.Height();
+    return {width, height, StraightRGBA(std::move(drawn))};
+  } catch (const std::exception& error) {
+    throw AtTag(tag, error);
+  }
+}
+
 py::array_t<uint8_t> Pixels(const TPyPicture& picture)
 {
   RequireNumPy();
   auto* rgba = new std::vector<uint8_t>;
   py::capsule owner(rgba, [](void* bytes) { delete static_cast<std::vector<uint8_t>*>(bytes); });
-  int width = 0;
-  int height = 0;
-  {
-    py::gil_scoped_release released;
-    const TPyMovie& movie = *picture.Tag.Owner;
-    const std::shared_lock lock(movie.Lock);
-    const TSWfTag& tag = TagOf(movie, picture.Tag.Index);
-    try {
-      TAlphaBitmap drawn = DrawPicture(tag, movie.Movie);
-      width = drawn.Width();
-      height = drawn.Height();
-      *rgba = StraightRGBA(std::move(drawn));
-    } catch (const std::exception& error) {
-      throw AtTag(tag, error);
-    }
-  }
-  const auto w = static_cast<py::ssize_t>(width);
-  const auto h = static_cast<py::ssize_t>(height);
+  TDrawn drawn = Draw(picture);
+  *rgba = std::move(drawn.RGBA);
+  const auto w = static_cast<py::ssize_t>(drawn.Width);
+  const auto h = static_cast<py::ssize_t>(drawn.Height);
   return py::array_t<uint8_t>({h, w, py::ssize_t{4}}, {w * 4, py::ssize_t{4}, py::ssize_t{1}}, rgba->data(), owner);
+}
+
+// SHA-256 of the pixels as Pixels gives them, row after row without
+// padding, in hex: one fingerprint for one picture however it is stored.
+// Python's hashlib hashes, letting go of its lock for all but tiny data.
+std::string PixelsSHA256(const TPyPicture& picture)
+{
+  const TDrawn drawn = Draw(picture);
+  const py::memoryview bytes = py::memoryview::from_memory(drawn.RGBA.data(), static_cast<py::ssize_t>(drawn.RGBA.size()));
+  return py::module_::import("hashlib").attr("sha256")(bytes).attr("hexdigest")().cast<std::string>();
 }
 
 py::dict UsersOf(const TPyPicture& picture)
@@ -385,6 +404,8 @@ void BindPictures(py::module_& module)
       .def("pixels", &Pixels,
            "The picture as an array of height x width x 4 uint8 values, RGBA with straight alpha: what "
            "quorvin-cli export writes.")
+      .def("pixels_sha256", &PixelsSHA256,
+           "SHA-256 of pixels() as bytes (RGBA, straight alpha, rows top to bottom, no padding), in hex.")
       .def("__repr__", [](const TPyPicture& picture) {
         if (!picture.Header)
           return Format("<quorvin.Picture tag %zu: %s>", picture.Tag.Index, picture.Problem.c_str());

@@ -1,6 +1,8 @@
 """Movies, tags and pictures as the module gives them, against what
 quorvin-cli prints for the same files."""
 
+import hashlib
+
 import numpy
 import pytest
 
@@ -64,7 +66,9 @@ def test_pixels_are_those_export_writes(cli, tmp_path, name, index):
         return
     assert pixels.dtype == numpy.uint8
     assert pixels.shape == (picture.height, picture.width, 4)
-    numpy.testing.assert_array_equal(pixels, cli.exported(path, index, tmp_path))
+    exported = cli.exported(path, index, tmp_path)
+    numpy.testing.assert_array_equal(pixels, exported)
+    assert picture.pixels_sha256() == hashlib.sha256(numpy.ascontiguousarray(exported).tobytes()).hexdigest()
 
 
 def test_header_fields_are_those_of_info(cli):
