@@ -35,6 +35,34 @@ const TSWfTag& TagOf(const TPyMovie& movie, size_t index)
   return movie.Movie.Tags()[index];
 }
 
+size_t IndexOfCharacter(const TSWFParser& movie, const std::string& text, bool (*isKind)(const TSWfTag&),
+                        const char* kindName)
+{
+  size_t used = 0;
+  unsigned long character = 0;
+  try {
+    character = std::stoul(text.substr(1), &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (text.empty() || text[0] != '@' || used == 0 || used + 1 != text.size() || character > 0xFFFF)
+    throw py::value_error(Format("'%s' is no tag index, nor '@' and a character id", text.c_str()));
+  std::vector<const TSWfTag*> found;
+  for (const TSWfTag& tag : movie.Tags())
+    if (isKind(tag) && LeadingCharacterId(tag) == character)
+      found.push_back(&tag);
+  if (found.empty())
+    throw py::key_error(Format("no %s defines character %lu", kindName, character));
+  if (found.size() > 1) {
+    std::string indices;
+    for (const TSWfTag* tag : found)
+      indices += (indices.empty() ? "" : ", ") + std::to_string(tag->Index);
+    throw py::value_error(Format("character %lu is defined by %zu %ss (tags %s): choose one by its index", character,
+                                 found.size(), kindName, indices.c_str()));
+  }
+  return static_cast<size_t>(found[0]->Index);
+}
+
 namespace {
 
 // The bytes of a record's body, shared with whatever holds them, so that
@@ -162,7 +190,13 @@ std::string Describe(const TPyTag& tag)
   return TTagText(description, record.Data()).Utf8Text();
 }
 
-// A tag given as a Tag object or an index.
+bool DefinesACharacter(const TSWfTag& tag)
+{
+  return DefinesCharacter(tag.TagCode);
+}
+
+// A tag given as a Tag object, an index, or '@' and the id of the
+// character it defines.
 TPyTag TagArgument(const TMovieRef& movie, const py::object& tag)
 {
   if (py::isinstance<TPyTag>(tag)) {
@@ -170,6 +204,10 @@ TPyTag TagArgument(const TMovieRef& movie, const py::object& tag)
     if (chosen.Owner != movie)
       throw py::value_error("the tag belongs to another movie");
     return chosen;
+  }
+  if (py::isinstance<py::str>(tag)) {
+    const std::shared_lock lock(movie->Lock);
+    return {movie, IndexOfCharacter(movie->Movie, tag.cast<std::string>(), DefinesACharacter, "tag")};
   }
   const auto index = tag.cast<py::ssize_t>();
   if (index < 0)
@@ -265,7 +303,7 @@ void BindMovie(py::module_& module)
            py::arg("index"))
       .def("describe", [](const TMovieRef& movie, const py::object& tag) {
         return Describe(TagArgument(movie, tag));
-      }, py::arg("tag"), "The text quorvin-cli describe prints for the tag (a Tag or an index).")
+      }, py::arg("tag"), "The text quorvin-cli describe prints for the tag (a Tag, an index, or '@' and a character id).")
       .def("save", &Save, py::arg("path"), py::arg("compression") = py::none(),
            "Writes the movie; compression 'none', 'zlib' or 'lzma', by default the movie's own.")
       .def("__len__", [](const TPyMovie& movie) {

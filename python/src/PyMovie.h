@@ -41,5 +41,12 @@ struct TPyTag {
 // The record at index, or IndexError.
 const TSWfTag& TagOf(const TPyMovie& movie, size_t index);
 
+// The index of the one tag that defines the character: text is '@' and its
+// id, tags are those that isKind takes, kindName their name in messages
+// ("picture tag"). KeyError when none does, ValueError when several do or
+// the text is no '@' and a number.
+size_t IndexOfCharacter(const TSWFParser& movie, const std::string& text, bool (*isKind)(const TSWfTag&),
+                        const char* kindName);
+
 void BindMovie(pybind11::module_& module);
 void BindPictures(pybind11::module_& module);

@@ -59,38 +59,9 @@ py::list Pictures(const TMovieRef& movie)
   return pictures;
 }
 
-// The picture tags that define the character.
-std::vector<const TSWfTag*> DefinitionsOf(const TSWFParser& movie, uint16_t character)
+bool IsPictureTag(const TSWfTag& tag)
 {
-  std::vector<const TSWfTag*> found;
-  for (const TSWfTag& tag : movie.Tags())
-    if (PictureTagKindOf(tag) && LeadingCharacterId(tag) == character)
-      found.push_back(&tag);
-  return found;
-}
-
-size_t IndexOfCharacter(const TSWFParser& movie, const std::string& text)
-{
-  size_t used = 0;
-  unsigned long character = 0;
-  try {
-    character = std::stoul(text.substr(1), &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used + 1 != text.size() || character > 0xFFFF)
-    throw py::value_error(Format("'%s' is no tag index, nor '@' and a character id", text.c_str()));
-  const std::vector<const TSWfTag*> found = DefinitionsOf(movie, static_cast<uint16_t>(character));
-  if (found.empty())
-    throw py::key_error(Format("no picture tag defines character %lu", character));
-  if (found.size() > 1) {
-    std::string indices;
-    for (const TSWfTag* tag : found)
-      indices += (indices.empty() ? "" : ", ") + std::to_string(tag->Index);
-    throw py::value_error(Format("character %lu is defined by %zu picture tags (tags %s): choose one by its index",
-                                 character, found.size(), indices.c_str()));
-  }
-  return static_cast<size_t>(found[0]->Index);
+  return PictureTagKindOf(tag).has_value();
 }
 
 // The tag a picture is chosen by: a Picture, a Tag, an index, or '@' and
@@ -104,7 +75,7 @@ TPyTag ChosenTag(const TMovieRef& movie, const py::object& choice)
     tag = choice.cast<TPyTag>();
   else if (py::isinstance<py::str>(choice) && choice.cast<std::string>().starts_with("@")) {
     const std::shared_lock lock(movie->Lock);
-    tag = {movie, IndexOfCharacter(movie->Movie, choice.cast<std::string>())};
+    tag = {movie, IndexOfCharacter(movie->Movie, choice.cast<std::string>(), IsPictureTag, "picture tag")};
   } else {
     const auto index = py::int_(choice).cast<py::ssize_t>();
     if (index < 0)

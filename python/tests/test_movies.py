@@ -88,12 +88,14 @@ def test_header_fields_are_those_of_info(cli):
     ("picture-kinds.swf", 3),         # PNG data: bytes of every value
     ("picture-kinds.swf", 14),        # ShowFrame: no body
     ("freehep-tags.swf", 0),
+    ("shapes.swf", "@12"),            # a shape, by the character it defines
 ])
 def test_describe_is_the_text_of_describe(cli, name, index):
     path = data(name)
     movie = quorvin.open(path)
     assert movie.describe(index) == cli.run("describe", path, index).stdout
-    assert movie.tags[index].describe() == movie.describe(movie.tags[index])
+    if isinstance(index, int):
+        assert movie.tags[index].describe() == movie.describe(movie.tags[index])
 
 
 def test_damaged_movies_load_what_is_whole_with_warnings(cli):
