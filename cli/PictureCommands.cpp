@@ -199,11 +199,12 @@ std::optional<TPictureFacts> PictureFactsOf(const TSWfTag& tag, const TSWFParser
   if (!kind)
     return std::nullopt;
   TPictureFacts facts{*kind, std::nullopt, {}};
-  try {
-    facts.Header = ReadPictureHeader(tag, movie);
-  } catch (const std::exception& error) {
-    facts.Problem = AboutTag(tag, error);
-  }
+  // Read without raising: a movie may hold many damaged picture tags.
+  const TOrError<TPictureHeader> header = TryReadPictureHeader(tag, movie);
+  if (header.Ok())
+    facts.Header = header.Value();
+  else
+    facts.Problem = header.Error().what();  // about this tag already
   return facts;
 }
 

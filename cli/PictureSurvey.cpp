@@ -13,13 +13,19 @@ TPictureSurvey Survey(const TSWfTag& tag, TPictureTagKind kind, const TSWFParser
   picture.Index = tag.Index;
   picture.TagCode = tag.TagCode;
   picture.Kind = PictureTagKindName(kind);
+  // Read without raising: a movie may hold many damaged picture tags.
+  const TOrError<TPictureHeader> read = TryReadPictureHeader(tag, movie);
+  if (!read.Ok()) {
+    picture.Error = read.Error();
+    return picture;
+  }
+  const TPictureHeader& header = read.Value();
+  picture.CharacterId = header.CharacterID;
+  picture.Format = PictureFormatName(header.Format);
+  picture.Width = header.Width;
+  picture.Height = header.Height;
+  picture.Alpha = header.HasAlpha;
   try {
-    const TPictureHeader header = ReadPictureHeader(tag, movie);
-    picture.CharacterId = header.CharacterID;
-    picture.Format = PictureFormatName(header.Format);
-    picture.Width = header.Width;
-    picture.Height = header.Height;
-    picture.Alpha = header.HasAlpha;
     DrawPicture(tag, movie);
     picture.Draws = true;
   } catch (const std::exception& error) {

@@ -71,8 +71,12 @@ TEST(PictureBodies, LosslessBodiesThatCannotBeReadSayWhy)
       {"01 00 04 03 00 02 00 78", std::string(Where) + ": cannot read 2 bytes at offset 7: the data end at 8"},
       {"01 00 05 03 00 02 00 FF FF", std::string(Where) + ": cannot read 4 bytes at offset 7: the data end at 9"},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(ErrorOf([&] { ParseLosslessBody(ReaderOf(Hex(c.Body))); }), c.Message) << c.Body;
+    const TOrError<TLosslessBody> read = TryParseLosslessBody(ReaderOf(Hex(c.Body)));
+    ASSERT_FALSE(read.Ok()) << c.Body;
+    EXPECT_EQ(read.Error().what(), c.Message);
+  }
 }
 
 TEST(PictureBodies, OnlyFormat3WritesAColourTableSize)
@@ -133,8 +137,12 @@ TEST(PictureBodies, JPEGFamilyBodiesThatCannotBeReadSayWhy)
       {90, "01 00 00 00 00 00 01", where + "cannot skip 2 bytes from offset 6: the data end at 7"},
       {20, "01 00", "tag code 20 carries no JPEG, PNG or GIF data"},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(ErrorOf([&] { ParseJPEGFamilyBody(c.Code, ReaderOf(Hex(c.Body))); }), c.Message) << c.Body;
+    const TOrError<TJPEGFamilyBody> read = TryParseJPEGFamilyBody(c.Code, ReaderOf(Hex(c.Body)));
+    ASSERT_FALSE(read.Ok()) << c.Body;
+    EXPECT_EQ(read.Error().what(), c.Message);
+  }
   EXPECT_FALSE(IsJPEGFamilyCode(TagCode::DefineBitsLossless2));
 }
 

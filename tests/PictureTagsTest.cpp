@@ -6,6 +6,7 @@
 #include "base/SWFErrors.h"
 #include "base/ZLib.h"
 #include "CaseNames.h"
+#include "JPEGTestSupport.h"
 #include "movie/PictureTags.h"
 #include "movie/SWFBitmaps.h"
 #include "PictureTestSupport.h"
@@ -230,5 +231,65 @@ INSTANTIATE_TEST_SUITE_P(PictureTags, DamagedPicture, testing::Values(
     TDamageCase{"movie-jpeg2-png-16384-header.swf", 0, "45 bytes of PNG data cannot describe 16384 x 16384 pixels"},
     TDamageCase{"movie-jpeg2-gif-cut.swf", 0, "not a readable GIF image: Failed to read from given file (at offset 27)"}),
     NamedBy(&TDamageCase::Name));
+
+// The header read that hands its failure on as a value says what the
+// raising one says, in the words these damages have always been told in:
+// the fixed fields, JPEG data without a picture, and data that only their
+// reader finds damaged.
+TEST(PictureTags, DamagedHeadersSayTheSameAsValuesAndRaised)
+{
+  const struct {
+    uint16_t Code;
+    const char* Body;
+    const char* Message;
+  } cases[] = {
+      {20, "01 00", "cannot read 1 byte at offset 2: the data end at 2"},
+      {36, "01 00 07 03 00 02 00 00 78 9C", "tag DefineBitsLossless: Invalid BitFormat"},
+      {20, "01 00 04 03 00 02 00 78", "cannot read 2 bytes at offset 7: the data end at 8"},
+      {20, "01 00 05 03 00 02 00 FF FF", "cannot read 4 bytes at offset 7: the data end at 9"},
+      {21, "01", "Invalid BitmapJPEGEncoding table"},
+      {21, "01 00 AA BB CC", "Invalid BitmapJPEGEncoding table"},
+      {21, "01 00 AA FF D8", "No JPeg image available"},
+      {35, "01 00 10 00 00 00 AA", "cannot read 16 bytes at offset 6: the data end at 7"},
+      {35, "01 00 03 00 00", "cannot read 4 bytes at offset 2: the data end at 5"},
+      {90, "01 00 00 00 00 00 01", "cannot skip 2 bytes from offset 6: the data end at 7"},
+      {90, "01 00 01 00 00 00 01 00 AA", "Invalid BitmapJPEGEncoding table"},
+      {6, "01", "cannot read 2 bytes at offset 0: the data end at 1"},
+      {6, "01 00 AA BB",
+       "Invalid BitmapJPEGEncoding table (no JPEGTables record before this tag gives the encoding tables it "
+       "needs)"},
+      {6, "01 00 FF D8 FF C0 00 01",
+       "JPEG error #120 (no JPEGTables record before this tag gives the encoding tables it needs)"},
+      {21, "01 00 FF D8 FF C0 00 11 08 00", "JPEG error #120"},
+      {21, "01 00 89 50 4E 47 0D 0A 1A 0A 00 00", "not a readable PNG image: the data end early (at offset 8)"},
+      {21, "01 00 47 49 46 38 39 61 01",
+       "not a readable GIF image: No screen descriptor detected (at offset 7)"},
+      {8, "AA BB", "the record carries no picture"},
+  };
+  for (const auto& c : cases) {
+    TSWFParser movie;
+    movie.LoadFromBytes(Movie(Record(c.Code, Hex(c.Body)) + Record(0, {})));
+    const TSWfTag& tag = movie.Tags()[0];
+    const std::string expected = tag.Where() + ": " + c.Message;
+    const TOrError<TPictureHeader> read = TryReadPictureHeader(tag, movie);
+    ASSERT_FALSE(read.Ok()) << c.Body;
+    EXPECT_EQ(read.Error().what(), expected);
+    EXPECT_EQ(read.Error().TagIndex(), 0) << c.Body;
+    EXPECT_EQ(ErrorOf([&] { ReadPictureHeader(tag, movie); }), expected);
+  }
+}
+
+// With tables before it, a DefineBits tag's data are read behind them, and
+// a failure says nothing of missing tables.
+TEST(PictureTags, DamagedDefineBitsBehindTablesSaysSoAsAValue)
+{
+  TSWFParser movie;
+  movie.LoadFromBytes(Movie(Record(8, Hex("AA BB")) + Record(6, Hex("01 00 CC DD")) +
+                            Record(6, Hex("01 00 FF D8")) + Record(0, {})));
+  EXPECT_STREQ(TryReadPictureHeader(movie.Tags()[1], movie).Error().what(),
+               "tag 1 (tagDefineBits): Invalid BitmapJPEGEncoding table");
+  EXPECT_STREQ(TryReadPictureHeader(movie.Tags()[2], movie).Error().what(),
+               "tag 2 (tagDefineBits): No JPeg image available");
+}
 
 } // namespace

@@ -32,20 +32,47 @@ void TSWFStreamReader::AlignByte()
   FBitBuffer = 0;
 }
 
+bool TSWFStreamReader::CanRead(int64_t count) const
+{
+  return FPosition >= 0 && FPosition <= FSize && count >= 0 && count <= FSize - FPosition;
+}
+
+bool TSWFStreamReader::CanSkip(int64_t count) const
+{
+  const int64_t target = FPosition + count;
+  return FPosition >= 0 && FPosition <= FSize && target >= 0 && target <= FSize;
+}
+
+ESWFReadError TSWFStreamReader::ReadFailure(int64_t count) const
+{
+  return Failure(Format("cannot read %lld byte%s at offset %lld: the data end at %lld",
+                        static_cast<long long>(count), count == 1 ? "" : "s",
+                        static_cast<long long>(FPosition), static_cast<long long>(FSize)));
+}
+
+ESWFReadError TSWFStreamReader::SkipFailure(int64_t count) const
+{
+  return Failure(Format("cannot skip %lld bytes from offset %lld: the data end at %lld",
+                        static_cast<long long>(count), static_cast<long long>(FPosition),
+                        static_cast<long long>(FSize)));
+}
+
 void TSWFStreamReader::Require(int64_t count) const
 {
-  if (FPosition >= 0 && FPosition <= FSize && count >= 0 && count <= FSize - FPosition)
-    return;
-  Fail(Format("cannot read %lld byte%s at offset %lld: the data end at %lld",
-              static_cast<long long>(count), count == 1 ? "" : "s",
-              static_cast<long long>(FPosition), static_cast<long long>(FSize)));
+  if (!CanRead(count))
+    throw ReadFailure(count);
+}
+
+ESWFReadError TSWFStreamReader::Failure(const std::string& what) const
+{
+  ESWFReadError error(what);
+  error.InBlock(FTagIndex, FContext);
+  return error;
 }
 
 void TSWFStreamReader::Fail(const std::string& what) const
 {
-  ESWFReadError error(what);
-  error.InBlock(FTagIndex, FContext);
-  throw error;
+  throw Failure(what);
 }
 
 uint32_t TSWFStreamReader::GetBits(int width)
@@ -182,12 +209,9 @@ TSWFCXForm TSWFStreamReader::ReadCXForm(bool withAlpha)
 
 void TSWFStreamReader::Skip(int64_t count)
 {
-  const int64_t target = FPosition + count;
-  if (FPosition < 0 || FPosition > FSize || target < 0 || target > FSize)
-    Fail(Format("cannot skip %lld bytes from offset %lld: the data end at %lld",
-                static_cast<long long>(count), static_cast<long long>(FPosition),
-                static_cast<long long>(FSize)));
-  FPosition = target;
+  if (!CanSkip(count))
+    throw SkipFailure(count);
+  FPosition += count;
 }
 
 std::span<const uint8_t> TSWFStreamReader::ReadBytes(int64_t count)

@@ -9,6 +9,8 @@
 #include <vector>
 
 // An SWF RECT in twips: Left = Xmin, Top = Ymin, Right = Xmax, Bottom = Ymax.
+class ESWFReadError;
+
 struct TRect {
   int32_t Left = 0;
   int32_t Top = 0;
@@ -57,6 +59,11 @@ struct TSWFCXForm {
 // This reader owns the bounds of the block: every read that would take bytes
 // outside it raises ESWFReadError naming the context and the offset, and
 // touches nothing outside. Callers never compare positions themselves.
+//
+// Readers that would rather not raise (a survey of many damaged records, where
+// unwinding would cost more than the reading) ask CanRead or CanSkip first
+// and take the error a read would raise as a value (ReadFailure,
+// SkipFailure): the same error, bounds kept in this one place.
 //
 // Byte-level reads (ReadByte/Word/DWord) drop pending bits; bit-level records
 // (ReadRect and the composite records) drop them and leave the unread rest of
@@ -108,10 +115,19 @@ public:
 
   const std::string& Context() const { return FContext; }
 
+  // Whether count bytes lie at Position inside the block, so that a read
+  // or a skip of them succeeds.
+  bool CanRead(int64_t count) const;
+  bool CanSkip(int64_t count) const;
+  // The error a read or skip of count bytes raises here when it cannot.
+  ESWFReadError ReadFailure(int64_t count) const;
+  ESWFReadError SkipFailure(int64_t count) const;
+
 private:
   // Raises unless count bytes lie at Position inside the block.
   void Require(int64_t count) const;
-  // Raises ESWFReadError saying what, with the context attached.
+  // ESWFReadError saying what, with the context attached.
+  ESWFReadError Failure(const std::string& what) const;
   [[noreturn]] void Fail(const std::string& what) const;
 
   const uint8_t* FBuffer;

@@ -11,6 +11,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 
 enum class TSWFErrorKind {
   General,      // none of the kinds below
@@ -130,6 +131,32 @@ public:
 class EZCompressionError : public EZLibError {
 public:
   using EZLibError::EZLibError;
+};
+
+// A value read from outside data, or the error that tells why it could not
+// be. Readers that meet many damaged records in one run hand their failures
+// on as such values: raising each one would cost more than the reading.
+template <typename T>
+class TOrError {
+public:
+  TOrError(T value) : FValue(std::move(value)) {}
+  TOrError(ESWFError error) : FError(std::move(error)) {}
+
+  bool Ok() const { return FValue.has_value(); }
+  const T& Value() const { return *FValue; }
+  const ESWFError& Error() const { return *FError; }
+  ESWFError& Error() { return *FError; }
+  // The value, or else the error raised.
+  T ValueOrRaise() &&
+  {
+    if (FError)
+      throw std::move(*FError);
+    return std::move(*FValue);
+  }
+
+private:
+  std::optional<T> FValue;
+  std::optional<ESWFError> FError;
 };
 
 // Run step and give what it gives; an ESWFError it raises goes on, as

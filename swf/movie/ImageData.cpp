@@ -20,13 +20,26 @@ TImageKind KindOfImageData(std::span<const uint8_t> data)
   return TImageKind::JPEG;
 }
 
+namespace {
+
+// Why JPEG data hold no picture, given where their first FF D8 ends (-1
+// for none): no start marker, or nothing after it.
+std::optional<ESWFError> MissingJPEGImage(std::span<const uint8_t> data, ptrdiff_t afterStart)
+{
+  if (afterStart < 0)
+    return ESWFError(NoJPEGStartMessage, TSWFErrorKind::Damaged);
+  if (static_cast<size_t>(afterStart) == data.size())
+    return ESWFError(NoJPEGImageMessage, TSWFErrorKind::Damaged);
+  return std::nullopt;
+}
+
+} // namespace
+
 TJPEGStream JPEGStreamOf(std::span<const uint8_t> data)
 {
   const ptrdiff_t offset = FindBytePair(data, 0xFF, 0xD8);
-  if (offset < 0)
-    throw ESWFError(NoJPEGStartMessage, TSWFErrorKind::Damaged);
-  if (static_cast<size_t>(offset) == data.size())
-    throw ESWFError(NoJPEGImageMessage, TSWFErrorKind::Damaged);
+  if (std::optional<ESWFError> missing = MissingJPEGImage(data, offset))
+    throw *missing;
   return WellFormedJPEGStream(data.subspan(static_cast<size_t>(offset) - 2));
 }
 
@@ -53,6 +66,19 @@ TImageHeader ReadImageDataHeader(std::span<const uint8_t> data)
 {
   const TReadableData readable = ReadableData(data);
   return ImageCodec(readable.Kind).ReadHeader(readable.Bytes.Bytes());
+}
+
+TOrError<TImageHeader> TryReadImageDataHeader(std::span<const uint8_t> data)
+{
+  // The failure of most damaged data, told without raising it.
+  if (KindOfImageData(data) == TImageKind::JPEG)
+    if (std::optional<ESWFError> missing = MissingJPEGImage(data, FindBytePair(data, 0xFF, 0xD8)))
+      return *missing;
+  try {
+    return ReadImageDataHeader(data);
+  } catch (const ESWFError& error) {
+    return error;
+  }
 }
 
 TAlphaBitmap DecodeImageData(std::span<const uint8_t> data)

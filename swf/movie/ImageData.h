@@ -31,6 +31,9 @@ TJPEGStream JPEGStreamOf(std::span<const uint8_t> data);
 // The kind and size of the data, read from their headers without decoding
 // pixels. HasAlpha: PNG with alpha or tRNS, GIF with a transparent colour.
 TImageHeader ReadImageDataHeader(std::span<const uint8_t> data);
+// The same with the failure as a value. Data without a JPEG image, the most
+// common damage, cost no raised error.
+TOrError<TImageHeader> TryReadImageDataHeader(std::span<const uint8_t> data);
 
 // The picture: JPEG opaque, PNG and GIF with straight alpha where they have
 // it. Damaged data raise.

@@ -21,34 +21,100 @@ bool HasImageDataSize(uint16_t tagCode)
   return tagCode == TagCode::DefineBitsJPEG3 || tagCode == TagCode::DefineBitsJPEG4;
 }
 
+ESWFError NotJPEGFamily(uint16_t tagCode)
+{
+  return ESWFError(Format("tag code %u carries no JPEG, PNG or GIF data", unsigned{tagCode}));
+}
+
 void RequireJPEGFamily(uint16_t tagCode)
 {
   if (!IsJPEGFamilyCode(tagCode))
-    throw ESWFError(Format("tag code %u carries no JPEG, PNG or GIF data", unsigned{tagCode}));
+    throw NotJPEGFamily(tagCode);
 }
+
+// Reads the fixed fields of a body and keeps the first failure instead of
+// raising it: after one, every read gives zero or nothing, and Outcome
+// gives the failure.
+class TFieldReader {
+public:
+  explicit TFieldReader(TSWFStreamReader& body) : FBody(body) {}
+
+  bool Failed() const { return FFailure.has_value(); }
+  uint8_t Byte() { return CanRead(1) ? FBody.ReadByte() : 0; }
+  uint16_t Word() { return CanRead(2) ? FBody.ReadWord() : 0; }
+  uint32_t DWord() { return CanRead(4) ? FBody.ReadDWord() : 0; }
+  std::span<const uint8_t> Bytes(int64_t count)
+  {
+    return CanRead(count) ? FBody.ReadBytes(count) : std::span<const uint8_t>();
+  }
+  void Peek(int64_t count) { CanRead(count); }
+  std::span<const uint8_t> Rest() { return Bytes(FBody.Remaining()); }
+  // A word whose absence is told as a failed skip.
+  uint16_t WordOrSkipFailure()
+  {
+    if (!Failed() && !FBody.CanSkip(2))
+      FFailure = FBody.SkipFailure(2);
+    return Word();
+  }
+
+  template <typename T>
+  TOrError<T> Outcome(T fields)
+  {
+    if (FFailure)
+      return std::move(*FFailure);
+    return fields;
+  }
+
+private:
+  bool CanRead(int64_t count)
+  {
+    if (Failed())
+      return false;
+    if (FBody.CanRead(count))
+      return true;
+    FFailure = FBody.ReadFailure(count);
+    return false;
+  }
+
+  TSWFStreamReader& FBody;
+  std::optional<ESWFError> FFailure;
+};
 
 } // namespace
 
+TOrError<TLosslessBody> TryParseLosslessBody(TSWFStreamReader reader)
+{
+  TFieldReader body(reader);
+  TLosslessBody fields;
+  fields.CharacterID = body.Word();
+  fields.Format = body.Byte();
+  fields.Width = body.Word();
+  fields.Height = body.Word();
+  if (!body.Failed()) {
+    switch (fields.Format) {
+    case ColorMappedFormat:
+      fields.ColorTableSize = body.Byte();
+      break;
+    case RGB15Format:
+    case TrueColourFormat:
+      body.Peek(FormerTableSizeField(fields.Format));
+      break;
+    default:
+      return ESWFError("tag DefineBitsLossless: Invalid BitFormat", TSWFErrorKind::Unsupported);
+    }
+  }
+  fields.ZLibData = body.Rest();
+  return body.Outcome(fields);
+}
+
+TOrError<TLosslessBody> TryParseLosslessBody(const TSWfTag& tag)
+{
+  return TryParseLosslessBody(tag.BodyReader());
+}
+
 TLosslessBody ParseLosslessBody(TSWFStreamReader body)
 {
-  TLosslessBody fields;
-  fields.CharacterID = ReadCharacterId(body);
-  fields.Format = body.ReadByte();
-  fields.Width = body.ReadWord();
-  fields.Height = body.ReadWord();
-  switch (fields.Format) {
-  case ColorMappedFormat:
-    fields.ColorTableSize = body.ReadByte();
-    break;
-  case RGB15Format:
-  case TrueColourFormat:
-    body.PeekBytes(FormerTableSizeField(fields.Format));
-    break;
-  default:
-    throw ESWFError("tag DefineBitsLossless: Invalid BitFormat", TSWFErrorKind::Unsupported);
-  }
-  fields.ZLibData = body.ReadBytes(body.Remaining());
-  return fields;
+  return TryParseLosslessBody(std::move(body)).ValueOrRaise();
 }
 
 TLosslessBody ParseLosslessBody(const TSWfTag& tag)
@@ -75,28 +141,37 @@ bool IsJPEGFamilyCode(uint16_t tagCode)
   return kind && kind != TPictureTagKind::DefineBitsLossless && kind != TPictureTagKind::DefineBitsLossless2;
 }
 
+TOrError<TJPEGFamilyBody> TryParseJPEGFamilyBody(uint16_t tagCode, TSWFStreamReader reader)
+{
+  if (!IsJPEGFamilyCode(tagCode))
+    return NotJPEGFamily(tagCode);
+  if (tagCode == TagCode::DefineBitsJPEG2 && reader.Remaining() < 2)
+    return ESWFError(NoJPEGStartMessage, TSWFErrorKind::Damaged);
+  TFieldReader body(reader);
+  TJPEGFamilyBody fields;
+  fields.CharacterID = body.Word();
+  if (!HasImageDataSize(tagCode)) {
+    fields.ImageData = body.Rest();
+    return body.Outcome(fields);
+  }
+  const uint32_t imageDataSize = body.DWord();
+  // A body that ends in the deblocking value has always been told so in
+  // the words of a skip.
+  if (tagCode == TagCode::DefineBitsJPEG4)
+    fields.Deblocking = body.WordOrSkipFailure();
+  fields.ImageData = body.Bytes(imageDataSize);
+  fields.AlphaData = body.Rest();
+  return body.Outcome(fields);
+}
+
+TOrError<TJPEGFamilyBody> TryParseJPEGFamilyBody(const TSWfTag& tag)
+{
+  return TryParseJPEGFamilyBody(tag.TagCode, tag.BodyReader());
+}
+
 TJPEGFamilyBody ParseJPEGFamilyBody(uint16_t tagCode, TSWFStreamReader body)
 {
-  RequireJPEGFamily(tagCode);
-  if (tagCode == TagCode::DefineBitsJPEG2 && body.Remaining() < 2)
-    throw ESWFError(NoJPEGStartMessage, TSWFErrorKind::Damaged);
-  TJPEGFamilyBody fields;
-  fields.CharacterID = ReadCharacterId(body);
-  if (!HasImageDataSize(tagCode)) {
-    fields.ImageData = body.ReadBytes(body.Remaining());
-    return fields;
-  }
-  const uint32_t imageDataSize = body.ReadDWord();
-  if (tagCode == TagCode::DefineBitsJPEG4) {
-    // Taken as a skip, then read: a body that ends in the field has always
-    // been told so in the words of a skip.
-    body.Skip(2);
-    body.Seek(body.Position() - 2);
-    fields.Deblocking = body.ReadWord();
-  }
-  fields.ImageData = body.ReadBytes(imageDataSize);
-  fields.AlphaData = body.ReadBytes(body.Remaining());
-  return fields;
+  return TryParseJPEGFamilyBody(tagCode, std::move(body)).ValueOrRaise();
 }
 
 TJPEGFamilyBody ParseJPEGFamilyBody(const TSWfTag& tag)

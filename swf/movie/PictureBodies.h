@@ -8,6 +8,7 @@
 #pragma once
 
 #include "base/SWFBasicTypes.h"
+#include "base/SWFErrors.h"
 #include "movie/LosslessPixels.h"
 
 #include <cstdint>
@@ -42,6 +43,9 @@ struct TLosslessBody {
 // zlib stream is that short.
 TLosslessBody ParseLosslessBody(TSWFStreamReader body);
 TLosslessBody ParseLosslessBody(const TSWfTag& tag);
+// The same with the failure as a value, for surveys of many tags.
+TOrError<TLosslessBody> TryParseLosslessBody(TSWFStreamReader body);
+TOrError<TLosslessBody> TryParseLosslessBody(const TSWfTag& tag);
 std::vector<uint8_t> EncodeLosslessBody(const TLosslessBody& body);
 
 // DefineBits (6), DefineBitsJPEG2 (21), DefineBitsJPEG3 (35) and
@@ -71,4 +75,7 @@ bool IsJPEGFamilyCode(uint16_t tagCode);
 // has; every other short body raises the reader's error.
 TJPEGFamilyBody ParseJPEGFamilyBody(uint16_t tagCode, TSWFStreamReader body);
 TJPEGFamilyBody ParseJPEGFamilyBody(const TSWfTag& tag);
+// The same with the failure as a value.
+TOrError<TJPEGFamilyBody> TryParseJPEGFamilyBody(uint16_t tagCode, TSWFStreamReader body);
+TOrError<TJPEGFamilyBody> TryParseJPEGFamilyBody(const TSWfTag& tag);
 std::vector<uint8_t> EncodeJPEGFamilyBody(uint16_t tagCode, const TJPEGFamilyBody& body);

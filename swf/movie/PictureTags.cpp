@@ -86,13 +86,16 @@ TAlphaBitmap DrawLossless(const TSWfTag& tag, bool keepAlpha)
   return DrawPixelRows(body, layout, keepAlpha, badData);
 }
 
-TPictureHeader LosslessHeader(const TSWfTag& tag, TPictureTagKind kind)
+TOrError<TPictureHeader> LosslessHeader(const TSWfTag& tag, TPictureTagKind kind)
 {
-  const TLosslessBody body = ParseLosslessBody(tag);
+  TOrError<TLosslessBody> parsed = TryParseLosslessBody(tag);
+  if (!parsed.Ok())
+    return std::move(parsed.Error());
+  const TLosslessBody& body = parsed.Value();
   const auto format =
       static_cast<TPictureFormat>(static_cast<int>(TPictureFormat::Lossless3) + body.Format - ColorMappedFormat);
-  return {kind, format, body.CharacterID, body.Width, body.Height,
-          kind == TPictureTagKind::DefineBitsLossless2 && format != TPictureFormat::Lossless4};
+  return TPictureHeader{kind, format, body.CharacterID, body.Width, body.Height,
+                        kind == TPictureTagKind::DefineBitsLossless2 && format != TPictureFormat::Lossless4};
 }
 
 // --- The JPEG family ---------------------------------------------------------------
@@ -105,6 +108,16 @@ std::span<const uint8_t> JPEGTablesBefore(const TSWfTag& tag, const TSWFParser& 
   return tables ? tables->Data() : std::span<const uint8_t>();
 }
 
+// What a failure to read the data of a DefineBits tag without tables adds.
+constexpr const char* NoTablesNote = "no JPEGTables record before this tag gives the encoding tables it needs";
+
+std::vector<uint8_t> Joined(std::span<const uint8_t> first, std::span<const uint8_t> second)
+{
+  std::vector<uint8_t> joined(first.begin(), first.end());
+  joined.insert(joined.end(), second.begin(), second.end());
+  return joined;
+}
+
 // Runs step over the JPEG data of a DefineBits tag: its tables joined to
 // its image data. Without tables the image data go alone, and a failure
 // says what was missing.
@@ -113,17 +126,28 @@ auto WithDefineBitsData(const TSWfTag& tag, const TSWFParser& movie, std::span<c
                         Step step)
 {
   const std::span<const uint8_t> tables = JPEGTablesBefore(tag, movie);
-  if (!tables.empty()) {
-    std::vector<uint8_t> joined(tables.begin(), tables.end());
-    joined.insert(joined.end(), image.begin(), image.end());
-    return step(std::span<const uint8_t>(joined));
-  }
+  if (!tables.empty())
+    return step(std::span<const uint8_t>(Joined(tables, image)));
   try {
     return step(image);
   } catch (ESWFError& error) {
-    error.WithNote("no JPEGTables record before this tag gives the encoding tables it needs");
+    error.WithNote(NoTablesNote);
     throw;
   }
+}
+
+// The header of the JPEG data of a DefineBits tag, read as WithDefineBitsData
+// reads them, with the failure as a value.
+TOrError<TImageHeader> DefineBitsDataHeader(const TSWfTag& tag, const TSWFParser& movie,
+                                            std::span<const uint8_t> image)
+{
+  const std::span<const uint8_t> tables = JPEGTablesBefore(tag, movie);
+  if (!tables.empty())
+    return TryReadImageDataHeader(Joined(tables, image));
+  TOrError<TImageHeader> header = TryReadImageDataHeader(image);
+  if (!header.Ok())
+    header.Error().WithNote(NoTablesNote);
+  return header;
 }
 
 TPictureFormat PictureFormatOf(TImageKind kind)
@@ -142,15 +166,21 @@ TPictureHeader ImageDataHeader(TPictureTagKind kind, uint16_t id, const TImageHe
   return {kind, PictureFormatOf(data.Kind), id, data.Width, data.Height, data.HasAlpha};
 }
 
-TPictureHeader JPEGFamilyHeader(const TSWfTag& tag, const TSWFParser& movie, TPictureTagKind kind)
+TOrError<TPictureHeader> JPEGFamilyHeader(const TSWfTag& tag, const TSWFParser& movie, TPictureTagKind kind)
 {
-  const TJPEGFamilyBody body = ParseJPEGFamilyBody(tag);
-  const auto readHeader = [](std::span<const uint8_t> data) { return ReadImageDataHeader(data); };
-  if (kind == TPictureTagKind::DefineBits)
-    return ImageDataHeader(kind, body.CharacterID, WithDefineBitsData(tag, movie, body.ImageData, readHeader));
-  TPictureHeader header = ImageDataHeader(kind, body.CharacterID, readHeader(body.ImageData));
-  // PNG and GIF data carry their own alpha; JPEG data take the alpha plane.
-  if (header.Format == TPictureFormat::JPEG)
+  TOrError<TJPEGFamilyBody> parsed = TryParseJPEGFamilyBody(tag);
+  if (!parsed.Ok())
+    return std::move(parsed.Error());
+  const TJPEGFamilyBody& body = parsed.Value();
+  TOrError<TImageHeader> data = kind == TPictureTagKind::DefineBits
+                                    ? DefineBitsDataHeader(tag, movie, body.ImageData)
+                                    : TryReadImageDataHeader(body.ImageData);
+  if (!data.Ok())
+    return std::move(data.Error());
+  TPictureHeader header = ImageDataHeader(kind, body.CharacterID, data.Value());
+  // PNG and GIF data carry their own alpha; JPEG data take the alpha plane
+  // where the tag has one.
+  if (kind != TPictureTagKind::DefineBits && header.Format == TPictureFormat::JPEG)
     header.HasAlpha = !body.AlphaData.empty();
   return header;
 }
@@ -196,12 +226,25 @@ bool IsLossless(TPictureTagKind kind)
   return kind == TPictureTagKind::DefineBitsLossless || kind == TPictureTagKind::DefineBitsLossless2;
 }
 
+ESWFError NoPicture(const TSWfTag& tag)
+{
+  return tag.TagError("the record carries no picture", TSWFErrorKind::General);
+}
+
 TPictureTagKind RequireKind(const TSWfTag& tag)
 {
   const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
   if (!kind)
-    throw tag.TagError("the record carries no picture", TSWFErrorKind::General);
+    throw NoPicture(tag);
   return *kind;
+}
+
+TOrError<TPictureHeader> HeaderOf(const TSWfTag& tag, const TSWFParser& movie)
+{
+  const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
+  if (!kind)
+    return NoPicture(tag);
+  return IsLossless(*kind) ? LosslessHeader(tag, *kind) : JPEGFamilyHeader(tag, movie, *kind);
 }
 
 } // namespace
@@ -250,12 +293,19 @@ std::optional<TPictureTagKind> PictureTagKindOf(const TSWfTag& tag)
   return PictureTagKindOf(tag.TagCode);
 }
 
+TOrError<TPictureHeader> TryReadPictureHeader(const TSWfTag& tag, const TSWFParser& movie)
+{
+  TOrError<TPictureHeader> header = HeaderOf(tag, movie);
+  // Most failures come from the body's reader, which names the tag already:
+  // its place is not made again for them.
+  if (!header.Ok() && header.Error().TagIndex() < 0)
+    header.Error().AtTag(tag.Index, tag.Where());
+  return header;
+}
+
 TPictureHeader ReadPictureHeader(const TSWfTag& tag, const TSWFParser& movie)
 {
-  return NamingTheTag(tag, [&] {
-    const TPictureTagKind kind = RequireKind(tag);
-    return IsLossless(kind) ? LosslessHeader(tag, kind) : JPEGFamilyHeader(tag, movie, kind);
-  });
+  return TryReadPictureHeader(tag, movie).ValueOrRaise();
 }
 
 TAlphaBitmap DrawPictureUnnamed(const TSWfTag& tag, const TSWFParser& movie, bool keepAlpha)

@@ -69,6 +69,11 @@ std::optional<TPictureTagKind> PictureTagKindOf(const TSWfTag& tag);
 // DefineBits tag its encoding tables. Raises for a record that carries no
 // picture and for a body whose header cannot be read.
 TPictureHeader ReadPictureHeader(const TSWfTag& tag, const TSWFParser& movie);
+// The same with the failure as a value, in the same words and naming the
+// tag as the raised one does: for surveys of every picture tag of a movie,
+// where damaged tags may be the many and raising each failure would cost
+// more than reading the header.
+TOrError<TPictureHeader> TryReadPictureHeader(const TSWfTag& tag, const TSWFParser& movie);
 
 // The picture of a picture tag, of the size ReadPictureHeader gives, with
 // an alpha plane when the header says HasAlpha. Colours are as stored:
