@@ -41,11 +41,12 @@ ESWFError AtTag(const TSWfTag& tag, const std::exception& error)
 TPyPicture PictureOf(const TMovieRef& movie, const TSWfTag& tag, TPictureTagKind kind)
 {
   TPyPicture picture{{movie, static_cast<size_t>(tag.Index)}, kind, std::nullopt, {}};
-  try {
-    picture.Header = ReadPictureHeader(tag, movie->Movie);
-  } catch (const std::exception& error) {
-    picture.Problem = AtTag(tag, error).what();
-  }
+  // Read without raising: a movie may hold many damaged picture tags.
+  const TOrError<TPictureHeader> header = TryReadPictureHeader(tag, movie->Movie);
+  if (header.Ok())
+    picture.Header = header.Value();
+  else
+    picture.Problem = header.Error().what();  // about this tag already
   return picture;
 }
 
