@@ -117,9 +117,14 @@ const std::vector<TCommand>& Commands()
        "  --keep-jpeg    store .jpg and .jpeg files as they are in DefineBitsJPEG2\n"
        "                 and DefineBitsJPEG3 tags, not re-encoded (other pairs go\n"
        "                 in as without it); progressive and arithmetic-coded JPEG\n"
-       "                 files are refused\n",
+       "                 files are refused\n"
+       "  --keep-size    a picture of another size covers the area the old one\n"
+       "                 did: the bitmap fills that draw it in shapes and morph\n"
+       "                 shapes are scaled by old size / new size on each axis\n"
+       "                 (their position kept), and the shapes changed are named\n",
        {{"-o", true}, {"--in-place", false}, {"--list", true}, {"--true-colour", false},
-        {"--keep-alpha", false}, {"--keep-jpeg", false}, {"--uncompressed", false}},
+        {"--keep-alpha", false}, {"--keep-jpeg", false}, {"--keep-size", false},
+        {"--uncompressed", false}},
        RunReplace},
       {"decompress", {{"decompress IN OUT", "a CWS or ZWS movie made FWS"}},
        "Turns a compressed movie (signature CWS, zlib; or ZWS, LZMA) into an\n"

@@ -8,6 +8,7 @@
 #include "movie/SWFCompression.h"
 #include "movie/SWFTagCodes.h"
 #include "MovieFacts.h"
+#include "PictureUsers.h"
 #include "text/TagDescription.h"
 #include "text/TagText.h"
 
@@ -26,6 +27,25 @@ const char* HeaderForm(const TSWfTag& tag)
 std::string BodyLengthText(const TSWfTag& tag)
 {
   return std::to_string(static_cast<uint32_t>(tag.BodyLength()));
+}
+
+// info --json: every picture tag's index, its facts as tags --json gives
+// them, and its users.
+std::string PicturesJson(const TSWFParser& movie)
+{
+  const TMovieUsers users = MovieUsers(movie);
+  std::vector<std::string> pictures;
+  for (const TSWfTag& tag : movie.Tags()) {
+    const std::optional<std::string> picture = PictureJson(tag, movie);
+    if (!picture)
+      continue;
+    TJsonObject json;
+    json.AddNumber("index", tag.Index).AddJson("picture", *picture);
+    if (const std::optional<std::string> used = UsersJson(users, static_cast<size_t>(tag.Index)))
+      json.AddJson("users", *used);
+    pictures.push_back(json.Text());
+  }
+  return JsonArray(pictures);
 }
 
 } // namespace
@@ -130,7 +150,10 @@ int RunInfo(const TCommandLine& line, TCliContext& context)
   const TSWFParser movie = LoadMovie(fileName);
   std::ostream& out = context.Out;
   if (line.Has("--json")) {
-    out << MovieFileJson(fileName, FileSizeOf(fileName), movie).Text() << '\n';
+    out << MovieFileJson(fileName, FileSizeOf(fileName), movie)
+               .AddJson("pictures", PicturesJson(movie))
+               .Text()
+        << '\n';
     return 0;
   }
   out << "Width: " << movie.Width() << '\n'
@@ -160,6 +183,7 @@ int RunTags(const TCommandLine& line, TCliContext& context)
           << BodyLengthText(tag) << '\t' << HeaderForm(tag) << '\n';
     return 0;
   }
+  const TMovieUsers users = MovieUsers(movie);
   out << '[';
   const char* separator = "\n";
   for (const TSWfTag& tag : movie.Tags()) {
@@ -172,6 +196,8 @@ int RunTags(const TCommandLine& line, TCliContext& context)
         .AddString("header", HeaderForm(tag));
     if (const std::optional<std::string> picture = PictureJson(tag, movie))
       json.AddJson("picture", *picture);
+    if (const std::optional<std::string> used = UsersJson(users, static_cast<size_t>(tag.Index)))
+      json.AddJson("users", *used);
     out << separator << "  " << json.Text();
     separator = ",\n";
   }
@@ -196,6 +222,7 @@ int RunDescribe(const TCommandLine& line, TCliContext& context)
   } catch (const std::exception& error) {
     throw TagFailure(tag, error);
   }
+  description += UsersLines(MovieUsers(movie), static_cast<size_t>(tag.Index));
   context.Out << TTagText(description, tag.Data()).Utf8Text();
   return 0;
 }

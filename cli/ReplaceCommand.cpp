@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include "base/SWFErrors.h"
+#include "movie/KeepPictureSize.h"
 #include "movie/PictureReplacement.h"
 #include "movie/PictureTags.h"
 #include "movie/SWFCompression.h"
@@ -76,6 +77,7 @@ void ChooseTags(const TSWFParser& movie, std::vector<TReplacement>& pairs)
 struct TReplaceSettings {
   TReplaceOptions Options;
   bool KeepJPEG = false;
+  bool KeepSize = false;
 };
 
 void Warn(TCliContext& context, const TSWfTag& tag, const std::string& what)
@@ -116,6 +118,28 @@ std::optional<TPictureHeader> HeaderOrNone(const TSWfTag& tag, const TSWFParser&
   }
 }
 
+// --keep-size: the shapes that draw the picture scaled to the old size on
+// screen, named on standard output; what they cannot adjust, warned of.
+void KeepSize(TSWFParser& movie, const TSWfTag& tag, const TPictureHeader& before,
+              const TPictureHeader& after, TCliContext& context)
+{
+  const TPictureScale scale{static_cast<double>(before.Width) / after.Width,
+                            static_cast<double>(before.Height) / after.Height};
+  const TKeptSize kept = KeepPictureSize(movie, static_cast<size_t>(tag.Index), scale);
+  if (kept.Changed.empty()) {
+    context.Out << tag.Where() << ": no shape draws the picture: no matrix to scale\n";
+  } else {
+    TPictureUse changed;
+    changed.Shapes = kept.Changed;
+    context.Out << tag.Where() << ": "
+                << Format("%d x %d pixels drawn where %d x %d were, in ", after.Width,
+                          after.Height, before.Width, before.Height)
+                << UsersText(changed) << '\n';
+  }
+  for (const std::string& warning : kept.Warnings)
+    Warn(context, tag, warning);
+}
+
 void ReplaceOne(const TReplacement& pair, TSWFParser& movie, const TReplaceSettings& settings,
                 TCliContext& context)
 {
@@ -130,7 +154,11 @@ void ReplaceOne(const TReplacement& pair, TSWFParser& movie, const TReplaceSetti
     ReplacePicture(movie, index, picture, settings.Options);
   }
   const std::optional<TPictureHeader> after = HeaderOrNone(movie.Tags()[index], movie);
-  if (before && after && (before->Width != after->Width || before->Height != after->Height))
+  if (!before || !after || (before->Width == after->Width && before->Height == after->Height))
+    return;
+  if (settings.KeepSize)
+    KeepSize(movie, tag, *before, *after, context);
+  else
     Warn(context, tag,
          Format("the new picture is %d x %d pixels, the old one was %d x %d: the movie's shapes were "
                 "drawn for the old size",
@@ -173,7 +201,8 @@ int RunReplace(const TCommandLine& line, TCliContext& context)
   if (const std::optional<std::string> list = line.Value("--list"))
     AddListPairs(*list, pairs);
   const std::string outName = OutputName(line);
-  const TReplaceSettings settings{{line.Has("--true-colour"), line.Has("--keep-alpha")}, line.Has("--keep-jpeg")};
+  const TReplaceSettings settings{{line.Has("--true-colour"), line.Has("--keep-alpha")}, line.Has("--keep-jpeg"),
+                                  line.Has("--keep-size")};
 
   const std::optional<TFileEditLock> lock = EditLockIfSame(line.Positionals()[0], outName, context);
   TSWFParser movie = LoadMovie(line.Positionals()[0]);

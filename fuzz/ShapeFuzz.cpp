@@ -3,7 +3,9 @@
 // fills scaled for a picture of another size, and with every matrix moved,
 // it must read back with the same styles and the new matrices.
 #include "FuzzSupport.h"
+#include "movie/KeepPictureSize.h"
 #include "movie/PictureScale.h"
+#include "movie/TagRecord.h"
 #include "movie/PictureUses.h"
 #include "movie/ShapeMatrix.h"
 #include "movie/ShapeReader.h"
@@ -66,6 +68,25 @@ void MoveMatrices(TShape& shape, uint8_t amount)
   });
 }
 
+// A movie of a lossless picture of id bitmap, then the shape, then End.
+std::vector<uint8_t> MovieAround(uint16_t code, std::span<const uint8_t> body, uint16_t bitmap)
+{
+  TMemoryStream out;
+  const uint8_t header[] = {'F', 'W', 'S', 10, 0, 0, 0, 0, 0x00, 0, 12, 1, 0};
+  out.Write(header, sizeof header);
+  const uint8_t picture[] = {static_cast<uint8_t>(bitmap), static_cast<uint8_t>(bitmap >> 8), 5, 1, 0, 1, 0};
+  WriteRecordHeader(out, 20, THeaderForm::Short, sizeof picture);
+  out.Write(picture, sizeof picture);
+  WriteRecordHeader(out, code, FormFor(body.size()), static_cast<uint32_t>(body.size()));
+  out.Write(body.data(), body.size());
+  WriteRecordHeader(out, 0, THeaderForm::Short, 0);
+  std::vector<uint8_t> movie = out.Bytes();
+  const auto length = static_cast<uint32_t>(movie.size());
+  for (int i = 0; i < 4; ++i)
+    movie[4 + i] = static_cast<uint8_t>(length >> (8 * i));
+  return movie;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -97,6 +118,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (CountsOf(again) != CountsOf(shape))
       Broken("a scaled shape reads back with other styles");
   }
+
+  // The same through the movie: its shape scaled, or the movie unchanged.
+  TSWFParser movie;
+  movie.LoadFromBlock(MovieAround(code, body, bitmap));
+  if (movie.Tags().size() != 3)
+    Broken("a movie of a picture, a shape and End does not load as three records");
+  UsersText(UsesOfPicture(FindPictureUses(RecordViewsOf(movie)), 0).value_or(TPictureUse{}));
+  if (!Attempt([&] { KeepPictureSize(movie, 0, scale); }) &&
+      !std::ranges::equal(movie.Tags()[1].Data(), body))
+    Broken("a shape that cannot be scaled changed in the movie");
 
   // Every matrix moved.
   MoveMatrices(shape, data[size - 1]);

@@ -2,6 +2,7 @@
 // on the right by diag(old / new), so that the new picture's corners land
 // where the old one's did, whatever the matrix rotates or skews.
 #include "base/SWFErrors.h"
+#include "movie/KeepPictureSize.h"
 #include "movie/PictureScale.h"
 #include "movie/ShapeReader.h"
 #include "CaseNames.h"
@@ -68,7 +69,7 @@ std::array<double, 2> Mapped(const TFixedMatrix& m, double x, double y)
 }
 
 // Every bitmap fill of picture 1 (8 x 6 pixels) in shapes.swf scaled for
-// a picture of 24 x 12: the new picture's corners, 20 units a pixel, land
+// a picture of 24 x 12: the new picture's corners land
 // where the old one's did, in rotated, skewed and morph fills alike; fills
 // of picture 2 stay as they were.
 TEST(PictureScale, CornersLandWhereTheOldPicturesDid)
@@ -102,8 +103,8 @@ TEST(PictureScale, CornersLandWhereTheOldPicturesDid)
         const TFixedMatrix& m = (end ? oldFill.EndMatrix : oldFill.Matrix).Matrix;
         const TFixedMatrix& n = (end ? newFill.EndMatrix : newFill.Matrix).Matrix;
         for (const auto [x, y] : {std::array{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
-          const auto oldCorner = Mapped(m, x * 8 * 20, y * 6 * 20);
-          const auto newCorner = Mapped(n, x * 24 * 20, y * 12 * 20);
+          const auto oldCorner = Mapped(m, x * 8, y * 6);
+          const auto newCorner = Mapped(n, x * 24, y * 12);
           EXPECT_NEAR(newCorner[0], oldCorner[0], 0.01) << "fill " << i << " corner " << x << y;
           EXPECT_NEAR(newCorner[1], oldCorner[1], 0.01) << "fill " << i << " corner " << x << y;
         }
@@ -149,6 +150,55 @@ TEST(PictureScale, ScalesThatCannotBeAreRefused)
     EXPECT_STREQ(error.what(), "tag 4 (DefineShape): the matrix at offset 14 cannot hold the fill of "
                                "bitmap 1 scaled by 16384 x 1");
   }
+}
+
+// The movie as a whole: every shape that draws the picture, or none.
+TEST(KeepPictureSize, AMatrixThatCannotHoldItsTermsChangesNoShape)
+{
+  TSWFParser movie = AnyMovie(TestData("shapes.swf"));
+  std::vector<Bytes> before;
+  for (const TSWfTag& tag : movie.Tags())
+    before.push_back(BodyOf(tag));
+  // Shapes 10 to 12 hold picture 1 scaled by 6000; shape 13 (tag 7), which
+  // draws it at 4 times its size, does not.
+  try {
+    KeepPictureSize(movie, 2, {6000, 1});
+    FAIL() << "scaled beyond a MATRIX";
+  } catch (const ESWFError& error) {
+    EXPECT_EQ(error.Kind(), TSWFErrorKind::TooLarge);
+    EXPECT_EQ(error.TagIndex(), 7);
+  }
+  for (const TSWfTag& tag : movie.Tags())
+    EXPECT_EQ(BodyOf(tag), before[static_cast<size_t>(tag.Index)]) << tag.Where();
+}
+
+TEST(KeepPictureSize, PlanNamesUsersAndLimits)
+{
+  TSWFParser movie = AnyMovie(TestData("shapes.swf"));
+  const TPictureUses uses = FindPictureUses(RecordViewsOf(movie));
+  EXPECT_EQ(UsersText(*UsesOfPicture(uses, 3)),
+            "shape 11 (2 fills), shape 12, shape 13, morph shape 15; class Logo");
+  EXPECT_FALSE(UsesOfPicture(uses, 4));  // a shape
+
+  const TKeptSize plan = PlanKeepPictureSize(movie, 2, {0.5, 0.5});
+  std::vector<uint16_t> shapes;
+  for (const TShapeUse& use : plan.Changed)
+    shapes.push_back(use.ShapeId);
+  EXPECT_EQ(shapes, (std::vector<uint16_t>{10, 11, 12, 13, 14}));
+  ASSERT_EQ(plan.Warnings.size(), 1u);
+  EXPECT_NE(plan.Warnings[0].find("linkage name tile (ExportAssets, tag 11)"), std::string::npos);
+  EXPECT_EQ(BodyOf(movie.Tags()[4]), BodyOf(AnyMovie(TestData("shapes.swf")).Tags()[4]));
+
+  // A second definition of character 1 is not what the shapes draw.
+  const Bytes twice = Movie(Record(20, BodyOf(movie.Tags()[2]), true) + Record(20, BodyOf(movie.Tags()[2]), true)
+                            + Record(2, BodyOf(movie.Tags()[4]), true));
+  movie.LoadFromBytes(twice);
+  EXPECT_EQ(KeepPictureSize(movie, 0, {0.5, 0.5}).Changed.size(), 1u);
+  const TKeptSize later = KeepPictureSize(movie, 1, {0.5, 0.5});
+  EXPECT_TRUE(later.Changed.empty());
+  ASSERT_EQ(later.Warnings.size(), 1u);
+  EXPECT_EQ(later.Warnings[0], "character 1 is defined by an earlier tag, which the shapes draw: no "
+                               "matrix is adjusted");
 }
 
 } // namespace

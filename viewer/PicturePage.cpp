@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "Glyphs.h"
 #include "PictureBox.h"
+#include "PictureUsersView.h"
 #include "pictures/Bitmap.h"
 
 #include <QGridLayout>
@@ -85,6 +86,7 @@ void TPicturePage::CreateControls()
   LPictureNote->setWordWrap(true);
   LPictureNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
   LPictureNote->hide();
+  LUsedBy = NewUsedByLabel(this);
 
   // The picture keeps its own size; what does not fit on the page can be
   // scrolled to.
@@ -170,6 +172,7 @@ void TPicturePage::ArrangeControls()
   page->setContentsMargins(12, 5, 0, 0);
   page->setSpacing(6);
   page->addLayout(size);
+  page->addWidget(LUsedBy);
   page->addWidget(LPictureNote);
   page->addWidget(ImageArea, 1);
 }
@@ -207,6 +210,12 @@ void TPicturePage::ShowNote(const QString& text)
 void TPicturePage::HideNote()
 {
   LPictureNote->hide();
+}
+
+void TPicturePage::ShowUsers(const QString& text)
+{
+  LUsedBy->setText(text);
+  LUsedBy->setVisible(!text.isEmpty());
 }
 
 void TPicturePage::ZoomIn()

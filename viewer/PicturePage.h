@@ -28,6 +28,8 @@ public:
   // A line above the picture, for what became of a replacement.
   void ShowNote(const QString& text);
   void HideNote();
+  // Where the picture is used; empty hides the line.
+  void ShowUsers(const QString& text);
 
   // Whole-number enlargements, and reductions down to an eighth.
   void ZoomIn();
@@ -70,6 +72,7 @@ private:
   // Tells what became of the last "Open BMP", or why a picture cannot be
   // shown.
   QLabel* LPictureNote;
+  QLabel* LUsedBy;
   // Holds Image1, so that a picture larger than the page can be scrolled.
   QScrollArea* ImageArea;
   TPictureBox* Image1;

@@ -5,6 +5,7 @@
 #include "HeaderPanel.h"
 #include "PicturePage.h"
 #include "PicturePreview.h"
+#include "PictureUsersView.h"
 #include "TagListModel.h"
 #include "TagTextView.h"
 #include "movie/SWFBitmaps.h"
@@ -357,8 +358,11 @@ bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& Fil
                             .arg(QFileInfo(FileName).fileName()));
     return false;
   }
+  const auto index = static_cast<size_t>(Tag.Tag().Index);
+  const std::optional<QSize> before = PictureSize(*Parser, index);
   Tag.ReplaceFromBitmap(*bitmap);
   SetModified(true);
+  OfferToKeepSize(this, *Parser, index, before);
   return true;
 }
 
@@ -385,6 +389,7 @@ void TFormQuorvin::ShowBitmap(const TSWFAbstractBitmapTag& Tag)
     TBitmap bitmap;
     Tag.DrawToBitmap(bitmap);
     BitmapsPg->ShowPicture(bitmap);
+    BitmapsPg->ShowUsers(UsedByText(*Parser, static_cast<size_t>(Tag.Tag().Index)));
   } catch (const std::exception& error) {
     BitmapsPg->ShowFailure(tr("The picture of %1 cannot be shown: %2")
                                .arg(QString::fromStdString(Tag.Tag().Where()),

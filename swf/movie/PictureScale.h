@@ -1,6 +1,7 @@
 // Keeping a picture's size on screen when a picture of another size takes
-// its place. A bitmap fill's matrix maps the picture (20 units to a pixel)
-// to the shape; a picture k times as large on an axis needs that axis
+// its place. A bitmap fill's matrix maps the picture (one unit to a pixel)
+// to the shape's twips, which is why writers store a scale of 20 to draw
+// it at its pixel size; a picture k times as large on an axis needs that axis
 // shrunk by k before the matrix, so that it covers the area the old one
 // did: the matrix is multiplied on the right by diag(old / new), which
 // scales the picture's own axes, whatever the matrix rotates or skews.

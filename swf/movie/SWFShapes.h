@@ -130,8 +130,9 @@ struct TFillStyle {
   TShapeColour Colour;
   TShapeColour EndColour;
   // Gradient fills: maps the gradient square (-16384 to 16384 twips on
-  // each axis) to the shape. Bitmap fills: maps the picture, 20 units to a
-  // pixel, to the shape.
+  // each axis) to the shape. Bitmap fills: maps the picture, one unit to a
+  // pixel, to the shape (players draw it so; a scale of 20 shows it at its
+  // pixel size).
   TMatrixField Matrix;
   TMatrixField EndMatrix;
   TGradient Gradient;

@@ -153,7 +153,7 @@ TEST(CliInfoJsonTest, OneObjectWithHeaderAndWarnings)
             "\"height\": 400, \"frameRate\": 29.96875, \"frameCount\": 1, \"tagCount\": 2}, "
             "\"warnings\": [{\"kind\": \"file-length\", \"offset\": 25, \"tagIndex\": null, "
             "\"bytesIgnored\": 1, \"text\": \"1 bytes after the FileLength of 25 bytes are "
-            "ignored\"}]}\n");
+            "ignored\"}], \"pictures\": []}\n");
   EXPECT_NE(RunInProcess({"info", path}).Out.find("\nFrameRate: 29.96875\n"), std::string::npos);
 }
 

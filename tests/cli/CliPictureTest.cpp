@@ -139,14 +139,16 @@ TEST(CliPictureFactsTest, InfoAndTagsSayWhatEachPictureIs)
   EXPECT_NE(run.Out.find("{\"index\": 8, \"code\": 20, \"name\": \"tagDefineBitsLossless\", "
                          "\"type\": \"DefineBitsLossless\", \"length\": 52, "
                          "\"header\": \"short\", \"picture\": {\"kind\": \"DefineBitsLossless\", \"format\": "
-                         "\"lossless4\", \"character\": 7, \"width\": 5, \"height\": 3, \"alpha\": false}}"),
+                         "\"lossless4\", \"character\": 7, \"width\": 5, \"height\": 3, \"alpha\": false}, "
+                         "\"users\": {\"shapes\": [], \"names\": [], \"unread\": []}}"),
             std::string::npos)
       << run.Out;
 
   run = RunInProcess({"tags", "--json", Data("damaged/movie-jpeg3-offset-beyond-body.swf")});
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_NE(run.Out.find("\"picture\": {\"kind\": \"DefineBitsJPEG3\", \"problem\": \"tag 0 "
-                         "(tagDefineBitsJPEG3): cannot read 5000 bytes at offset 6: the data end at 40\"}}"),
+                         "(tagDefineBitsJPEG3): cannot read 5000 bytes at offset 6: the data end at 40\"}, "
+                         "\"users\": {\"shapes\": [], \"names\": [], \"unread\": []}}"),
             std::string::npos)
       << run.Out;
 }

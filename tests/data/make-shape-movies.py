@@ -14,7 +14,10 @@ that shapes can hold, drawing two pictures:
                 that pad the records to the new arrays and the unused bits
                 of the rotated matrix's last byte are ones, and its
                 translation fields are wider than they need to be: none of
-                it may change when the shape is written back
+                it may change when the shape is written back. The record
+                that brings the later arrays clears the fill and line it
+                had chosen, whose indices would reach past them (players
+                such as Ruffle stop at such an index)
   shape 13      DefineShape4: a focal gradient, a repeating fill of 1, a
                 line style filled with 2 (miter join) and a plain one
   shape 14      DefineMorphShape: a clipped fill of 1 from one matrix to
@@ -30,100 +33,12 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from swf_fixtures import Bits, matrix, rect, record  # noqa: E402
+from swf_fixtures import (Records, bitmap, count, gradient, line, line2, matrix, rect,  # noqa: E402
+                          record, solid, styles)
 
 os.chdir(os.path.dirname(os.path.abspath(__file__)))
 
 ONE = 0x10000  # 1.0 in 16.16 fixed point
-
-
-def count(n, extended=False):
-    return b"\xff" + struct.pack("<H", n) if n >= 255 or extended else bytes([n])
-
-
-def colour(rgb, alpha=None):
-    return bytes(rgb) + (bytes([alpha]) if alpha is not None else b"")
-
-
-def solid(rgb, alpha=None):
-    return b"\x00" + colour(rgb, alpha)
-
-
-def gradient(kind, m, stops, alpha, spread=0, interpolation=0, focal=None):
-    body = bytes([kind]) + m + bytes([spread << 6 | interpolation << 4 | len(stops)])
-    body += b"".join(bytes([ratio]) + colour(rgb, alpha) for ratio, rgb in stops)
-    return body + (struct.pack("<h", focal) if focal is not None else b"")
-
-
-def bitmap(kind, character, m):
-    return bytes([kind]) + struct.pack("<H", character) + m
-
-
-def line(width, rgb, alpha=None):
-    return struct.pack("<H", width) + colour(rgb, alpha)
-
-
-def line2(width, fill=None, rgba=(0, 0, 0, 255), cap=0, join=0, miter=None, no_close=False):
-    """A LINESTYLE2 with its own fill, or with a colour."""
-    first = cap << 6 | join << 4 | (fill is not None) << 3
-    second = no_close << 2 | cap
-    body = struct.pack("<HBB", width, first, second)
-    if join == 2:
-        body += struct.pack("<H", miter)
-    return body + (fill if fill is not None else bytes(rgba))
-
-
-def styles(fills, lines, extended=False):
-    return count(len(fills), extended) + b"".join(fills) + count(len(lines), extended) + b"".join(lines)
-
-
-class Records:
-    """Shape records, bit-packed after the widths of the style indices."""
-
-    def __init__(self, fill_bits, line_bits):
-        self.fill_bits, self.line_bits = fill_bits, line_bits
-        self.bits = Bits()
-
-    def style(self, move=None, fill0=None, fill1=None, line=None, new=None, pad=0):
-        """A style-change record; new is (arrays, fill bits, line bits), the
-        arrays starting at the next byte boundary, reached with pad bits."""
-        b = self.bits
-        b.u(0, 1).u(new is not None, 1).u(line is not None, 1)
-        b.u(fill1 is not None, 1).u(fill0 is not None, 1).u(move is not None, 1)
-        if move is not None:
-            width = max(max(v.bit_length() for v in map(abs, move)) + 1, 1)
-            b.u(width, 5).s(move[0], width).s(move[1], width)
-        for index, width in ((fill0, self.fill_bits), (fill1, self.fill_bits), (line, self.line_bits)):
-            if index is not None:
-                b.u(index, width)
-        if new is not None:
-            arrays, self.fill_bits, self.line_bits = new
-            b.align(pad).raw(arrays).u(self.fill_bits, 4).u(self.line_bits, 4)
-        return self
-
-    def to(self, dx, dy):
-        """A straight edge, in the shortest of its three forms."""
-        width = max(2, max(abs(v).bit_length() + 1 for v in (dx, dy)))
-        b = self.bits.u(1, 1).u(1, 1).u(width - 2, 4)
-        if dx and dy:
-            b.u(1, 1).s(dx, width).s(dy, width)
-        else:
-            b.u(0, 1).u(dx == 0, 1).s(dx or dy, width)
-        return self
-
-    def curve(self, cx, cy, ax, ay):
-        width = max(2, max(abs(v).bit_length() + 1 for v in (cx, cy, ax, ay)))
-        b = self.bits.u(1, 1).u(0, 1).u(width - 2, 4)
-        for v in (cx, cy, ax, ay):
-            b.s(v, width)
-        return self
-
-    def box(self, w, h):
-        return self.to(w, 0).to(0, h).to(-w, 0).to(0, -h)
-
-    def end(self):
-        self.bits.u(0, 6)
-        return bytes([self.fill_bits << 4 | self.line_bits]) + self.bits.bytes()
 
 
 def shape(code, character, arrays, records, bounds=(0, 4000, 0, 3000)):
@@ -185,7 +100,8 @@ def shape12():
     edges = (Records(0, 0).style(move=(500, 700), new=(first, 2, 1), pad=0x1F)
              .style(fill0=1, line=1).box(800, 600)
              .style(move=(1500, 700), fill0=2).box(500, 500)
-             .style(move=(2000, 100), new=(second, 1, 0), pad=0).style(fill1=1).box(400, 400).end())
+             .style(move=(2000, 100), fill0=0, line=0, new=(second, 1, 0), pad=0)
+             .style(fill1=1).box(400, 400).end())
     return shape(32, 12, styles([], []), edges)
 
 
