@@ -30,31 +30,6 @@ std::string BodyLengthText(const TSWfTag& tag)
   return std::to_string(static_cast<uint32_t>(tag.BodyLength()));
 }
 
-void AppendUtf8(std::string& out, char16_t glyph)
-{
-  if (glyph < 0x80) {
-    out += static_cast<char>(glyph);
-  } else if (glyph < 0x800) {
-    out += static_cast<char>(0xC0 | glyph >> 6);
-    out += static_cast<char>(0x80 | (glyph & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | glyph >> 12);
-    out += static_cast<char>(0x80 | (glyph >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (glyph & 0x3F));
-  }
-}
-
-// The text page's lines are 8-bit text that the window draws byte by byte
-// through code page 437; a terminal takes the same glyphs as UTF-8.
-std::string OemToUtf8(std::string_view line)
-{
-  std::string text;
-  text.reserve(line.size() + line.size() / 2);
-  for (const char c : line)
-    AppendUtf8(text, OemGlyph(static_cast<uint8_t>(c)));
-  return text;
-}
-
 // info --json: every picture tag's index, its facts as tags --json gives
 // them, and its users.
 std::string PicturesJson(const TSWFParser& movie)
@@ -278,9 +253,7 @@ int RunDescribe(const TCommandLine& line, TCliContext& context)
     throw TagFailure(tag, error);
   }
   description += UsersLines(MovieUsers(movie), static_cast<size_t>(tag.Index));
-  const TTagText text(description, tag.Data());
-  for (int64_t i = 0; i < text.LineCount(); ++i)
-    context.Out << OemToUtf8(text.Line(i)) << '\n';
+  context.Out << TTagText(description, tag.Data()).Utf8Text();
   return 0;
 }
 

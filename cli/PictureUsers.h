@@ -1,27 +1,11 @@
-// Where each picture is used, as describe, tags --json and info --json tell
-// it: the shapes that draw it and the names code reaches it by.
+// Where each picture is used, as tags --json and info --json tell it.
 #pragma once
 
-#include "movie/PictureUses.h"
-#include "movie/SWFParser.h"
+#include "text/PictureUsersText.h"
 
 #include <cstddef>
-#include <map>
 #include <optional>
 #include <string>
-
-// The uses of every picture of the movie, by the index of its tag.
-struct TMovieUsers {
-  std::map<size_t, TPictureUse> ByTag;
-  TPictureUses All;
-};
-TMovieUsers MovieUsers(const TSWFParser& movie);
-
-// For describe: "Used by: shape 10, shape 12 (2 fills); class Logo", and a
-// line for each record that could not be read, where uses may hide; lines
-// end with CR LF as the text page's do. Empty for a tag that is no picture
-// (or a later definition of a character, which no shape draws).
-std::string UsersLines(const TMovieUsers& users, size_t tagIndex);
 
 // {"shapes": [{"index", "type", "character", "fills"}], "names": [{"index",
 // "source", "name"}], "unread": [index]}; none for a tag that is no picture.

@@ -85,36 +85,31 @@ void Warn(TCliContext& context, const TSWfTag& tag, const std::string& what)
   context.Err << "quorvin-cli: warning: " << tag.Where() << ": " << what << '\n';
 }
 
-// What the user might not expect of this replacement.
+// What the user might not expect of this replacement, in the options' words.
 void WarnAboutOptions(TCliContext& context, const TSWfTag& tag, const TAlphaBitmap& picture,
                       const TReplaceOptions& options)
 {
-  const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
-  const bool lossless = kind == TPictureTagKind::DefineBitsLossless || kind == TPictureTagKind::DefineBitsLossless2;
-  if (options.TrueColour && !lossless)
-    Warn(context, tag, "--true-colour applies to lossless pictures; this one is stored as JPEG data");
-  const bool alphaKept = HoldsAlpha(tag) && (options.KeepAlpha || (options.TrueColour && lossless));
-  // A DefineBitsJPEG2 tag may hold PNG data with alpha, but a new picture
-  // goes into it as JPEG data, which have none.
-  if (!alphaKept && HasTranslucentPixels(picture))
-    Warn(context, tag,
-         HoldsAlpha(tag) ? "the picture's transparency is dropped; --keep-alpha keeps it"
-         : lossless      ? "the picture's transparency is dropped: the tag holds no alpha"
-                         : "the picture's transparency is dropped: it is stored as JPEG data, "
-                           "which hold no alpha");
+  for (const TReplacementNote note : ReplacementNotes(tag, picture, options))
+    switch (note) {
+    case TReplacementNote::TrueColourNotLossless:
+      Warn(context, tag, "--true-colour applies to lossless pictures; this one is stored as JPEG data");
+      break;
+    case TReplacementNote::AlphaDroppedKeepable:
+      Warn(context, tag, "the picture's transparency is dropped; --keep-alpha keeps it");
+      break;
+    case TReplacementNote::AlphaDroppedNotHeld:
+      Warn(context, tag, "the picture's transparency is dropped: the tag holds no alpha");
+      break;
+    case TReplacementNote::AlphaDroppedStoredAsJPEG:
+      Warn(context, tag, "the picture's transparency is dropped: it is stored as JPEG data, which hold no alpha");
+      break;
+    }
 }
 
 bool IsJPEGFile(const std::string& fileName)
 {
   const std::string extension = PictureExtension(fileName);
   return extension == ".jpg" || extension == ".jpeg";
-}
-
-// The tags that --keep-jpeg stores JPEG files in as they are.
-bool HoldsJPEGData(const TSWfTag& tag)
-{
-  const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
-  return kind == TPictureTagKind::DefineBitsJPEG2 || kind == TPictureTagKind::DefineBitsJPEG3;
 }
 
 std::optional<TPictureHeader> HeaderOrNone(const TSWfTag& tag, const TSWFParser& movie)
@@ -154,7 +149,7 @@ void ReplaceOne(const TReplacement& pair, TSWFParser& movie, const TReplaceSetti
   const auto index = static_cast<size_t>(pair.Tag->Index);
   const TSWfTag& tag = movie.Tags()[index];
   const std::optional<TPictureHeader> before = HeaderOrNone(tag, movie);
-  if (settings.KeepJPEG && IsJPEGFile(pair.Picture) && HoldsJPEGData(tag)) {
+  if (settings.KeepJPEG && IsJPEGFile(pair.Picture) && StoresJPEGData(tag)) {
     StoreJPEG(movie, index, ReadFileBytes(pair.Picture), pair.Picture);
   } else {
     const TAlphaBitmap picture = *ReadNewPicture(pair.Picture, TNoPicture::Explained);

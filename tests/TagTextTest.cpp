@@ -150,4 +150,14 @@ TEST(OemGlyph, IsCodePage437WithVisibleControlCodes)
   EXPECT_EQ(std::adjacent_find(glyphs.begin(), glyphs.end()), glyphs.end());
 }
 
+// One, two and three bytes of UTF-8 per glyph; every line ends in '\n'.
+TEST(OemToUtf8, EncodesEachGlyphAsUtf8)
+{
+  EXPECT_EQ(OemToUtf8("A\x01\x80\xB0"), "A\u263A\u00C7\u2591");
+  EXPECT_EQ(OemToUtf8(""), "");
+  const Bytes body = Hex("41 DB");
+  const TTagText text("one\r\ntwo", body);
+  EXPECT_EQ(text.Utf8Text(), "one\ntwo\nA\u2588               41 DB \n");
+}
+
 } // namespace

@@ -423,6 +423,28 @@ bool HoldsAlpha(const TSWfTag& tag)
   return kind == TPictureTagKind::DefineBitsLossless2 || kind == TPictureTagKind::DefineBitsJPEG3;
 }
 
+bool StoresJPEGData(const TSWfTag& tag)
+{
+  const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
+  return kind == TPictureTagKind::DefineBitsJPEG2 || kind == TPictureTagKind::DefineBitsJPEG3;
+}
+
+std::vector<TReplacementNote> ReplacementNotes(const TSWfTag& tag, const TAlphaBitmap& picture,
+                                               const TReplaceOptions& options)
+{
+  std::vector<TReplacementNote> notes;
+  const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
+  const bool lossless = kind && IsLossless(*kind);
+  if (options.TrueColour && !lossless)
+    notes.push_back(TReplacementNote::TrueColourNotLossless);
+  const bool alphaKept = HoldsAlpha(tag) && (options.KeepAlpha || (options.TrueColour && lossless));
+  if (!alphaKept && HasTranslucentPixels(picture))
+    notes.push_back(HoldsAlpha(tag) ? TReplacementNote::AlphaDroppedKeepable
+                    : lossless      ? TReplacementNote::AlphaDroppedNotHeld
+                                    : TReplacementNote::AlphaDroppedStoredAsJPEG);
+  return notes;
+}
+
 std::vector<uint8_t> ReplacementBody(const TSWfTag& tag, const TAlphaBitmap& picture, const TReplaceOptions& options)
 {
   return NamingTheTag(tag, [&] { return NewBody(tag, picture, options); });

@@ -47,6 +47,23 @@ bool IsReplaceablePicture(const TSWfTag& tag);
 // Whether the tag can hold alpha: DefineBitsLossless2 and DefineBitsJPEG3.
 bool HoldsAlpha(const TSWfTag& tag);
 
+// Whether StoreJPEG takes the tag: DefineBitsJPEG2 and DefineBitsJPEG3.
+bool StoresJPEGData(const TSWfTag& tag);
+
+// What a replacement does that its user might not expect, for each front
+// end to tell in its own words.
+enum class TReplacementNote {
+  TrueColourNotLossless,  // true colour asked for a tag that stores JPEG data
+  AlphaDroppedKeepable,   // translucent pixels made opaque; keeping alpha would keep them
+  AlphaDroppedNotHeld,    // translucent pixels made opaque: the tag holds no alpha
+  // translucent pixels made opaque: a new picture goes into a DefineBitsJPEG2
+  // tag as JPEG data, which have none, even where the tag held PNG data
+  AlphaDroppedStoredAsJPEG,
+};
+// The notes that ReplacementBody of this picture with these options earns.
+std::vector<TReplacementNote> ReplacementNotes(const TSWfTag& tag, const TAlphaBitmap& picture,
+                                               const TReplaceOptions& options);
+
 // The new body that the picture makes for the tag, whose colours may be
 // straight or premultiplied (its Form says which). Where alpha is not kept,
 // the picture's colours go in as they are. DefineBitsJPEG3 takes the

@@ -85,6 +85,33 @@ char16_t OemGlyph(uint8_t byte)
   return UpperHalf[byte - 0x80];
 }
 
+namespace {
+
+void AppendUtf8(std::string& out, char16_t glyph)
+{
+  if (glyph < 0x80) {
+    out += static_cast<char>(glyph);
+  } else if (glyph < 0x800) {
+    out += static_cast<char>(0xC0 | glyph >> 6);
+    out += static_cast<char>(0x80 | (glyph & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | glyph >> 12);
+    out += static_cast<char>(0x80 | (glyph >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (glyph & 0x3F));
+  }
+}
+
+} // namespace
+
+std::string OemToUtf8(std::string_view line)
+{
+  std::string text;
+  text.reserve(line.size() + line.size() / 2);
+  for (const char c : line)
+    AppendUtf8(text, OemGlyph(static_cast<uint8_t>(c)));
+  return text;
+}
+
 TTagText::TTagText(std::string_view description, std::span<const uint8_t> body,
                    std::shared_ptr<const void> bodyOwner)
     : FDescription(description), FLines(SplitLines(FDescription)), FBody(body),
@@ -96,6 +123,14 @@ TTagText::TTagText(std::string_view description, std::span<const uint8_t> body,
     const size_t widest = std::min(FBody.size(), size_t{BytesPerLine});
     FMaxLineLength = std::max(FMaxLineLength, CharColumnWidth + 1 + 3 * widest);
   }
+}
+
+std::string TTagText::Utf8Text() const
+{
+  std::string text;
+  for (int64_t i = 0; i < LineCount(); ++i)
+    text += OemToUtf8(Line(i)) + '\n';
+  return text;
 }
 
 int64_t TTagText::DumpLineCount() const

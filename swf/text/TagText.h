@@ -28,6 +28,10 @@ std::vector<std::pair<size_t, size_t>> SplitLines(std::string_view text);
 // symbols of that page, 0x01 to 0x1F its pictures (smiley, card suits...).
 char16_t OemGlyph(uint8_t byte);
 
+// An 8-bit line as UTF-8, each byte through OemGlyph: how the command line
+// and the Python module give the text page's lines to a terminal or a str.
+std::string OemToUtf8(std::string_view line);
+
 class TTagText {
 public:
   static constexpr int BytesPerLine = 16;
@@ -52,6 +56,8 @@ public:
   size_t MaxLineLength() const { return FMaxLineLength; }
 
   std::span<const uint8_t> Body() const { return FBody; }
+  // Every line as UTF-8 (OemToUtf8), each ended by '\n'.
+  std::string Utf8Text() const;
 
 private:
   std::span<const uint8_t> DumpBytes(int64_t dumpLine) const;

@@ -1,0 +1,152 @@
+"""Every picture of a collection of movies, one JSON line each, inventoried
+on a Dask cluster (Debian's python3-distributed).
+
+    python3 -m quorvin.archive PATH... [-o OUT.jsonl] [--scheduler ADDRESS]
+                               [--workers N] [--batch N]
+
+PATHs are movies or folders (every .swf below a folder, in any case). Without
+--scheduler a LocalCluster of N worker processes (one thread each) runs on
+this machine; with it, the cluster whose scheduler listens there does the
+work, and every worker must reach the movies by the same paths (a shared file
+system) and import quorvin. The lines come out in the order of the movies;
+a movie that cannot be read gives one line with its error, and the job goes
+on.
+"""
+
+import argparse
+import contextlib
+import json
+import os
+import sys
+import tempfile
+
+import quorvin
+
+
+def movie_paths(paths):
+    """The movies that PATHs name: files as they are, folders walked for
+    every .swf, in any case, in the order of their names."""
+    found = []
+    for path in paths:
+        if not os.path.isdir(path):
+            found.append(path)
+            continue
+        for folder, subfolders, files in os.walk(path):
+            subfolders.sort()
+            found.extend(os.path.join(folder, name) for name in sorted(files) if name.lower().endswith(".swf"))
+    return found
+
+
+def error_kind_name(kind):
+    """'not-a-movie' for ErrorKind.NOT_A_MOVIE: as the command line's JSON
+    names the kinds."""
+    return kind.name.lower().replace("_", "-")
+
+
+def picture_record(path, picture):
+    record = {"path": path, "index": picture.index, "kind": picture.kind}
+    if picture.problem is not None:
+        record["problem"] = picture.problem
+        return record
+    record.update(
+        character=picture.character,
+        format=picture.format,
+        width=picture.width,
+        height=picture.height,
+        alpha=picture.alpha,
+    )
+    return record
+
+
+def movie_records(path):
+    """The records of one movie's pictures, or the one record of its error."""
+    try:
+        movie = quorvin.open(path)
+        return [picture_record(path, picture) for picture in movie.pictures]
+    except quorvin.Error as error:
+        return [{"path": path, "error": text_without_file(error, path), "errorKind": error_kind_name(error.kind)}]
+
+
+def text_without_file(error, path):
+    """The error's text without the movie's name in front: the record names
+    the movie already, as scan's do."""
+    lead = f"{path}: "
+    text = str(error)
+    return text[len(lead):] if error.file == path and text.startswith(lead) else text
+
+
+def batch_lines(paths):
+    """JSON Lines of a batch of movies: the task each worker runs."""
+    return [json.dumps(record) for path in paths for record in movie_records(path)]
+
+
+def batches(items, size):
+    return [items[start : start + size] for start in range(0, len(items), size)]
+
+
+def inventory(client, paths, batch=64):
+    """The lines of every picture of the movies, computed on the client's
+    cluster, yielded in the order of the movies."""
+    futures = client.map(batch_lines, batches(paths, batch), pure=False)
+    for future in futures:
+        yield from future.result()
+        future.release()
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(prog="python3 -m quorvin.archive", description=__doc__.split("\n\n")[0])
+    parser.add_argument("paths", nargs="+", metavar="PATH")
+    parser.add_argument("-o", "--output", help="where the JSON Lines go (standard output by default)")
+    parser.add_argument("--scheduler", help="the address of a running cluster's scheduler")
+    parser.add_argument("--workers", type=int, default=os.cpu_count(), help="worker processes of a local cluster")
+    parser.add_argument("--batch", type=int, default=64, help="movies per task")
+    options = parser.parse_args(argv)
+
+    from distributed import Client, LocalCluster
+
+    paths = movie_paths(options.paths)
+    if options.scheduler:
+        client = Client(options.scheduler)
+        cluster = None
+    else:
+        cluster = LocalCluster(
+            n_workers=options.workers, threads_per_worker=1, processes=True, dashboard_address=None
+        )
+        client = Client(cluster)
+    try:
+        with output_file(options.output) as out:
+            for line in inventory(client, paths, options.batch):
+                out.write(line + "\n")
+    finally:
+        client.close()
+        if cluster is not None:
+            cluster.close()
+    return 0
+
+
+@contextlib.contextmanager
+def output_file(name):
+    """Standard output, or a file that replaces NAME only once complete."""
+    if name is None:
+        yield sys.stdout
+        return
+    folder = os.path.dirname(os.path.abspath(name))
+    handle, temporary = tempfile.mkstemp(prefix=".quorvin-inventory-", dir=folder)
+    try:
+        with os.fdopen(handle, "w", encoding="utf-8") as out:
+            yield out
+        os.chmod(temporary, 0o666 & ~current_umask())
+        os.replace(temporary, name)
+    except BaseException:
+        os.unlink(temporary)
+        raise
+
+
+def current_umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
+
+
+if __name__ == "__main__":
+    sys.exit(main())
