@@ -46,9 +46,11 @@ std::string PicturesJson(const TSWFParser& movie)
   return JsonArray(items);
 }
 
-// The record of one movie; a movie that cannot be read gives one with its
-// error. The movie lives only while its record is made.
-std::string ScanRecord(const TMovieItem& item, bool& failed)
+// What describe makes of one movie that loads; a movie that cannot be read
+// gives one record with its error instead. The movie lives only while its
+// lines are made.
+template <typename TDescribe>
+std::string MovieLines(const TMovieItem& item, bool& failed, TDescribe describe)
 {
   failed = true;
   if (!item.Error.empty())
@@ -56,35 +58,34 @@ std::string ScanRecord(const TMovieItem& item, bool& failed)
   try {
     TSWFParser movie;
     movie.LoadFromFile(item.Path, TSWFLoadMode::AnyCompression);
-    std::string record = MovieFileJson(item.Path, FileSizeOf(item.Path), movie)
-                             .AddJson("tags", TagCountsJson(movie))
-                             .AddJson("pictures", PicturesJson(movie))
-                             .Text();
-    failed = false;
-    return record;
-  } catch (const std::exception& error) {
-    return MovieErrorRecord(item.Path, MessageOf(error), KindOf(error));
-  }
-}
-
-// The lines of every picture of one movie; a movie that cannot be read
-// gives one with its error.
-std::string PicturesRecord(const TMovieItem& item, bool& failed)
-{
-  failed = true;
-  if (!item.Error.empty())
-    return MovieErrorRecord(item.Path, item.Error, TSWFErrorKind::InputOutput);
-  try {
-    TSWFParser movie;
-    movie.LoadFromFile(item.Path, TSWFLoadMode::AnyCompression);
-    std::string lines;
-    for (const std::string& record : PictureRecords(item.Path, movie))
-      lines += (lines.empty() ? "" : "\n") + record;
+    std::string lines = describe(movie);
     failed = false;
     return lines;
   } catch (const std::exception& error) {
     return MovieErrorRecord(item.Path, MessageOf(error), KindOf(error));
   }
+}
+
+// scan's one record of a movie.
+std::string ScanRecord(const TMovieItem& item, bool& failed)
+{
+  return MovieLines(item, failed, [&](const TSWFParser& movie) {
+    return MovieFileJson(item.Path, FileSizeOf(item.Path), movie)
+        .AddJson("tags", TagCountsJson(movie))
+        .AddJson("pictures", PicturesJson(movie))
+        .Text();
+  });
+}
+
+// pictures' lines of a movie, one for each of its pictures.
+std::string PicturesRecord(const TMovieItem& item, bool& failed)
+{
+  return MovieLines(item, failed, [&](const TSWFParser& movie) {
+    std::string lines;
+    for (const std::string& record : PictureRecords(item.Path, movie))
+      lines += (lines.empty() ? "" : "\n") + record;
+    return lines;
+  });
 }
 
 // One movie's lines and whether they hold an error.
