@@ -10,6 +10,7 @@
 #include "pictures/PictureFiles.h"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -86,24 +87,35 @@ void Warn(TCliContext& context, const TSWfTag& tag, const std::string& what)
 }
 
 // What the user might not expect of this replacement, in the options' words.
+void WarnAbout(TCliContext& context, const TSWfTag& tag, TReplacementNote note)
+{
+  switch (note) {
+  case TReplacementNote::TrueColourNotLossless:
+    Warn(context, tag, "--true-colour applies to lossless pictures; this one is stored as JPEG data");
+    break;
+  case TReplacementNote::AlphaDroppedKeepable:
+    Warn(context, tag, "the picture's transparency is dropped; --keep-alpha keeps it");
+    break;
+  case TReplacementNote::AlphaDroppedNotHeld:
+    Warn(context, tag, "the picture's transparency is dropped: the tag holds no alpha");
+    break;
+  case TReplacementNote::AlphaDroppedStoredAsJPEG:
+    Warn(context, tag, "the picture's transparency is dropped: it is stored as JPEG data, which hold no alpha");
+    break;
+  case TReplacementNote::AlphaPlaneKept:
+    Warn(context, tag, "the tag's alpha plane is kept: the new colours take its transparency");
+    break;
+  case TReplacementNote::AlphaPlaneDroppedKeepable:
+    Warn(context, tag, "the tag's transparency is dropped: the new picture has none; --keep-alpha keeps the tag's");
+    break;
+  }
+}
+
 void WarnAboutOptions(TCliContext& context, const TSWfTag& tag, const TAlphaBitmap& picture,
                       const TReplaceOptions& options)
 {
   for (const TReplacementNote note : ReplacementNotes(tag, picture, options))
-    switch (note) {
-    case TReplacementNote::TrueColourNotLossless:
-      Warn(context, tag, "--true-colour applies to lossless pictures; this one is stored as JPEG data");
-      break;
-    case TReplacementNote::AlphaDroppedKeepable:
-      Warn(context, tag, "the picture's transparency is dropped; --keep-alpha keeps it");
-      break;
-    case TReplacementNote::AlphaDroppedNotHeld:
-      Warn(context, tag, "the picture's transparency is dropped: the tag holds no alpha");
-      break;
-    case TReplacementNote::AlphaDroppedStoredAsJPEG:
-      Warn(context, tag, "the picture's transparency is dropped: it is stored as JPEG data, which hold no alpha");
-      break;
-    }
+    WarnAbout(context, tag, note);
 }
 
 bool IsJPEGFile(const std::string& fileName)
@@ -150,7 +162,11 @@ void ReplaceOne(const TReplacement& pair, TSWFParser& movie, const TReplaceSetti
   const TSWfTag& tag = movie.Tags()[index];
   const std::optional<TPictureHeader> before = HeaderOrNone(tag, movie);
   if (settings.KeepJPEG && IsJPEGFile(pair.Picture) && StoresJPEGData(tag)) {
-    StoreJPEG(movie, index, ReadFileBytes(pair.Picture), pair.Picture);
+    const std::vector<uint8_t> jpeg = ReadFileBytes(pair.Picture);
+    const std::optional<TReplacementNote> note = StoredJPEGNote(tag, jpeg, settings.Options.KeepAlpha);
+    StoreJPEG(movie, index, jpeg, pair.Picture, settings.Options.KeepAlpha);
+    if (note)
+      WarnAbout(context, tag, *note);
   } else {
     const TAlphaBitmap picture = *ReadNewPicture(pair.Picture, TNoPicture::Explained);
     WarnAboutOptions(context, tag, picture, settings.Options);

@@ -425,7 +425,7 @@ bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& Fil
   const std::optional<TPictureHeader> before = HeaderOrNone(Tag.Tag(), *Parser);
   QStringList lost;
   if (BitmapsPg->KeepJPEG() && IsJPEGFile(name) && HoldsJPEGData(Tag.Tag())) {
-    StoreJPEG(*Parser, index, ReadFileBytes(name), name);
+    StoreJPEG(*Parser, index, ReadFileBytes(name), name, BitmapsPg->Options().KeepAlpha);
   } else {
     const std::optional<TAlphaBitmap> picture = ReadNewPicture(name, TNoPicture::Quiet);
     if (!picture) {

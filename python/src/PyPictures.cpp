@@ -254,6 +254,9 @@ std::string NoteText(TReplacementNote note)
   case TReplacementNote::AlphaDroppedNotHeld: return "the picture's transparency is dropped: the tag holds no alpha";
   case TReplacementNote::AlphaDroppedStoredAsJPEG:
     return "the picture's transparency is dropped: it is stored as JPEG data, which hold no alpha";
+  case TReplacementNote::AlphaPlaneKept: return "the tag's alpha plane is kept: the new colours take its transparency";
+  case TReplacementNote::AlphaPlaneDroppedKeepable:
+    return "the tag's transparency is dropped: the new picture has none; keep_alpha=True keeps the tag's";
   }
   return {};
 }
@@ -290,7 +293,11 @@ std::vector<std::string> ReplaceOne(TPyMovie& movie, size_t index, const TReplac
   std::vector<std::string> told;
   const std::optional<TPictureHeader> before = HeaderOrNone(tag, movie.Movie);
   if (request.FileName && request.KeepJPEG && IsJPEGFile(*request.FileName) && StoresJPEGData(tag)) {
-    StoreJPEG(movie.Movie, index, ReadFileBytes(*request.FileName), *request.FileName);
+    const std::vector<uint8_t> jpeg = ReadFileBytes(*request.FileName);
+    const std::optional<TReplacementNote> note = StoredJPEGNote(tag, jpeg, request.Options.KeepAlpha);
+    StoreJPEG(movie.Movie, index, jpeg, *request.FileName, request.Options.KeepAlpha);
+    if (note)
+      told.push_back(where + ": " + NoteText(*note));
   } else {
     const TAlphaBitmap picture =
         request.Picture ? *request.Picture : *ReadNewPicture(*request.FileName, TNoPicture::Explained);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -311,6 +312,27 @@ std::vector<uint8_t> WindowJPEG2Body(const TSWfTag& tag, const TBitmap& bitmap)
   return EncodeJPEGFamilyBody(TagCode::DefineBitsJPEG2, fields);
 }
 
+// The alpha plane of a DefineBitsJPEG3 tag when it is whole and fits a
+// picture of width x height; none otherwise (another kind, another size, a
+// damaged stream).
+std::optional<std::vector<uint8_t>> FittingAlphaPlane(const TSWfTag& tag, int width, int height)
+{
+  if (PictureTagKindOf(tag) != TPictureTagKind::DefineBitsJPEG3)
+    return std::nullopt;
+  const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  try {
+    const TJPEGFamilyBody fields = ParseJPEGFamilyBody(tag);
+    if (fields.AlphaData.empty())
+      return std::nullopt;
+    TInflated plane = ZDecompress(fields.AlphaData, pixels);
+    if (plane.TotalSize != pixels)
+      return std::nullopt;
+    return std::move(plane.Bytes);
+  } catch (const ESWFError&) {
+    return std::nullopt;
+  }
+}
+
 // The JPEG data and the alpha plane as one zlib stream.
 std::vector<uint8_t> JPEG3Body(const TSWfTag& tag, std::span<const uint8_t> jpeg, std::span<const uint8_t> alpha)
 {
@@ -335,6 +357,14 @@ std::vector<uint8_t> AlphaPlane(const TAlphaBitmap& picture, bool keepAlpha)
 std::vector<uint8_t> JPEG3PictureBody(const TSWfTag& tag, const TAlphaBitmap& picture, bool keepAlpha)
 {
   RequirePixels(picture.Width(), picture.Height());
+  // A picture without alpha of its own takes the tag's transparency when
+  // asked to keep alpha: new colours, the same shape on screen.
+  if (keepAlpha && !picture.HasAlpha())
+    if (std::optional<std::vector<uint8_t>> plane = FittingAlphaPlane(tag, picture.Width(), picture.Height())) {
+      TAlphaBitmap withTagAlpha = picture;
+      withTagAlpha.SetAlpha(std::move(*plane), TAlphaForm::Straight);
+      return JPEG3Body(tag, JPEGData(OverBlack(withTagAlpha)), AlphaPlane(withTagAlpha, true));
+    }
   const bool withAlpha = keepAlpha && picture.HasAlpha();
   return JPEG3Body(tag, JPEGData(withAlpha ? OverBlack(picture) : picture.Colors()),
                    AlphaPlane(picture, withAlpha));
@@ -360,13 +390,21 @@ TJPEGImage CheckedJPEG(std::span<const uint8_t> bytes, const std::string& name)
   return jpeg;
 }
 
-std::vector<uint8_t> StoredJPEGBody(const TSWfTag& tag, std::span<const uint8_t> jpeg, const std::string& name)
+std::vector<uint8_t> StoredJPEGBody(const TSWfTag& tag, std::span<const uint8_t> jpeg, const std::string& name,
+                                    bool keepAlpha)
 {
   const TPictureTagKind kind = ReplaceableKind(tag);
   if (kind != TPictureTagKind::DefineBitsJPEG2 && kind != TPictureTagKind::DefineBitsJPEG3)
     throw tag.TagError("JPEG data are stored as they are only in DefineBitsJPEG2 and DefineBitsJPEG3 tags",
                        TSWFErrorKind::Unsupported);
   const TJPEGImage checked = CheckedJPEG(jpeg, name);
+  if (kind == TPictureTagKind::DefineBitsJPEG3 && keepAlpha &&
+      FittingAlphaPlane(tag, checked.Width(), checked.Height())) {
+    // The tag's alpha stream stays byte for byte; only the colours change.
+    TJPEGFamilyBody fields = ParseJPEGFamilyBody(tag);
+    fields.ImageData = jpeg;
+    return EncodeJPEGFamilyBody(TagCode::DefineBitsJPEG3, fields);
+  }
   if (kind == TPictureTagKind::DefineBitsJPEG3) {
     const size_t pixels = static_cast<size_t>(checked.Width()) * static_cast<size_t>(checked.Height());
     return JPEG3Body(tag, jpeg, std::vector<uint8_t>(pixels, Opaque));
@@ -442,7 +480,32 @@ std::vector<TReplacementNote> ReplacementNotes(const TSWfTag& tag, const TAlphaB
     notes.push_back(HoldsAlpha(tag) ? TReplacementNote::AlphaDroppedKeepable
                     : lossless      ? TReplacementNote::AlphaDroppedNotHeld
                                     : TReplacementNote::AlphaDroppedStoredAsJPEG);
+  if (!picture.HasAlpha())
+    if (const std::optional<TReplacementNote> note =
+            AlphaPlaneNote(tag, picture.Width(), picture.Height(), options.KeepAlpha))
+      notes.push_back(*note);
   return notes;
+}
+
+std::optional<TReplacementNote> AlphaPlaneNote(const TSWfTag& tag, int width, int height, bool keepAlpha)
+{
+  const std::optional<std::vector<uint8_t>> plane = FittingAlphaPlane(tag, width, height);
+  if (!plane)
+    return std::nullopt;
+  if (keepAlpha)
+    return TReplacementNote::AlphaPlaneKept;
+  if (std::any_of(plane->begin(), plane->end(), [](uint8_t a) { return a != Opaque; }))
+    return TReplacementNote::AlphaPlaneDroppedKeepable;
+  return std::nullopt;
+}
+
+std::optional<TReplacementNote> StoredJPEGNote(const TSWfTag& tag, std::span<const uint8_t> jpeg, bool keepAlpha)
+{
+  // JPEG data whose size cannot be read earn no note: storing them says why.
+  const TOrError<TImageHeader> header = TryReadImageDataHeader(jpeg);
+  if (!header.Ok())
+    return std::nullopt;
+  return AlphaPlaneNote(tag, header.Value().Width, header.Value().Height, keepAlpha);
 }
 
 std::vector<uint8_t> ReplacementBody(const TSWfTag& tag, const TAlphaBitmap& picture, const TReplaceOptions& options)
@@ -456,8 +519,9 @@ void ReplacePicture(TSWFParser& movie, size_t index, const TAlphaBitmap& picture
   NamingTheTag(tag, [&] { movie.SetBody(index, NewBody(tag, picture, options)); });
 }
 
-void StoreJPEG(TSWFParser& movie, size_t index, std::span<const uint8_t> jpeg, const std::string& name)
+void StoreJPEG(TSWFParser& movie, size_t index, std::span<const uint8_t> jpeg, const std::string& name,
+               bool keepAlpha)
 {
   const TSWfTag& tag = RecordAt(movie, index);
-  NamingTheTag(tag, [&] { movie.SetBody(index, StoredJPEGBody(tag, jpeg, name)); });
+  NamingTheTag(tag, [&] { movie.SetBody(index, StoredJPEGBody(tag, jpeg, name, keepAlpha)); });
 }

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,16 +60,30 @@ enum class TReplacementNote {
   // translucent pixels made opaque: a new picture goes into a DefineBitsJPEG2
   // tag as JPEG data, which have none, even where the tag held PNG data
   AlphaDroppedStoredAsJPEG,
+  // a picture without alpha took the DefineBitsJPEG3 tag's alpha plane
+  AlphaPlaneKept,
+  // the DefineBitsJPEG3 tag's translucent alpha plane made opaque; keeping
+  // alpha would keep it
+  AlphaPlaneDroppedKeepable,
 };
 // The notes that ReplacementBody of this picture with these options earns.
 std::vector<TReplacementNote> ReplacementNotes(const TSWfTag& tag, const TAlphaBitmap& picture,
                                                const TReplaceOptions& options);
+// The note on the tag's own alpha plane when a picture of width x height
+// without alpha goes in (as JPEG data stored as they are, or decoded): a
+// DefineBitsJPEG3 tag whose plane fits that size keeps it when alpha is kept
+// (AlphaPlaneKept); otherwise a translucent plane is lost
+// (AlphaPlaneDroppedKeepable). None for other tags and sizes.
+std::optional<TReplacementNote> AlphaPlaneNote(const TSWfTag& tag, int width, int height, bool keepAlpha);
+// The same for the bytes of a JPEG file stored as they are.
+std::optional<TReplacementNote> StoredJPEGNote(const TSWfTag& tag, std::span<const uint8_t> jpeg, bool keepAlpha);
 
 // The new body that the picture makes for the tag, whose colours may be
 // straight or premultiplied (its Form says which). Where alpha is not kept,
 // the picture's colours go in as they are. DefineBitsJPEG3 takes the
 // picture as JPEG data, encoded as DefineBitsJPEG2 is, and an alpha plane,
-// all 255 unless alpha is kept (the colours are then premultiplied, as the
+// all 255 unless alpha is kept (the picture's own, or for a picture without
+// alpha the tag's plane where it fits; the colours are then premultiplied, as the
 // tag requires). In a colour table with alpha, a picture of at most 256
 // colour and alpha pairs keeps every pair; beyond that, pixels of alpha
 // below 128 become transparent and the others opaque, in at most 255
@@ -82,8 +97,11 @@ void ReplacePicture(TSWFParser& movie, size_t index, const TAlphaBitmap& picture
 
 // Stores the bytes of a JPEG file as they are as the picture of a
 // DefineBitsJPEG2 or DefineBitsJPEG3 record (the latter with an alpha plane
-// all 255), once they have been found to decode. Progressive and
+// all 255, unless keepAlpha keeps the tag's), once they have been found to decode. Progressive and
 // arithmetic-coded data are refused: many players cannot show them. name
 // is the file the data were read from: the JPEG reader's errors come from
 // it, and a refusal names it.
-void StoreJPEG(TSWFParser& movie, size_t index, std::span<const uint8_t> jpeg, const std::string& name);
+// With keepAlpha, a DefineBitsJPEG3 tag whose alpha plane fits the new
+// picture's size keeps that plane byte for byte.
+void StoreJPEG(TSWFParser& movie, size_t index, std::span<const uint8_t> jpeg, const std::string& name,
+               bool keepAlpha = false);

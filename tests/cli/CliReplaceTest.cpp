@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 // jpeglib.h first: it brings the configuration that jerror.h depends on.
 #include <cstdio>
@@ -186,6 +188,66 @@ TEST(CliReplaceOptions, KeptJPEGFilesReadBackByteForByte)
   EXPECT_EQ(ZDecompress(plane, SIZE_MAX).Bytes,
             Bytes(static_cast<size_t>(drawn.Width()) * static_cast<size_t>(drawn.Height()), 255));
 }
+
+// A picture without alpha put into a DefineBitsJPEG3 tag (picture-kinds.swf
+// tag 5, 20 x 12, translucent): with --keep-alpha the tag's alpha plane
+// stays (its stream byte for byte when the JPEG file is stored as it is);
+// without it, or for a picture of another size, the plane becomes opaque,
+// and the run says which.
+struct TTagAlphaCase {
+  const char* Name;
+  int Width;
+  std::vector<std::string> Options;
+  bool PlaneKept;
+  const char* Warning;
+};
+
+class CliTagAlphaPlane : public testing::TestWithParam<TTagAlphaCase> {};
+
+TEST_P(CliTagAlphaPlane, KeptOnlyWhereAskedAndFitting)
+{
+  const TTagAlphaCase& c = GetParam();
+  TScratchFolder folder;
+  const std::string picture = (folder / "new.jpg").string();
+  WriteFile(picture, EncodeJPEG(TBitmap(c.Width, 12)));
+  const std::string movie = (folder / "movie.swf").string();
+  std::vector<std::string> args = {"replace", Data("picture-kinds.swf"), "5", picture, "-o", movie};
+  args.insert(args.end(), c.Options.begin(), c.Options.end());
+  const TCliRun run = RunInProcess(args);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Err.find(c.Warning), std::string::npos) << run.Err;
+
+  const TAlphaBitmap before = PictureOf(Data("picture-kinds.swf"), 5);
+  const TAlphaBitmap after = PictureOf(movie, 5);
+  ASSERT_TRUE(after.HasAlpha());
+  if (c.PlaneKept) {
+    EXPECT_EQ(AlphaDifference(before, after), "");
+  } else {
+    for (int y = 0; y < after.Height(); ++y)
+      for (int x = 0; x < after.Width(); ++x)
+        ASSERT_EQ(after.AlphaLine(y)[x], 255) << x << ", " << y;
+  }
+  if (c.PlaneKept && std::find(c.Options.begin(), c.Options.end(), "--keep-jpeg") != c.Options.end()) {
+    const Bytes old = BodyOf(Data("picture-kinds.swf"), 5);
+    const Bytes now = BodyOf(movie, 5);
+    const size_t oldAlpha = 6 + GetLittleEndian32(old.data() + 2);
+    const size_t newAlpha = 6 + GetLittleEndian32(now.data() + 2);
+    EXPECT_EQ(Bytes(now.begin() + static_cast<ptrdiff_t>(newAlpha), now.end()),
+              Bytes(old.begin() + static_cast<ptrdiff_t>(oldAlpha), old.end()))
+        << "the alpha stream byte for byte";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliTagAlphaPlane,
+    testing::Values(
+        TTagAlphaCase{"kept", 20, {"--keep-alpha"}, true, "the tag's alpha plane is kept"},
+        TTagAlphaCase{"kept_as_stored", 20, {"--keep-alpha", "--keep-jpeg"}, true,
+                      "the tag's alpha plane is kept"},
+        TTagAlphaCase{"dropped_unasked", 20, {}, false, "--keep-alpha keeps the tag's"},
+        TTagAlphaCase{"dropped_unasked_as_stored", 20, {"--keep-jpeg"}, false, "--keep-alpha keeps the tag's"},
+        TTagAlphaCase{"other_size", 24, {"--keep-alpha"}, false, "the new picture is 24 x 12 pixels"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(CliReplaceOptions, KeepJPEGRefusesWhatItCannotStoreAsItIs)
 {
