@@ -21,13 +21,21 @@
 
 namespace {
 
+// A body read whole is written back byte for byte. One whose ImageDataSize
+// was mended on reading (0 or beyond the body) is written back sound, so
+// other bytes are its due.
 void ReadBodyAndWriteItBack(const TSWfTag& tag)
 {
   std::vector<uint8_t> written;
-  const bool read = IsJPEGFamilyCode(tag.TagCode)
-                        ? Attempt([&] { written = EncodeJPEGFamilyBody(tag.TagCode, ParseJPEGFamilyBody(tag)); })
-                        : Attempt([&] { written = EncodeLosslessBody(ParseLosslessBody(tag)); });
-  if (read && !std::ranges::equal(written, tag.Data()))
+  bool mended = false;
+  const auto readJPEG = [&] {
+    const TJPEGFamilyBody fields = ParseJPEGFamilyBody(tag);
+    mended = fields.ImageDataSizeIgnored;
+    written = EncodeJPEGFamilyBody(tag.TagCode, fields);
+  };
+  const auto readLossless = [&] { written = EncodeLosslessBody(ParseLosslessBody(tag)); };
+  const bool read = IsJPEGFamilyCode(tag.TagCode) ? Attempt(readJPEG) : Attempt(readLossless);
+  if (read && !mended && !std::ranges::equal(written, tag.Data()))
     Broken("a picture body is written back from its fields with other bytes");
 }
 
