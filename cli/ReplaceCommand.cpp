@@ -118,21 +118,6 @@ void WarnAboutOptions(TCliContext& context, const TSWfTag& tag, const TAlphaBitm
     WarnAbout(context, tag, note);
 }
 
-bool IsJPEGFile(const std::string& fileName)
-{
-  const std::string extension = PictureExtension(fileName);
-  return extension == ".jpg" || extension == ".jpeg";
-}
-
-std::optional<TPictureHeader> HeaderOrNone(const TSWfTag& tag, const TSWFParser& movie)
-{
-  try {
-    return ReadPictureHeader(tag, movie);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
 // --keep-size: the shapes that draw the picture scaled to the old size on
 // screen, named on standard output; what they cannot adjust, warned of.
 void KeepSize(TSWFParser& movie, const TSWfTag& tag, const TPictureHeader& before,
@@ -160,7 +145,7 @@ void ReplaceOne(const TReplacement& pair, TSWFParser& movie, const TReplaceSetti
 {
   const auto index = static_cast<size_t>(pair.Tag->Index);
   const TSWfTag& tag = movie.Tags()[index];
-  const std::optional<TPictureHeader> before = HeaderOrNone(tag, movie);
+  const std::optional<TPictureHeader> before = PictureHeaderOrNone(tag, movie);
   if (settings.KeepJPEG && IsJPEGFile(pair.Picture) && StoresJPEGData(tag)) {
     const std::vector<uint8_t> jpeg = ReadFileBytes(pair.Picture);
     const std::optional<TReplacementNote> note = StoredJPEGNote(tag, jpeg, settings.Options.KeepAlpha);
@@ -172,7 +157,7 @@ void ReplaceOne(const TReplacement& pair, TSWFParser& movie, const TReplaceSetti
     WarnAboutOptions(context, tag, picture, settings.Options);
     ReplacePicture(movie, index, picture, settings.Options);
   }
-  const std::optional<TPictureHeader> after = HeaderOrNone(movie.Tags()[index], movie);
+  const std::optional<TPictureHeader> after = PictureHeaderOrNone(movie.Tags()[index], movie);
   if (!before || !after || (before->Width == after->Width && before->Height == after->Height))
     return;
   if (settings.KeepSize)

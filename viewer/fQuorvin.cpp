@@ -391,40 +391,14 @@ void TFormQuorvin::BOpenBMPClick()
   }
 }
 
-namespace {
-
-// The tags that "Keep JPEG" stores JPEG files in as they are.
-bool HoldsJPEGData(const TSWfTag& Tag)
-{
-  const std::optional<TPictureTagKind> kind = PictureTagKindOf(Tag);
-  return kind == TPictureTagKind::DefineBitsJPEG2 || kind == TPictureTagKind::DefineBitsJPEG3;
-}
-
-bool IsJPEGFile(const std::string& FileName)
-{
-  const std::string extension = PictureExtension(FileName);
-  return extension == ".jpg" || extension == ".jpeg";
-}
-
-std::optional<TPictureHeader> HeaderOrNone(const TSWfTag& Tag, const TSWFParser& Movie)
-{
-  try {
-    return ReadPictureHeader(Tag, Movie);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
-} // namespace
-
 bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& FileName)
 {
   BitmapsPg->HideNote();
   const std::string name = FileNameOf(FileName);
   const auto index = static_cast<size_t>(Tag.Tag().Index);
-  const std::optional<TPictureHeader> before = HeaderOrNone(Tag.Tag(), *Parser);
+  const std::optional<TPictureHeader> before = PictureHeaderOrNone(Tag.Tag(), *Parser);
   QStringList lost;
-  if (BitmapsPg->KeepJPEG() && IsJPEGFile(name) && HoldsJPEGData(Tag.Tag())) {
+  if (BitmapsPg->KeepJPEG() && IsJPEGFile(name) && StoresJPEGData(Tag.Tag())) {
     StoreJPEG(*Parser, index, ReadFileBytes(name), name, BitmapsPg->Options().KeepAlpha);
   } else {
     const std::optional<TAlphaBitmap> picture = ReadNewPicture(name, TNoPicture::Quiet);
@@ -438,7 +412,7 @@ bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& Fil
     if (HasTranslucentPixels(*picture) && !TransparencyNote(Tag.Tag(), options).isEmpty())
       lost << TransparencyNote(Tag.Tag(), options);
   }
-  const std::optional<TPictureHeader> after = HeaderOrNone(Tag.Tag(), *Parser);
+  const std::optional<TPictureHeader> after = PictureHeaderOrNone(Tag.Tag(), *Parser);
   if (before && after && (before->Width != after->Width || before->Height != after->Height))
     lost << tr("The new picture is %1 x %2 pixels, the old one was %3 x %4: the movie's shapes "
                "were drawn for the old size.")

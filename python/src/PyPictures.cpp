@@ -261,21 +261,6 @@ std::string NoteText(TReplacementNote note)
   return {};
 }
 
-std::optional<TPictureHeader> HeaderOrNone(const TSWfTag& tag, const TSWFParser& movie)
-{
-  try {
-    return ReadPictureHeader(tag, movie);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
-bool IsJPEGFile(const std::string& fileName)
-{
-  const std::string extension = PictureExtension(fileName);
-  return extension == ".jpg" || extension == ".jpeg";
-}
-
 struct TReplaceRequest {
   std::optional<std::string> FileName;
   std::optional<TAlphaBitmap> Picture;
@@ -291,7 +276,7 @@ std::vector<std::string> ReplaceOne(TPyMovie& movie, size_t index, const TReplac
   const TSWfTag& tag = TagOf(movie, index);
   const std::string where = tag.Where();
   std::vector<std::string> told;
-  const std::optional<TPictureHeader> before = HeaderOrNone(tag, movie.Movie);
+  const std::optional<TPictureHeader> before = PictureHeaderOrNone(tag, movie.Movie);
   if (request.FileName && request.KeepJPEG && IsJPEGFile(*request.FileName) && StoresJPEGData(tag)) {
     const std::vector<uint8_t> jpeg = ReadFileBytes(*request.FileName);
     const std::optional<TReplacementNote> note = StoredJPEGNote(tag, jpeg, request.Options.KeepAlpha);
@@ -306,7 +291,7 @@ std::vector<std::string> ReplaceOne(TPyMovie& movie, size_t index, const TReplac
     ReplacePicture(movie.Movie, index, picture, request.Options);
   }
   movie.Changed();
-  const std::optional<TPictureHeader> after = HeaderOrNone(movie.Movie.Tags()[index], movie.Movie);
+  const std::optional<TPictureHeader> after = PictureHeaderOrNone(movie.Movie.Tags()[index], movie.Movie);
   if (before && after && (before->Width != after->Width || before->Height != after->Height))
     told.push_back(where + ": " +
                    Format("the new picture is %d x %d pixels, the old one was %d x %d: the movie's shapes were "

@@ -303,6 +303,12 @@ TOrError<TPictureHeader> TryReadPictureHeader(const TSWfTag& tag, const TSWFPars
   return header;
 }
 
+std::optional<TPictureHeader> PictureHeaderOrNone(const TSWfTag& tag, const TSWFParser& movie)
+{
+  const TOrError<TPictureHeader> header = TryReadPictureHeader(tag, movie);
+  return header.Ok() ? std::optional(header.Value()) : std::nullopt;
+}
+
 TPictureHeader ReadPictureHeader(const TSWfTag& tag, const TSWFParser& movie)
 {
   return TryReadPictureHeader(tag, movie).ValueOrRaise();

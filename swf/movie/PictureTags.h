@@ -74,6 +74,9 @@ TPictureHeader ReadPictureHeader(const TSWfTag& tag, const TSWFParser& movie);
 // where damaged tags may be the many and raising each failure would cost
 // more than reading the header.
 TOrError<TPictureHeader> TryReadPictureHeader(const TSWfTag& tag, const TSWFParser& movie);
+// The header, or none where it cannot be read: for comparing sizes before
+// and after a replacement.
+std::optional<TPictureHeader> PictureHeaderOrNone(const TSWfTag& tag, const TSWFParser& movie);
 
 // The picture of a picture tag, of the size ReadPictureHeader gives, with
 // an alpha plane when the header says HasAlpha. Colours are as stored:

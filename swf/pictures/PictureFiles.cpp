@@ -64,6 +64,12 @@ std::string PictureExtension(const std::string& fileName)
   return extension;
 }
 
+bool IsJPEGFile(const std::string& fileName)
+{
+  const std::string extension = PictureExtension(fileName);
+  return extension == ".jpg" || extension == ".jpeg";
+}
+
 std::span<const TPictureFileType> ReadablePictureTypes()
 {
   return ReadableTypes;

@@ -22,6 +22,8 @@
 // the last '/', '\' and ':'. Empty when there is none, so "C:\my.pics\photo"
 // and "photos.d/photo" have none; "archive.tar.JPG" has ".jpg".
 std::string PictureExtension(const std::string& fileName);
+// Whether the name ends in .jpg or .jpeg, in any case.
+bool IsJPEGFile(const std::string& fileName);
 
 // A kind of picture file that is read, as file dialogs offer it.
 struct TPictureFileType {
