@@ -9,6 +9,7 @@
 #include "PictureUsersView.h"
 #include "TagListModel.h"
 #include "TagTextView.h"
+#include "movie/ImageData.h"
 #include "movie/PictureReplacement.h"
 #include "movie/PictureTags.h"
 #include "movie/SWFBitmaps.h"
@@ -112,18 +113,30 @@ QStringList PictureFilter()
   return filter;
 }
 
-// What became of a new picture's transparency, when it was not kept; empty
-// when it was.
-QString TransparencyNote(const TSWfTag& Tag, const TReplaceOptions& Options)
+// What a replacement did that the user might not expect, in the words of
+// the page's choices.
+QString ReplacementNoteText(TReplacementNote Note, const TSWFParser& Movie)
 {
-  const std::optional<TPictureTagKind> kind = PictureTagKindOf(Tag);
-  const bool lossless =
-      kind == TPictureTagKind::DefineBitsLossless || kind == TPictureTagKind::DefineBitsLossless2;
-  if (HoldsAlpha(Tag) && (Options.KeepAlpha || (Options.TrueColour && lossless)))
-    return {};
-  return HoldsAlpha(Tag)
-             ? TFormQuorvin::tr("The picture's transparency was dropped; \"Keep alpha\" keeps it.")
-             : TFormQuorvin::tr("The picture's transparency was dropped: this tag holds no alpha.");
+  switch (Note) {
+  case TReplacementNote::TrueColourNotLossless:
+    return TFormQuorvin::tr("\"True colour\" applies to lossless pictures; this one is stored as JPEG data.");
+  case TReplacementNote::AlphaDroppedKeepable:
+    return TFormQuorvin::tr("The picture's transparency was dropped; \"Keep alpha\" keeps it.");
+  case TReplacementNote::AlphaDroppedNotHeld:
+    return TFormQuorvin::tr("The picture's transparency was dropped: this tag holds no alpha.");
+  case TReplacementNote::AlphaDroppedBeforeVersion8:
+    return TFormQuorvin::tr("The picture's transparency was dropped: it is stored as JPEG data, which hold no "
+                            "alpha; PNG data would keep it, but the movie is of version %1, and players show PNG "
+                            "data in this tag from version %2 on.")
+        .arg(Movie.Version())
+        .arg(FirstVersionWithPNGData);
+  case TReplacementNote::AlphaPlaneKept:
+    return TFormQuorvin::tr("The tag's alpha plane was kept for the new colours.");
+  case TReplacementNote::AlphaPlaneDroppedKeepable:
+    return TFormQuorvin::tr(
+        "The tag's transparency was dropped: the new picture has none; \"Keep alpha\" keeps the tag's.");
+  }
+  return {};
 }
 
 } // namespace
@@ -399,7 +412,12 @@ bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& Fil
   const std::optional<TPictureHeader> before = PictureHeaderOrNone(Tag.Tag(), *Parser);
   QStringList lost;
   if (BitmapsPg->KeepJPEG() && IsJPEGFile(name) && StoresJPEGData(Tag.Tag())) {
-    StoreJPEG(*Parser, index, ReadFileBytes(name), name, BitmapsPg->Options().KeepAlpha);
+    const std::vector<uint8_t> jpeg = ReadFileBytes(name);
+    const bool keepAlpha = BitmapsPg->Options().KeepAlpha;
+    const std::optional<TReplacementNote> note = StoredJPEGNote(Tag.Tag(), jpeg, keepAlpha);
+    StoreJPEG(*Parser, index, jpeg, name, keepAlpha);
+    if (note)
+      lost << ReplacementNoteText(*note, *Parser);
   } else {
     const std::optional<TAlphaBitmap> picture = ReadNewPicture(name, TNoPicture::Quiet);
     if (!picture) {
@@ -408,9 +426,10 @@ bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& Fil
       return false;
     }
     const TReplaceOptions options = BitmapsPg->Options();
+    const std::vector<TReplacementNote> notes = ReplacementNotes(*Parser, index, *picture, options);
     Tag.Replace(*picture, options);
-    if (HasTranslucentPixels(*picture) && !TransparencyNote(Tag.Tag(), options).isEmpty())
-      lost << TransparencyNote(Tag.Tag(), options);
+    for (const TReplacementNote note : notes)
+      lost << ReplacementNoteText(note, *Parser);
   }
   const std::optional<TPictureHeader> after = PictureHeaderOrNone(Tag.Tag(), *Parser);
   if (before && after && (before->Width != after->Width || before->Height != after->Height))

@@ -3,6 +3,7 @@
 #include "PyMovie.h"
 
 #include "base/SWFErrors.h"
+#include "movie/ImageData.h"
 #include "movie/PictureReplacement.h"
 #include "movie/PictureTags.h"
 #include "movie/SWFShapes.h"
@@ -245,15 +246,18 @@ TAlphaBitmap PictureOfArray(const py::array& source)
   return picture;
 }
 
-std::string NoteText(TReplacementNote note)
+std::string NoteText(TReplacementNote note, const TSWFParser& movie)
 {
   switch (note) {
   case TReplacementNote::TrueColourNotLossless:
     return "true_colour applies to lossless pictures; this one is stored as JPEG data";
   case TReplacementNote::AlphaDroppedKeepable: return "the picture's transparency is dropped; keep_alpha=True keeps it";
   case TReplacementNote::AlphaDroppedNotHeld: return "the picture's transparency is dropped: the tag holds no alpha";
-  case TReplacementNote::AlphaDroppedStoredAsJPEG:
-    return "the picture's transparency is dropped: it is stored as JPEG data, which hold no alpha";
+  case TReplacementNote::AlphaDroppedBeforeVersion8:
+    return Format("the picture's transparency is dropped: it is stored as JPEG data, which hold no alpha; PNG data "
+                  "would keep it, but the movie is of version %u, and players show PNG data in this tag from "
+                  "version %u on",
+                  unsigned{movie.Version()}, unsigned{FirstVersionWithPNGData});
   case TReplacementNote::AlphaPlaneKept: return "the tag's alpha plane is kept: the new colours take its transparency";
   case TReplacementNote::AlphaPlaneDroppedKeepable:
     return "the tag's transparency is dropped: the new picture has none; keep_alpha=True keeps the tag's";
@@ -282,12 +286,12 @@ std::vector<std::string> ReplaceOne(TPyMovie& movie, size_t index, const TReplac
     const std::optional<TReplacementNote> note = StoredJPEGNote(tag, jpeg, request.Options.KeepAlpha);
     StoreJPEG(movie.Movie, index, jpeg, *request.FileName, request.Options.KeepAlpha);
     if (note)
-      told.push_back(where + ": " + NoteText(*note));
+      told.push_back(where + ": " + NoteText(*note, movie.Movie));
   } else {
     const TAlphaBitmap picture =
         request.Picture ? *request.Picture : *ReadNewPicture(*request.FileName, TNoPicture::Explained);
-    for (const TReplacementNote note : ReplacementNotes(tag, picture, request.Options))
-      told.push_back(where + ": " + NoteText(note));
+    for (const TReplacementNote note : ReplacementNotes(movie.Movie, index, picture, request.Options))
+      told.push_back(where + ": " + NoteText(note, movie.Movie));
     ReplacePicture(movie.Movie, index, picture, request.Options);
   }
   movie.Changed();

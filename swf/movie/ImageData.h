@@ -19,6 +19,9 @@
 inline constexpr const char* NoJPEGStartMessage = "Invalid BitmapJPEGEncoding table";
 inline constexpr const char* NoJPEGImageMessage = "No JPeg image available";
 
+// The first version of movies whose players show PNG and GIF data.
+inline constexpr uint8_t FirstVersionWithPNGData = 8;
+
 // PNG and GIF by their signatures; anything else is taken for JPEG.
 TImageKind KindOfImageData(std::span<const uint8_t> data);
 
