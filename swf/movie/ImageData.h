@@ -6,7 +6,7 @@
 #pragma once
 
 #include "base/SWFErrors.h"
-#include "movie/JPEGBody.h"
+#include "pictures/JPEGStream.h"
 #include "movie/SWFParser.h"
 #include "pictures/AlphaBitmap.h"
 #include "pictures/ImageCodec.h"

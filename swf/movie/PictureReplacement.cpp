@@ -8,6 +8,7 @@
 #include "movie/PictureTags.h"
 #include "pictures/ColorQuantizer.h"
 #include "pictures/JPEGImage.h"
+#include "pictures/JPEGStream.h"
 #include "pictures/PictureFiles.h"
 
 #include <algorithm>
@@ -421,12 +422,14 @@ std::vector<uint8_t> JPEG3PictureBody(const TSWfTag& tag, const TAlphaBitmap& pi
                    AlphaPlane(picture, withAlpha));
 }
 
-// The JPEG data, once they have been decoded whole. Their reader's errors
-// come from the data of that name.
+// The JPEG data, once they have been decoded whole, read as picture files
+// are (a stream behind FF D9 FF D8 mended, as the movie's reader will mend
+// it). Their reader's errors come from the data of that name.
 TJPEGImage CheckedJPEG(std::span<const uint8_t> bytes, const std::string& name)
 {
   TJPEGImage jpeg;
-  FromFile(name, [&] { jpeg.LoadFromBytes(std::vector<uint8_t>(bytes.begin(), bytes.end())); });
+  const TJPEGStream stream = JPEGFileStream(bytes);
+  FromFile(name, [&] { jpeg.LoadFromBytes(std::vector<uint8_t>(stream.Bytes().begin(), stream.Bytes().end())); });
   const char* refused = jpeg.IsProgressive()       ? "is a progressive JPEG"
                         : jpeg.IsArithmeticCoded() ? "is an arithmetic-coded JPEG"
                                                    : nullptr;
@@ -441,15 +444,20 @@ TJPEGImage CheckedJPEG(std::span<const uint8_t> bytes, const std::string& name)
   return jpeg;
 }
 
-std::vector<uint8_t> StoredJPEGBody(const TSWfTag& tag, std::span<const uint8_t> jpeg, const std::string& name,
-                                    bool keepAlpha)
+void RequireJPEGStore(const TSWfTag& tag)
 {
-  const TPictureTagKind kind = ReplaceableKind(tag);
+  ReplaceableKind(tag);
   if (!StoresJPEGData(tag))
     throw tag.TagError("JPEG data are stored as they are only in DefineBitsJPEG2, DefineBitsJPEG3 and "
                        "DefineBitsJPEG4 tags",
                        TSWFErrorKind::Unsupported);
-  const TJPEGImage checked = CheckedJPEG(jpeg, name);
+}
+
+// The body for JPEG data that CheckedJPEG found sound.
+std::vector<uint8_t> StoredJPEGBody(const TSWfTag& tag, std::span<const uint8_t> jpeg, const TJPEGImage& checked,
+                                    bool keepAlpha)
+{
+  const TPictureTagKind kind = ReplaceableKind(tag);
   if (keepAlpha && FittingAlphaPlane(tag, checked.Width(), checked.Height())) {
     // The tag's alpha stream stays byte for byte; only the colours change.
     TJPEGFamilyBody fields = ParseJPEGFamilyBody(tag);
@@ -599,5 +607,8 @@ void StoreJPEG(TSWFParser& movie, size_t index, std::span<const uint8_t> jpeg, c
                bool keepAlpha)
 {
   const TSWfTag& tag = RecordAt(movie, index);
-  NamingTheTag(tag, [&] { movie.SetBody(index, StoredJPEGBody(tag, jpeg, name, keepAlpha)); });
+  NamingTheTag(tag, [&] { RequireJPEGStore(tag); });
+  // What is wrong with the file is told as the file's, not the tag's.
+  const TJPEGImage checked = CheckedJPEG(jpeg, name);
+  NamingTheTag(tag, [&] { movie.SetBody(index, StoredJPEGBody(tag, jpeg, checked, keepAlpha)); });
 }

@@ -199,6 +199,35 @@ TEST(CliReplaceOptions, KeptJPEGFilesReadBackByteForByte)
             Bytes(static_cast<size_t>(drawn.Width()) * static_cast<size_t>(drawn.Height()), 255));
 }
 
+// A .jpg file whose data stand behind FF D9 FF D8, as movies hold them and
+// exported data may, gives the same picture as the plain file, re-encoded or
+// stored as it is (its bytes kept, which players and check accept).
+TEST(CliReplaceOptions, JPEGFilesBehindEndAndStartMarkersReadAsInMovies)
+{
+  TScratchFolder folder;
+  const Bytes plain = ReadFile(TestData("colour.jpg"));
+  const std::string prefixed = (folder / "prefixed.jpg").string();
+  WriteFile(prefixed, Hex("FF D9") + plain);
+  for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--keep-jpeg"}}) {
+    const std::string fromPlain = (folder / "plain.swf").string();
+    const std::string fromPrefixed = (folder / "prefixed.swf").string();
+    std::vector<std::string> arguments = {"replace", Data("picture-kinds.swf"), "3", Data("colour.jpg"), "-o",
+                                          fromPlain};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    ASSERT_EQ(RunInProcess(arguments).Status, 0);
+    arguments[3] = prefixed;
+    arguments[5] = fromPrefixed;
+    const TCliRun run = RunInProcess(arguments);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(Difference(PictureOf(fromPlain, 3), PictureOf(fromPrefixed, 3)), "");
+    if (!options.empty()) {
+      const Bytes body = BodyOf(fromPrefixed, 3);
+      EXPECT_EQ(Bytes(body.begin() + 2, body.end()), Hex("FF D9") + plain) << "stored as it is";
+    }
+    EXPECT_EQ(RunInProcess({"check", fromPrefixed}).Status, 0);
+  }
+}
+
 // A picture without alpha put into a DefineBitsJPEG3 tag (picture-kinds.swf
 // tag 5, 20 x 12, translucent): with --keep-alpha the tag's alpha plane
 // stays (its stream byte for byte when the JPEG file is stored as it is);
@@ -285,10 +314,11 @@ TEST(CliReplaceOptions, KeepJPEGRefusesWhatItCannotStoreAsItIs)
 }
 
 // A pair that fails is told in one line: led by the tag's place, unless
-// the failure is about the picture file as a whole (it cannot be opened, or
-// its reader refuses what it holds); a reader's failure inside a part of a
-// bitmap file, libjpeg's numbered messages and the bitmap's own limits name
-// the tag as well.
+// the failure is about the picture file (it cannot be opened, its reader
+// refuses what it holds, or its data are damaged, JPEG, PNG and GIF data
+// cut short among them, also with --keep-jpeg and behind FF D9 FF D8); a
+// reader's failure inside a part of a bitmap file and the bitmap's own
+// limits name the tag as well.
 TEST(CliReplaceTest, FailuresNameTheTagUnlessTheyAreAboutThePictureFile)
 {
   TScratchFolder folder;
@@ -303,6 +333,7 @@ TEST(CliReplaceTest, FailuresNameTheTagUnlessTheyAreAboutThePictureFile)
     std::copy(patch.begin(), patch.end(), bytes.begin() + static_cast<ptrdiff_t>(offset));
     return bytes;
   };
+  const Bytes png = ReadFile(TestData("pictures/png-7x5.png"));
   Bytes colourless = gif;
   colourless[10] &= 0x7F;
   colourless.erase(colourless.begin() + 13, colourless.begin() + 13 + (ptrdiff_t{3} << ((gif[10] & 7) + 1)));
@@ -317,14 +348,21 @@ TEST(CliReplaceTest, FailuresNameTheTagUnlessTheyAreAboutThePictureFile)
        lossless + "PATH, pixel data: cannot read 120 bytes at offset 54: the data end at 173"},
       {"sig.bmp", patched(bmp, 0, Hex("42 41")), nullptr,
        "PATH: not a Windows bitmap file: it does not begin with \"BM\""},
-      {"cut.jpg", cut(jpeg, 6), nullptr, lossless + std::string("JPEG error: Premature end of JPEG file")},
+      {"cut.jpg", cut(jpeg, 6), nullptr, "PATH: JPEG error: Premature end of JPEG file"},
+      {"prefixed-cut.jpg", Hex("FF D9") + cut(jpeg, 6), nullptr, "PATH: JPEG error: Premature end of JPEG file"},
+      {"header-cut.jpg", cut(jpeg, jpeg.size() - 20), nullptr,
+       "PATH holds no picture that can be read (JPEG error: Premature end of JPEG file)"},
+      {"cut.gif", cut(gif, 8), nullptr,
+       "PATH holds no picture that can be read (not a readable GIF image: Failed to read from given file)"},
+      {"cut.png", cut(png, 20), nullptr, "PATH: not a readable PNG image: the data end early (at offset 101)"},
       {"huge.gif", patched(gif, 6, Hex("FF FF FF FF")), nullptr,
        lossless + "Image too large: 65535 x 65535 pixels"},
       {"colourless.gif", colourless, nullptr, "PATH: the first frame has no colour table"},
-      {"gif.jpg", gif, nullptr, lossless + "PATH holds no picture that can be read"},
+      {"gif.jpg", gif, nullptr,
+       "PATH holds no picture that can be read (JPEG error: Not a JPEG file: starts with 0x47 0x49)"},
       {"missing.png", {}, nullptr, "Cannot open file PATH"},
-      {"kept.jpg", cut(jpeg, 6), "--keep-jpeg",
-       "tag 3 (tagDefineBitsJPEG2): PATH: " + std::string("JPEG error: Premature end of JPEG file")},
+      {"kept.jpg", cut(jpeg, 6), "--keep-jpeg", "PATH: JPEG error: Premature end of JPEG file"},
+      {"kept-prefixed.jpg", Hex("FF D9") + cut(jpeg, 6), "--keep-jpeg", "PATH: JPEG error: Premature end of JPEG file"},
   };
   const std::string out = (folder / "out.swf").string();
   for (const auto& c : cases) {
