@@ -2,7 +2,7 @@
 #include "Commands.h"
 
 #include "base/SWFErrors.h"
-#include "Json.h"
+#include "text/Json.h"
 #include "MovieDiff.h"
 #include "MovieFacts.h"
 #include "movie/PictureTags.h"

@@ -2,7 +2,7 @@
 
 #include "base/SWFErrors.h"
 #include "Commands.h"
-#include "Json.h"
+#include "text/Json.h"
 #include "MovieFacts.h"
 #include "movie/PictureBodies.h"
 #include "movie/SWFDisplayList.h"

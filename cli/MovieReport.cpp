@@ -4,7 +4,7 @@
 #include "base/SWFStreams.h"
 #include "MovieFacts.h"
 #include "movie/PictureTags.h"
-#include "PictureFindings.h"
+#include "movie/PictureFindings.h"
 #include "pictures/ImageWriters.h"
 
 #include <nettle/base64.h>

@@ -3,7 +3,7 @@
 #include "Commands.h"
 
 #include "base/SWFErrors.h"
-#include "Json.h"
+#include "text/Json.h"
 #include "movie/PictureTags.h"
 #include "pictures/PictureFiles.h"
 #include "Progress.h"

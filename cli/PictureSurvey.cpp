@@ -2,7 +2,7 @@
 
 #include "base/SWFErrors.h"
 #include "Commands.h"
-#include "Json.h"
+#include "text/Json.h"
 #include "movie/PictureTags.h"
 
 namespace {

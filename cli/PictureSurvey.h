@@ -4,7 +4,7 @@
 
 #include "base/SWFErrors.h"
 #include "movie/SWFParser.h"
-#include "PictureFindings.h"
+#include "movie/PictureFindings.h"
 
 #include <cstdint>
 #include <optional>

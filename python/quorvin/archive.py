@@ -10,12 +10,11 @@ this machine; with it, the cluster whose scheduler listens there does the
 work, and every worker must reach the movies by the same paths (a shared file
 system) and import quorvin. The lines come out in the order of the movies;
 a movie that cannot be read gives one line with its error, and the job goes
-on.
+on. Each line is what quorvin-cli pictures writes for the picture.
 """
 
 import argparse
 import contextlib
-import json
 import os
 import sys
 import tempfile
@@ -24,60 +23,28 @@ import quorvin
 
 
 def movie_paths(paths):
-    """The movies that PATHs name: files as they are, folders walked for
-    every .swf, in any case, in the order of their names."""
+    """The movies that PATHs name, as quorvin-cli pictures takes them: files
+    as they are, folders as every regular .swf file below them (in any case,
+    folders reached through a link not entered), by path."""
     found = []
     for path in paths:
         if not os.path.isdir(path):
             found.append(path)
             continue
-        for folder, subfolders, files in os.walk(path):
-            subfolders.sort()
-            found.extend(os.path.join(folder, name) for name in sorted(files) if name.lower().endswith(".swf"))
+        below = []
+        for folder, _, files in os.walk(path):
+            below.extend(
+                os.path.join(folder, name)
+                for name in files
+                if name.lower().endswith(".swf") and os.path.isfile(os.path.join(folder, name))
+            )
+        found.extend(sorted(below, key=os.fsencode))
     return found
-
-
-def error_kind_name(kind):
-    """'not-a-movie' for ErrorKind.NOT_A_MOVIE: as the command line's JSON
-    names the kinds."""
-    return kind.name.lower().replace("_", "-")
-
-
-def picture_record(path, picture):
-    record = {"path": path, "index": picture.index, "kind": picture.kind}
-    if picture.problem is not None:
-        record["problem"] = picture.problem
-        return record
-    record.update(
-        character=picture.character,
-        format=picture.format,
-        width=picture.width,
-        height=picture.height,
-        alpha=picture.alpha,
-    )
-    return record
-
-
-def movie_records(path):
-    """The records of one movie's pictures, or the one record of its error."""
-    try:
-        movie = quorvin.open(path)
-        return [picture_record(path, picture) for picture in movie.pictures]
-    except quorvin.Error as error:
-        return [{"path": path, "error": text_without_file(error, path), "errorKind": error_kind_name(error.kind)}]
-
-
-def text_without_file(error, path):
-    """The error's text without the movie's name in front: the record names
-    the movie already, as scan's do."""
-    lead = f"{path}: "
-    text = str(error)
-    return text[len(lead):] if error.file == path and text.startswith(lead) else text
 
 
 def batch_lines(paths):
     """JSON Lines of a batch of movies: the task each worker runs."""
-    return [json.dumps(record) for path in paths for record in movie_records(path)]
+    return [record for path in paths for record in quorvin.picture_records(path)]
 
 
 def batches(items, size):

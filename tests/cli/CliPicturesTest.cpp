@@ -111,11 +111,11 @@ TEST(CliPicturesTest, FingerprintsAndUsers)
   EXPECT_EQ(field(lines[0], "dataSha256"), field(lines[1], "dataSha256"));
   EXPECT_NE(field(lines[0], "pixelsSha256"), field(lines[1], "pixelsSha256"));
   EXPECT_TRUE(Has(lines[1], "\"users\": {\"shapes\": [], \"names\": [{\"tagIndex\": 8, \"source\": "
-                            "\"SymbolClass\", \"name\": \"Photo\"}]}"))
+                            "\"SymbolClass\", \"name\": \"Photo\"}], \"unread\": []}"))
       << lines[1];
   const std::string shapes = RunInProcess({"pictures", Data("shapes.swf")}).Out;
   EXPECT_TRUE(Has(shapes, "\"users\": {\"shapes\": [{\"tagIndex\": 4, \"characterId\": 10, \"kind\": "
-                          "\"DefineShape\"}, "))
+                          "\"DefineShape\", \"fills\": 1}, "))
       << shapes;
 }
 

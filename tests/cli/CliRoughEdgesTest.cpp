@@ -1,7 +1,7 @@
 // The command line against what a hostile tester tries: file names that are
 // no UTF-8, files that are no regular files, and the like.
 #include "CliTestSupport.h"
-#include "Json.h"
+#include "text/Json.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

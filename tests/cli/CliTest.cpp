@@ -1,7 +1,7 @@
 // quorvin-cli: the commands that read movies, decompress, and every usage error.
 #include "CliTestSupport.h"
 #include "Commands.h"
-#include "Json.h"
+#include "text/Json.h"
 #include "Progress.h"
 #include "CaseNames.h"
 #include "TestSupport.h"
