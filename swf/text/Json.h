@@ -11,7 +11,7 @@
 // The version of the JSON that quorvin-cli and the archive job write, its
 // "schema" field: it
 // grows when a field changes its meaning or goes away, not when one is added.
-constexpr int JsonSchema = 1;
+constexpr int JsonSchema = 2;
 
 // A JSON string literal, quotes included, always valid UTF-8. Control
 // characters, quotes and backslashes are escaped; well-formed UTF-8 passes as

@@ -87,12 +87,12 @@ TEST(CliPicturesTest, OneLinePerPictureAndOneRecordPerUnreadableMovie)
   ASSERT_EQ(lines.size(), 7u) << run.Out;
   for (size_t i = 0; i < 3; ++i) {
     const std::string tag = "\"tagIndex\": " + std::to_string(1 + 5 * i) + ", ";
-    EXPECT_TRUE(Has(lines[i], "{\"schema\": 1, \"path\": \"" + plain + "\", " + tag)) << lines[i];
-    EXPECT_TRUE(Has(lines[4 + i], "{\"schema\": 1, \"path\": \"" + zlib + "\", " + tag)) << lines[4 + i];
+    EXPECT_TRUE(Has(lines[i], "{\"schema\": 2, \"path\": \"" + plain + "\", " + tag)) << lines[i];
+    EXPECT_TRUE(Has(lines[4 + i], "{\"schema\": 2, \"path\": \"" + zlib + "\", " + tag)) << lines[4 + i];
     // The same pictures, whatever the compression.
     EXPECT_EQ(lines[i].substr(lines[i].find("\"dataSha256\"")), lines[4 + i].substr(lines[4 + i].find("\"dataSha256\"")));
   }
-  EXPECT_EQ(lines[3], "{\"schema\": 1, \"path\": \"" + missing + "\", \"size\": null, \"error\": \"Cannot open file " + missing +
+  EXPECT_EQ(lines[3], "{\"schema\": 2, \"path\": \"" + missing + "\", \"size\": null, \"error\": \"Cannot open file " + missing +
                           "\", \"errorKind\": \"input-output\"}");
 }
 
