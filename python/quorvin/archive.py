@@ -13,13 +13,15 @@ a movie that cannot be read gives one line with its error, and the job goes
 on. Each line is what quorvin-cli pictures writes for the picture.
 """
 
-import argparse
 import contextlib
 import os
 import sys
-import tempfile
 
 import quorvin
+
+# argparse and tempfile are imported where the command line needs them: the
+# workers import this module for batch_lines alone, and an inventory of small
+# movies is short enough for their import to show.
 
 
 def movie_paths(paths):
@@ -61,6 +63,8 @@ def inventory(client, paths, batch=64):
 
 
 def main(argv=None):
+    import argparse
+
     parser = argparse.ArgumentParser(prog="python3 -m quorvin.archive", description=__doc__.split("\n\n")[0])
     parser.add_argument("paths", nargs="+", metavar="PATH")
     parser.add_argument("-o", "--output", help="where the JSON Lines go (standard output by default)")
@@ -94,6 +98,8 @@ def main(argv=None):
 @contextlib.contextmanager
 def output_file(name):
     """Standard output, or a file that replaces NAME only once complete."""
+    import tempfile
+
     if name is None:
         yield sys.stdout
         return
