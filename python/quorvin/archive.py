@@ -33,15 +33,27 @@ def movie_paths(paths):
         if not os.path.isdir(path):
             found.append(path)
             continue
-        below = []
-        for folder, _, files in os.walk(path):
-            below.extend(
-                os.path.join(folder, name)
-                for name in files
-                if name.lower().endswith(".swf") and os.path.isfile(os.path.join(folder, name))
-            )
-        found.extend(sorted(below, key=os.fsencode))
+        found.extend(sorted(movies_below(path), key=os.fsencode))
     return found
+
+
+def movies_below(folder):
+    """Every regular .swf file below the folder. The kind of each entry
+    comes with the folder's listing, so that a folder of many movies costs
+    no look-up per file. A folder that cannot be read is passed over (where
+    quorvin-cli pictures writes a record of it)."""
+    folders = [folder]
+    while folders:
+        try:
+            listing = os.scandir(folders.pop())
+        except OSError:
+            continue
+        with listing as entries:
+            for entry in entries:
+                if entry.is_dir(follow_symlinks=False):
+                    folders.append(entry.path)
+                elif entry.name.lower().endswith(".swf") and entry.is_file():
+                    yield entry.path
 
 
 def batch_lines(paths):

@@ -19,7 +19,10 @@ namespace {
 std::vector<std::string> PictureRecordsOfFile(const py::object& path)
 {
   // The file name's bytes as the system has them, whatever their encoding.
-  const std::string name = py::module_::import("os").attr("fsencode")(path).cast<std::string>();
+  // Looked up once: an inventory calls this for every movie. Never freed,
+  // since Python may be gone when static objects are destroyed.
+  static const py::object* const fsencode = new py::object(py::module_::import("os").attr("fsencode"));
+  const std::string name = (*fsencode)(path).cast<std::string>();
   std::string lines;
   {
     py::gil_scoped_release released;
