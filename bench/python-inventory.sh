@@ -8,8 +8,9 @@
 # of one process, which the module allows by letting go of Python's lock
 # while it decodes. Needs a
 # build in build/ (or the program as $QUORVIN_CLI and the module on
-# $PYTHONPATH) and GNU time.
-#   bench/python-inventory.sh [COUNT]
+# $PYTHONPATH) and GNU time. With a FOLDER, COUNT copies of the movies in it
+# (real ones, say) are timed instead of generated movies.
+#   bench/python-inventory.sh [COUNT [FOLDER]]
 set -eu
 cd "$(dirname "$0")/.."
 cli=${QUORVIN_CLI:-build/cli/quorvin-cli}
@@ -19,7 +20,20 @@ count=${1:-3000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-$python bench/make-scan-movies.py small "$work/small" "$count"
+if [ $# -ge 2 ]; then
+  mkdir "$work/small"
+  set -- "$2"/*.swf
+  copied=0
+  while [ "$copied" -lt "$count" ]; do
+    for movie in "$@"; do
+      [ "$copied" -lt "$count" ] || break
+      cp "$movie" "$work/small/$copied-$(basename "$movie")"
+      copied=$((copied + 1))
+    done
+  done
+else
+  $python bench/make-scan-movies.py small "$work/small" "$count"
+fi
 cat >"$work/draw.py" <<'PY'
 import sys
 from concurrent.futures import ThreadPoolExecutor
