@@ -22,9 +22,9 @@ def test_the_cluster_writes_the_lines_of_quorvin_cli_pictures(cli, tmp_path):
     serial = [line for path in archive.movie_paths([folder]) for line in archive.batch_lines([path])]
     assert lines == serial
 
-    done = cli.run("pictures", folder, "-j", "1", check=False)
+    done = subprocess.run([cli.program, "pictures", folder, "-j", "1"], capture_output=True)
     assert done.returncode == 0, done.stderr
-    assert sorted(lines) == sorted(done.stdout.splitlines())
+    assert sorted(out.read_bytes().splitlines()) == sorted(done.stdout.splitlines())
     # The fixtures hold broken movies and pictures: their error records are
     # among the lines compared.
     records = [json.loads(line) for line in lines]
