@@ -2,10 +2,10 @@
 #include "Commands.h"
 
 #include "base/SWFErrors.h"
-#include "text/Json.h"
+#include "movie/PictureTags.h"
 #include "MovieDiff.h"
 #include "MovieFacts.h"
-#include "movie/PictureTags.h"
+#include "text/Json.h"
 
 namespace {
 

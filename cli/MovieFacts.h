@@ -2,9 +2,9 @@
 // check, in words and in JSON.
 #pragma once
 
+#include "movie/SWFParser.h"
 #include "text/Json.h"
 #include "text/MovieRecords.h"
-#include "movie/SWFParser.h"
 
 #include <cstdint>
 #include <string>

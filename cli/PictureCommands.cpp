@@ -3,10 +3,10 @@
 #include "Commands.h"
 
 #include "base/SWFErrors.h"
-#include "text/Json.h"
 #include "movie/PictureTags.h"
 #include "pictures/PictureFiles.h"
 #include "Progress.h"
+#include "text/Json.h"
 #include "Workers.h"
 
 #include <filesystem>

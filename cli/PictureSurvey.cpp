@@ -2,8 +2,8 @@
 
 #include "base/SWFErrors.h"
 #include "Commands.h"
-#include "text/Json.h"
 #include "movie/PictureTags.h"
+#include "text/Json.h"
 
 namespace {
 

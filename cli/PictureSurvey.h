@@ -3,8 +3,8 @@
 #pragma once
 
 #include "base/SWFErrors.h"
-#include "movie/SWFParser.h"
 #include "movie/PictureFindings.h"
+#include "movie/SWFParser.h"
 
 #include <cstdint>
 #include <optional>

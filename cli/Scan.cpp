@@ -3,12 +3,12 @@
 #include "Commands.h"
 
 #include "base/SWFErrors.h"
-#include "text/Json.h"
-#include "MovieList.h"
 #include "MovieFacts.h"
-#include "text/PictureRecords.h"
+#include "MovieList.h"
 #include "PictureSurvey.h"
 #include "Progress.h"
+#include "text/Json.h"
+#include "text/PictureRecords.h"
 #include "Workers.h"
 
 #include <algorithm>

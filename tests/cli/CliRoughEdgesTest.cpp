@@ -1,8 +1,8 @@
 // The command line against what a hostile tester tries: file names that are
 // no UTF-8, files that are no regular files, and the like.
 #include "CliTestSupport.h"
-#include "text/Json.h"
 #include "TestSupport.h"
+#include "text/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // quorvin-cli: the commands that read movies, decompress, and every usage error.
+#include "CaseNames.h"
 #include "CliTestSupport.h"
 #include "Commands.h"
-#include "text/Json.h"
 #include "Progress.h"
-#include "CaseNames.h"
 #include "TestSupport.h"
+#include "text/Json.h"
 
 #include <gtest/gtest.h>
 
