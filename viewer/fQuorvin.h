@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <type_traits>
 
 class QComboBox;
 class QItemSelection;
@@ -16,6 +17,7 @@ class QStackedWidget;
 class QTreeView;
 class TFileDialog;
 class THeaderPanel;
+class TBusyIndicator;
 class TPicturePage;
 class TSWFAbstractBitmapTag;
 class TSWFParser;
@@ -61,6 +63,12 @@ public:
 
   // The movie shown; empty before one was opened.
   const TSWFParser& Movie() const { return *Parser; }
+  // Long work (loading, replacing, exporting all) runs off the window's
+  // thread; meanwhile the window refuses other actions and input.
+  bool Busy() const { return FBusy != nullptr; }
+  // What the busy dialog says: the work and what was refused; empty while
+  // nothing runs.
+  QString BusyText() const;
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -89,6 +97,16 @@ private:
   // Replaces the tag's picture by the file's; false when the file gave no
   // picture, which the page then tells.
   bool ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& FileName);
+
+  // Runs the work off the window's thread, with the busy cursor and dialog
+  // of the text, and gives back its result or throws its failure. The work
+  // gets the indicator; with steps, it counts them there and may be
+  // cancelled. It has the movie to itself meanwhile.
+  template <class TWork>
+  std::invoke_result_t<TWork&, TBusyIndicator&> RunBusy(const QString& Text, TWork Work,
+                                                        int Steps = 0);
+  // While work runs: tells the user the action cannot start, and true.
+  bool RefusedWhileBusy(const QString& Action);
 
   // Runs the save dialog and saves; false when the user cancels.
   bool SaveSWFFile();
@@ -133,4 +151,6 @@ private:
   Qt::SortOrder FSortOrder = Qt::AscendingOrder;
   // What the last replacement lost, for the page's note.
   QStringList FReplaceNotes;
+  // Set while long work runs.
+  std::unique_ptr<TBusyIndicator> FBusy;
 };
