@@ -6,6 +6,7 @@
 #include "FileDialog.h"
 #include "HeaderPanel.h"
 #include "MovieStorage.h"
+#include "PictureEditWatch.h"
 #include "PicturePage.h"
 #include "PicturePreview.h"
 #include "PictureUsersView.h"
@@ -269,6 +270,10 @@ void TFormQuorvin::ConnectHandlers()
           [this] { RunHandler([this] { BExportAllClick(); }); });
   connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this), &QShortcut::activated, this,
           [this] { RunHandler([this] { BExportClick(); }); });
+  connect(BitmapsPg, &TPicturePage::EditClicked, this,
+          [this] { RunHandler([this] { BEditClick(); }); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this), &QShortcut::activated, this,
+          [this] { RunHandler([this] { BEditClick(); }); });
   connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this),
           &QShortcut::activated, this, [this] { RunHandler([this] { BExportAllClick(); }); });
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
@@ -287,6 +292,8 @@ void TFormQuorvin::ConnectHandlers()
 void TFormQuorvin::ListView1SelectionChanged(const QItemSelection& selected,
                                              const QItemSelection& deselected)
 {
+  if (FEditWatch && ListItems->Position(SelectedRow()) != FEditPosition)
+    StopEditing();
   for (const auto* rows : {&deselected, &selected}) {
     const bool isSelected = rows == &selected;
     for (const QItemSelectionRange& range : *rows)
@@ -308,6 +315,7 @@ void TFormQuorvin::FormCreate()
 
 void TFormQuorvin::FormDestroy()
 {
+  StopEditing();
   Parser.reset();
 }
 
@@ -384,18 +392,23 @@ void TFormQuorvin::BOpenBMPClick()
       bitmapTag ? OpenBMPDialog().Execute() : std::optional<QString>();
   const bool replaced = fileName && ReplacePicture(*bitmapTag, *fileName);
   ListItems->RefreshBufferSize(row, static_cast<uint32_t>(Parser->Tags()[position].BodyLength()));
-  if (replaced) {
-    ShowBitmap(*bitmapTag);
-    const QStringList note = QStringList(tr("The picture was replaced from %1.")
-                                             .arg(QFileInfo(*fileName).fileName()))
-                             + FReplaceNotes;
-    BitmapsPg->ShowNote(note.join('\n'));
-  }
+  if (replaced)
+    ShowReplaced(row, *bitmapTag,
+                 tr("The picture was replaced from %1.").arg(QFileInfo(*fileName).fileName()));
+}
+
+void TFormQuorvin::ShowReplaced(int Row, const TSWFAbstractBitmapTag& Tag, const QString& Line)
+{
+  ListItems->RefreshBufferSize(Row, static_cast<uint32_t>(Tag.Tag().BodyLength()));
+  Notebook1->setCurrentIndex(BitmapsPage);
+  ShowBitmap(Tag);
+  BitmapsPg->ShowNote((QStringList(Line) + FReplaceNotes).join('\n'));
 }
 
 // Reading the file and encoding the picture run off the window's thread,
 // which has the page's choices read before and the notes made after.
-bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& FileName)
+bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& FileName,
+                                  bool FromEditor)
 {
   BitmapsPg->HideNote();
   const std::string name = FileNameOf(FileName);
@@ -404,6 +417,7 @@ bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& Fil
   const TReplaceOptions options = BitmapsPg->Options();
   const bool keepJPEG = BitmapsPg->KeepJPEG() && IsJPEGFile(name) && StoresJPEGData(Tag.Tag());
   enum class TOutcome { NoPicture, Opaque, Translucent };
+  std::string unreadable;
   const TOutcome outcome = RunBusy(
       tr("Replacing the picture from %1\u2026").arg(QFileInfo(FileName).fileName()),
       [&](TBusyIndicator&) {
@@ -411,15 +425,27 @@ bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& Fil
           StoreJPEG(*Parser, index, ReadFileBytes(name), name, options.KeepAlpha);
           return TOutcome::Opaque;
         }
-        const std::optional<TAlphaBitmap> picture = ReadNewPicture(name, TNoPicture::Quiet);
+        std::optional<TAlphaBitmap> picture;
+        try {
+          picture = ReadNewPicture(name, FromEditor ? TNoPicture::Explained : TNoPicture::Quiet);
+        } catch (const std::exception& error) {
+          if (!FromEditor)
+            throw;
+          unreadable = ErrorBoxText(error);
+        }
         if (!picture)
           return TOutcome::NoPicture;
         Tag.Replace(*picture, options);
         return HasTranslucentPixels(*picture) ? TOutcome::Translucent : TOutcome::Opaque;
       });
   if (outcome == TOutcome::NoPicture) {
-    BitmapsPg->ShowNote(tr("No picture could be read from %1; the tag is unchanged.")
-                            .arg(QFileInfo(FileName).fileName()));
+    BitmapsPg->ShowNote(
+        FromEditor
+            ? tr("The editor's save of %1 cannot be read as a whole picture; the tag is "
+                 "unchanged until the next save.\n%2")
+                  .arg(QFileInfo(FileName).fileName(), QString::fromStdString(unreadable))
+            : tr("No picture could be read from %1; the tag is unchanged.")
+                  .arg(QFileInfo(FileName).fileName()));
     return false;
   }
   QStringList lost;
@@ -572,6 +598,53 @@ QString TFormQuorvin::BusyText() const
   return FBusy ? FBusy->Text() : QString();
 }
 
+// --- Editing a picture elsewhere --------------------------------------------
+
+void TFormQuorvin::BEditClick()
+{
+  const int row = SelectedRow();
+  const auto position = row < 0 ? -1 : ListItems->Position(row);
+  if (position < 0 || RefusedWhileBusy(tr("Editing a picture")) ||
+      !PictureTagKindOf(Parser->Tags()[static_cast<size_t>(position)]))
+    return;
+  const TSWfTag& tag = Parser->Tags()[static_cast<size_t>(position)];
+  StopEditing();
+  FEditWatch = std::make_unique<TPictureEditWatch>(DrawPicture(tag, *Parser),
+                                                   ExportName(tag, *Parser, QStringLiteral("png")));
+  FEditPosition = position;
+  // Queued: the handler may ask a question, and the watch must not be inside
+  // its own signal while it could end.
+  connect(FEditWatch.get(), &TPictureEditWatch::Saved, this,
+          [this] { RunHandler([this] { EditedPictureSaved(); }); }, Qt::QueuedConnection);
+  BitmapsPg->ShowNote(tr("%1 is open in the picture editor; each save there is put back here.")
+                          .arg(QFileInfo(FEditWatch->FilePath()).fileName()));
+}
+
+// A save that comes while other work runs is taken once that is done.
+void TFormQuorvin::EditedPictureSaved()
+{
+  if (!FEditWatch)
+    return;
+  if (FBusy) {
+    FEditWatch->RetryLater();
+    return;
+  }
+  const int row = SelectedRow();
+  const auto bitmapTag = BitmapTagAt(*Parser, static_cast<size_t>(FEditPosition));
+  if (!bitmapTag || ListItems->Position(row) != FEditPosition)
+    return;
+  const QString fileName = QFileInfo(FEditWatch->FilePath()).fileName();
+  if (ReplacePicture(*bitmapTag, FEditWatch->FilePath(), true))
+    ShowReplaced(row, *bitmapTag, tr("The picture was put back from the editor's %1.").arg(fileName));
+}
+
+// The editor may go on; its later saves go nowhere, and the folder is gone.
+void TFormQuorvin::StopEditing()
+{
+  FEditWatch.reset();
+  FEditPosition = -1;
+}
+
 int TFormQuorvin::SelectedRow() const
 {
   const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
@@ -619,6 +692,7 @@ void TFormQuorvin::OpenSWFFile(const QString& FileName)
         return loaded;
       });
 
+  StopEditing();
   *Parser = std::move(movie);
   FCompression = Parser->Compression();
   MemoBuffer->clear();

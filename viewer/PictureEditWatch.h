@@ -1,0 +1,61 @@
+// A picture handed to the desktop's picture editor and watched there. The
+// picture is written as a PNG file into a private folder of its own, the
+// editor is asked to open it, and every save the editor makes is told once
+// the file has settled. Editors save by writing the file or by writing a new
+// one and renaming it over the old: both are seen. The folder goes with the
+// watch.
+#pragma once
+
+#include <QByteArray>
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+class QUrl;
+class TAlphaBitmap;
+
+// Opens a file in the program the desktop uses for it; false when none
+// could be started. The default asks the desktop (QDesktopServices); tests
+// put in one that starts nothing. Returns the opener it replaces.
+using TEditorOpener = std::function<bool(const QUrl&)>;
+TEditorOpener SetEditorOpener(TEditorOpener opener);
+
+class TPictureEditWatch : public QObject {
+  Q_OBJECT
+
+public:
+  // How long the file must stay untouched before a save is told: editors
+  // write in several steps.
+  static constexpr int SettleMs = 250;
+
+  // Writes the picture under the name and opens it in the editor; raises
+  // when the file cannot be written or no editor starts.
+  TPictureEditWatch(const TAlphaBitmap& picture, const QString& fileName);
+
+  QString FilePath() const { return FPath; }
+  QString FolderPath() const { return FFolder.path(); }
+
+  // Tells the last save again after a moment, for a window that could not
+  // take it when it came.
+  void RetryLater();
+
+signals:
+  // The file has settled with contents other than those told last.
+  void Saved();
+
+private:
+  void FileTouched();
+  void WatchFileAgain();
+  void Settled();
+
+  QTemporaryDir FFolder;
+  QString FPath;
+  QFileSystemWatcher FWatcher;
+  QTimer FSettle;
+  // What the file held when it was written or last told, so that events
+  // for other files of the folder tell nothing.
+  QByteArray FLastContents;
+};
