@@ -1,8 +1,6 @@
 #include "PictureEditWatch.h"
 
 #include "base/SWFErrors.h"
-#include "pictures/AlphaBitmap.h"
-#include "pictures/PictureFiles.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -32,7 +30,7 @@ TEditorOpener SetEditorOpener(TEditorOpener opener)
   return std::exchange(Opener(), std::move(opener));
 }
 
-TPictureEditWatch::TPictureEditWatch(const TAlphaBitmap& picture, const QString& fileName)
+TPictureEditWatch::TPictureEditWatch(const QString& fileName)
     : FFolder(QDir(QDir::tempPath()).filePath(QStringLiteral("quorvin-edit-XXXXXX")))
 {
   if (!FFolder.isValid())
@@ -44,7 +42,10 @@ TPictureEditWatch::TPictureEditWatch(const TAlphaBitmap& picture, const QString&
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   FFolder.setAutoRemove(true);
   FPath = QDir(FFolder.path()).filePath(fileName);
-  SavePictureToFile(picture, QFile::encodeName(FPath).toStdString());
+}
+
+void TPictureEditWatch::Open()
+{
   FLastContents = ContentsOf(FPath);
 
   FSettle.setSingleShot(true);
@@ -57,7 +58,7 @@ TPictureEditWatch::TPictureEditWatch(const TAlphaBitmap& picture, const QString&
   FWatcher.addPath(FPath);
 
   if (!Opener()(QUrl::fromLocalFile(FPath)))
-    throw ESWFError("No picture editor could be started for " + fileName.toStdString(),
+    throw ESWFError("No picture editor could be started for " + QFile::encodeName(FPath).toStdString(),
                     TSWFErrorKind::General);
 }
 

@@ -15,7 +15,6 @@
 #include <functional>
 
 class QUrl;
-class TAlphaBitmap;
 
 // Opens a file in the program the desktop uses for it; false when none
 // could be started. The default asks the desktop (QDesktopServices); tests
@@ -31,9 +30,12 @@ public:
   // write in several steps.
   static constexpr int SettleMs = 250;
 
-  // Writes the picture under the name and opens it in the editor; raises
-  // when the file cannot be written or no editor starts.
-  TPictureEditWatch(const TAlphaBitmap& picture, const QString& fileName);
+  // Makes the private folder, for a file of that name; raises when it
+  // cannot be made.
+  explicit TPictureEditWatch(const QString& fileName);
+  // Once the picture is written to FilePath: opens it in the editor and
+  // watches it; raises when no editor starts.
+  void Open();
 
   QString FilePath() const { return FPath; }
   QString FolderPath() const { return FFolder.path(); }

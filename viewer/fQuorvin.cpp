@@ -609,8 +609,12 @@ void TFormQuorvin::BEditClick()
     return;
   const TSWfTag& tag = Parser->Tags()[static_cast<size_t>(position)];
   StopEditing();
-  FEditWatch = std::make_unique<TPictureEditWatch>(DrawPicture(tag, *Parser),
-                                                   ExportName(tag, *Parser, QStringLiteral("png")));
+  auto watch = std::make_unique<TPictureEditWatch>(ExportName(tag, *Parser, QStringLiteral("png")));
+  const std::string file = FileNameOf(watch->FilePath());
+  RunBusy(tr("Handing the picture to the editor\u2026"),
+          [&](TBusyIndicator&) { SavePictureToFile(DrawPicture(tag, *Parser), file); });
+  watch->Open();
+  FEditWatch = std::move(watch);
   FEditPosition = position;
   // Queued: the handler may ask a question, and the watch must not be inside
   // its own signal while it could end.

@@ -187,4 +187,20 @@ TEST_F(EditRoundTrip, ChoosingAnotherTagEndsTheWatching)
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
 }
 
+// Without an editor the error box says so and nothing is left behind.
+TEST_F(EditRoundTrip, NoEditorIsToldAndLeavesNoFolder)
+{
+  const TEditorOpener opener = SetEditorOpener([this](const QUrl& url) {
+    Opened << url.toLocalFile();
+    return false;
+  });
+  Edit(Lossless4);
+  SetEditorOpener(opener);
+  ASSERT_EQ(Opened.size(), 1);
+  ASSERT_EQ(Errors.Texts().size(), 1);
+  EXPECT_TRUE(Errors.Texts()[0].startsWith("No picture editor could be started for "))
+      << Errors.Texts()[0].toStdString();
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(Opened[0]).path()));
+}
+
 } // namespace
