@@ -573,6 +573,8 @@ template <class TWork>
 std::invoke_result_t<TWork&, TBusyIndicator&> TFormQuorvin::RunBusy(const QString& Text,
                                                                      TWork Work, int Steps)
 {
+  // Every handler that leads here refuses to start while work runs.
+  Q_ASSERT(!FBusy);
   FBusy = std::make_unique<TBusyIndicator>(*this, Text);
   TBusyIndicator& busy = *FBusy;
   if (Steps > 0)
