@@ -121,7 +121,9 @@ TEST_F(EditRoundTrip, EachSaveOfTheEditorIsPutBack)
     bool Renamed;
     uint8_t Red;
   };
-  for (const TSave save : {TSave{"written in place", false, 200}, TSave{"renamed over", true, 90}}) {
+  // The last save shows that the file renamed over is watched in turn.
+  for (const TSave save : {TSave{"written in place", false, 200}, TSave{"renamed over", true, 90},
+                           TSave{"written in place again", false, 30}}) {
     SCOPED_TRACE(save.Name);
     const Bytes before = BodyOf(TagOf(Lossless2Format5));
     const Bytes png = EncodePicture(Painted(width, height, save.Red), TPictureFileFormat::PNG);
