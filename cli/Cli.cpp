@@ -54,12 +54,12 @@ const std::vector<TCommand>& Commands()
        "Prints one line per tag, its fields separated by tabs: index (from 0),\n"
        "tag code, tag name, body length in bytes, header form (short or long).\n"
        "\n"
-       "  --json   print a JSON array of objects with the fields index, code,\n"
+       "  --json   print a JSON array of objects with the fields tagIndex, code,\n"
        "           name, type, length and header instead; type is the name that\n"
        "           the published SWF format gives the code (null where it gives\n"
        "           none), name the window's; picture tags also get\n"
-       "           \"picture\": {kind, format, character, width, height, alpha},\n"
-       "           or {kind, problem} when the header cannot be read\n",
+       "           \"picture\": {kind, format, characterId, width, height, alpha},\n"
+       "           or {kind, error} when the header cannot be read\n",
        {{"--json", false}}, RunTags},
       {"describe", {{"describe FILE INDEX", "a tag's description and hex dump"}},
        "Prints tag INDEX as the viewer's text page shows it: the tag's\n"
@@ -159,7 +159,7 @@ const std::vector<TCommand>& Commands()
        "are not entered), and prints one JSON object per movie per line: path,\n"
        "size, compression, header and warnings as 'info --json' gives them, then\n"
        "tags (how many of each code: code, name, type, count) and pictures (for\n"
-       "each picture tag: index, code, name, type, characterId, kind, format,\n"
+       "each picture tag: tagIndex, code, name, type, characterId, kind, format,\n"
        "width, height, alpha, draws, and error when it does not draw). A movie\n"
        "that cannot be read gives an object with path, size, error and errorKind\n"
        "instead, and the scan goes on. Each worker holds one movie at a time.\n"
@@ -175,10 +175,10 @@ const std::vector<TCommand>& Commands()
       {"pictures", {{"pictures PATH... [-j N] [--files-from LIST]", "every picture of many movies, as JSON Lines"}},
        "Reads movies as scan does (files, folders with the .swf files below\n"
        "them, --files-from) and prints one JSON object per picture tag per line,\n"
-       "in file order within each movie: schema (1), path, tagIndex, kind,\n"
+       "in file order within each movie: schema (2), path, tagIndex, kind,\n"
        "characterId, format, width, height, alpha, dataSha256, pixelsSha256,\n"
-       "users (shapes: tagIndex, characterId, kind; names: tagIndex, source,\n"
-       "name) and findings (check, level, text); a picture that does not draw\n"
+       "users (shapes: tagIndex, characterId, kind, fills; names: tagIndex,\n"
+       "source, name; unread: tagIndex) and findings (check, level, text); a picture that does not draw\n"
        "also gets error and errorKind, and null for what could not be read.\n"
        "dataSha256 is SHA-256 of the stored data: the JPEG, PNG or GIF data (for\n"
        "DefineBits the JPEGTables body before them, without the alpha plane of\n"
@@ -213,7 +213,7 @@ const std::vector<TCommand>& Commands()
        "\n"
        "  --json   one JSON object instead: schema, before, after (the paths),\n"
        "           same, header (field, before, after) and tags (change, and\n"
-       "           before and after: index, code, name, length and picture, or\n"
+       "           before and after: tagIndex, code, name, length and picture, or\n"
        "           null)\n",
        {{"--json", false}}, RunDiff},
       {"report", {{"report MOVIE -o PAGE", "one HTML page of the movie's pictures and tags"}},

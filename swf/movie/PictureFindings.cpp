@@ -1,4 +1,4 @@
-#include "PictureFindings.h"
+#include "movie/PictureFindings.h"
 
 #include "base/SWFErrors.h"
 #include "base/ZLib.h"
