@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "base/SWFErrors.h"
+#include "MemoryOption.h"
 #include "Json.h"
 #include "MovieDiff.h"
 #include "MovieFacts.h"
@@ -107,8 +108,8 @@ int RunDiff(const TCommandLine& line, TCliContext& context)
   TSWFParser a;
   TSWFParser b;
   try {
-    a = LoadMovie(pathA);
-    b = LoadMovie(pathB);
+    a = LoadMovie(pathA, MemoryLimitsOf(line));
+    b = LoadMovie(pathB, MemoryLimitsOf(line));
   } catch (const std::exception& error) {
     context.Err << "quorvin-cli: " << MessageOf(error) << '\n';
     return Trouble;

@@ -47,6 +47,7 @@ std::string_view ErrorKindName(TSWFErrorKind kind)
   case TSWFErrorKind::TooLarge: return "too-large";
   case TSWFErrorKind::InputOutput: return "input-output";
   case TSWFErrorKind::ChangedOnDisk: return "changed-on-disk";
+  case TSWFErrorKind::OverMemoryLimit: return "over-memory-limit";
   case TSWFErrorKind::General: break;
   }
   return "general";

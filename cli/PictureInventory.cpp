@@ -58,7 +58,7 @@ std::string HashOrNull(const std::function<std::string()>& hash)
 }
 
 std::string PictureRecord(const std::string& path, const TSWfTag& tag, TPictureTagKind kind,
-                          const TSWFParser& movie, const TPictureUse* use)
+                          const TSWFParser& movie, const TPictureUse* use, const TMemoryLimits& limits)
 {
   TJsonObject record;
   record.AddNumber("schema", JsonSchema)
@@ -74,7 +74,7 @@ std::string PictureRecord(const std::string& path, const TSWfTag& tag, TPictureT
         .AddNumber("width", header.Width)
         .AddNumber("height", header.Height)
         .AddBool("alpha", header.HasAlpha);
-    drawn = DrawPicture(tag, movie);
+    drawn = DrawPicture(tag, movie, limits);
   } catch (const std::exception& error) {
     failure = ErrorOf(error);
   }
@@ -124,7 +124,8 @@ std::string DataSha256(const TSWfTag& tag, const TSWFParser& movie)
   return hash.HexDigest();
 }
 
-std::vector<std::string> PictureRecords(const std::string& path, const TSWFParser& movie)
+std::vector<std::string> PictureRecords(const std::string& path, const TSWFParser& movie,
+                                        const TMemoryLimits& limits)
 {
   std::vector<TRecordView> views;
   views.reserve(movie.Tags().size());
@@ -139,7 +140,7 @@ std::vector<std::string> PictureRecords(const std::string& path, const TSWFParse
   for (const TSWfTag& tag : movie.Tags())
     if (const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag)) {
       const auto use = useOf.find(static_cast<size_t>(tag.Index));
-      records.push_back(PictureRecord(path, tag, *kind, movie, use == useOf.end() ? nullptr : use->second));
+      records.push_back(PictureRecord(path, tag, *kind, movie, use == useOf.end() ? nullptr : use->second, limits));
     }
   return records;
 }

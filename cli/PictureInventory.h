@@ -3,6 +3,7 @@
 // where it is used and what is wrong with it.
 #pragma once
 
+#include "base/MemoryLimits.h"
 #include "movie/SWFParser.h"
 #include "pictures/AlphaBitmap.h"
 
@@ -23,5 +24,7 @@ std::string PixelsSha256(const TAlphaBitmap& picture);
 std::string DataSha256(const TSWfTag& tag, const TSWFParser& movie);
 
 // The records of every picture tag of the movie found at path, one per
-// line's worth, in file order.
-std::vector<std::string> PictureRecords(const std::string& path, const TSWFParser& movie);
+// line's worth, in file order; pictures beyond the memory limit are not
+// drawn, and their records say so.
+std::vector<std::string> PictureRecords(const std::string& path, const TSWFParser& movie,
+                                        const TMemoryLimits& limits = {});

@@ -4,6 +4,7 @@
 
 #include "base/SWFErrors.h"
 #include "Json.h"
+#include "MemoryOption.h"
 #include "MovieList.h"
 #include "MovieFacts.h"
 #include "PictureInventory.h"
@@ -38,10 +39,10 @@ std::string TagCountsJson(const TSWFParser& movie)
   return JsonArray(items);
 }
 
-std::string PicturesJson(const TSWFParser& movie)
+std::string PicturesJson(const TSWFParser& movie, const TMemoryLimits& limits)
 {
   std::vector<std::string> items;
-  for (const TPictureSurvey& picture : SurveyPictures(movie))
+  for (const TPictureSurvey& picture : SurveyPictures(movie, false, limits))
     items.push_back(PictureSurveyJson(picture));
   return JsonArray(items);
 }
@@ -50,14 +51,14 @@ std::string PicturesJson(const TSWFParser& movie)
 // gives one record with its error instead. The movie lives only while its
 // lines are made.
 template <typename TDescribe>
-std::string MovieLines(const TMovieItem& item, bool& failed, TDescribe describe)
+std::string MovieLines(const TMovieItem& item, const TMemoryLimits& limits, bool& failed, TDescribe describe)
 {
   failed = true;
   if (!item.Error.empty())
     return MovieErrorRecord(item.Path, item.Error, TSWFErrorKind::InputOutput);
   try {
     TSWFParser movie;
-    movie.LoadFromFile(item.Path, TSWFLoadMode::AnyCompression);
+    movie.LoadFromFile(item.Path, TSWFLoadMode::AnyCompression, limits);
     std::string lines = describe(movie);
     failed = false;
     return lines;
@@ -67,22 +68,22 @@ std::string MovieLines(const TMovieItem& item, bool& failed, TDescribe describe)
 }
 
 // scan's one record of a movie.
-std::string ScanRecord(const TMovieItem& item, bool& failed)
+std::string ScanRecord(const TMovieItem& item, const TMemoryLimits& limits, bool& failed)
 {
-  return MovieLines(item, failed, [&](const TSWFParser& movie) {
+  return MovieLines(item, limits, failed, [&](const TSWFParser& movie) {
     return MovieFileJson(item.Path, FileSizeOf(item.Path), movie)
         .AddJson("tags", TagCountsJson(movie))
-        .AddJson("pictures", PicturesJson(movie))
+        .AddJson("pictures", PicturesJson(movie, limits))
         .Text();
   });
 }
 
 // pictures' lines of a movie, one for each of its pictures.
-std::string PicturesRecord(const TMovieItem& item, bool& failed)
+std::string PicturesRecord(const TMovieItem& item, const TMemoryLimits& limits, bool& failed)
 {
-  return MovieLines(item, failed, [&](const TSWFParser& movie) {
+  return MovieLines(item, limits, failed, [&](const TSWFParser& movie) {
     std::string lines;
-    for (const std::string& record : PictureRecords(item.Path, movie))
+    for (const std::string& record : PictureRecords(item.Path, movie, limits))
       lines += (lines.empty() ? "" : "\n") + record;
     return lines;
   });
@@ -156,6 +157,7 @@ int RunOverMovies(const TCommandLine& line, TCliContext& context, MakeRecord mak
     throw EUsageError("missing PATH");
   }
   const unsigned workers = WorkerCount(line);
+  const TMemoryLimits limits = WorkerMemoryLimits(line, workers);
   const std::vector<TMovieItem> items = CollectMovies(paths);
 
   TScanOutput output(context, items.size());
@@ -166,7 +168,7 @@ int RunOverMovies(const TCommandLine& line, TCliContext& context, MakeRecord mak
       items.size(), settings,
       [&](size_t i) {
         TScanResult result;
-        result.Record = makeRecord(items[i], result.Failed);
+        result.Record = makeRecord(items[i], limits, result.Failed);
         return result;
       },
       [&](size_t, const TScanResult& result) { output.Take(result); });
