@@ -17,15 +17,6 @@ namespace {
 constexpr uint64_t MiB = 1 << 20;
 constexpr uint64_t GiB = uint64_t{1} << 30;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
 bool Has(const std::string& text, const std::string& part)
 {
   return text.find(part) != std::string::npos;
