@@ -68,7 +68,9 @@ TMemoryLimits DefaultWorkerMemoryLimits(uint64_t machineMemory, unsigned workers
 {
   if (machineMemory == 0)
     return {};
-  return {std::max(machineMemory / 2 / std::max(workers, 1u), MinWorkerMemory)};
+  // In whole MiB, for messages that read well.
+  constexpr uint64_t MiB = uint64_t{1} << 20;
+  return {std::max(machineMemory / 2 / std::max(workers, 1u) / MiB * MiB, MinWorkerMemory)};
 }
 
 TMemoryLimits WorkerMemoryLimits(const TCommandLine& line, unsigned workers)

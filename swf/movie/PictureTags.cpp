@@ -247,8 +247,10 @@ TOrError<TPictureHeader> HeaderOf(const TSWfTag& tag, const TSWFParser& movie)
 }
 
 // The drawn picture is refused before anything is decoded when its pixels
-// alone would take more than the limit. A header that cannot be read is
-// left to the draw, which says why.
+// alone would take more than the limit. A header that cannot be read, and a
+// picture beyond the most pixels any picture may have, are left to the
+// draw, which refuses them whatever the limit: their error must not depend
+// on it.
 void RequireWithinLimit(const TSWfTag& tag, const TSWFParser& movie, const TMemoryLimits& limits)
 {
   if (!limits.MaxBytes)
@@ -258,6 +260,8 @@ void RequireWithinLimit(const TSWfTag& tag, const TSWFParser& movie, const TMemo
     return;
   const TPictureHeader& picture = header.Value();
   const uint64_t pixels = static_cast<uint64_t>(picture.Width) * static_cast<uint64_t>(picture.Height);
+  if (pixels > static_cast<uint64_t>(TBitmap::MaxPixels))
+    return;
   RequireWithinLimit(limits, pixels * 4, Format("a picture of %d x %d pixels", picture.Width, picture.Height));
 }
 
