@@ -3,6 +3,7 @@
 #include "base/SWFErrors.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "MemoryOption.h"
 #include "pictures/PictureFiles.h"
 
 #include <algorithm>
@@ -26,7 +27,27 @@ struct TCommand {
   std::string Help;
   std::vector<TOptionSpec> Options;
   int (*Run)(const TCommandLine&, TCliContext&);
+  // Whether workers each hold a movie, with a memory limit each by default.
+  bool OnWorkers = false;
 };
+
+// Every command reads movies and takes --max-memory.
+std::string MemoryHelp(const TCommand& command)
+{
+  return std::string(
+             "\n"
+             "  --max-memory SIZE  refuse a movie whose uncompressed data, or a picture\n"
+             "           whose pixels (width x height x 4 bytes), would take more than\n"
+             "           SIZE, with an error of kind over-memory-limit; SIZE is bytes, or\n"
+             "           a number with K, M, G or T (powers of 1024): 512M, 2G; none for\n"
+             "           no limit. ") +
+         (command.OnWorkers
+              ? "By default each worker, holding one movie at a\n"
+                "           time, may take half the machine's memory shared among the\n"
+                "           workers (-j N; check has one), at least 256M; a movie or\n"
+                "           picture refused is reported and the run goes on\n"
+              : "No limit by default\n");
+}
 
 const std::vector<TCommand>& Commands()
 {
@@ -171,7 +192,7 @@ const std::vector<TCommand>& Commands()
        "                      not as the workers finish\n"
        "  --files-from LIST   also scan the paths in LIST, one a line; '-' reads\n"
        "                      them from standard input\n",
-       {{"-j", true}, {"--sorted", false}, {"--files-from", true}}, RunScan},
+       {{"-j", true}, {"--sorted", false}, {"--files-from", true}}, RunScan, true},
       {"pictures", {{"pictures PATH... [-j N] [--files-from LIST]", "every picture of many movies, as JSON Lines"}},
        "Reads movies as scan does (files, folders with the .swf files below\n"
        "them, --files-from) and prints one JSON object per picture tag per line,\n"
@@ -195,7 +216,7 @@ const std::vector<TCommand>& Commands()
        "  --sorted            movies in the order of the input (folders by path)\n"
        "  --files-from LIST   also read the paths in LIST, one a line; '-' reads\n"
        "                      them from standard input\n",
-       {{"-j", true}, {"--sorted", false}, {"--files-from", true}}, RunPictures},
+       {{"-j", true}, {"--sorted", false}, {"--files-from", true}}, RunPictures, true},
       {"diff", {{"diff A B [--json]", "what differs between two movies, tag by tag"}},
        "Compares two movies, compressed or not, record by record. Records alike\n"
        "in code and bytes are the same and stay matched in order; between them,\n"
@@ -247,7 +268,7 @@ const std::vector<TCommand>& Commands()
        "           or false) and findings (check, tagIndex, level, text); for a\n"
        "           file that cannot be read, error and errorKind in place of\n"
        "           findings\n",
-       {{"--json", false}}, RunCheck},
+       {{"--json", false}}, RunCheck, true},
   };
   return commands;
 }
@@ -295,7 +316,7 @@ void PrintUsage(const TCommand& command, std::ostream& out)
 void PrintCommandHelp(const TCommand& command, std::ostream& out)
 {
   PrintUsage(command, out);
-  out << '\n' << command.Help;
+  out << '\n' << command.Help << MemoryHelp(command);
 }
 
 int UsageError(const std::string& message, const TCommand* command, std::ostream& err)
@@ -313,7 +334,9 @@ int UsageError(const std::string& message, const TCommand* command, std::ostream
 int RunCommand(const TCommand& command, std::span<const std::string> arguments, TCliContext& context)
 {
   try {
-    const TCommandLine line(arguments, command.Options);
+    std::vector<TOptionSpec> options = command.Options;
+    options.push_back(MaxMemoryOption);
+    const TCommandLine line(arguments, options);
     if (line.Help()) {
       PrintCommandHelp(command, context.Out);
       return Done;

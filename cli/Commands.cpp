@@ -4,6 +4,7 @@
 #include "base/SafeFileWriter.h"
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
+#include "MemoryOption.h"
 #include "movie/SaveLoss.h"
 #include "movie/SWFCompression.h"
 #include "movie/SWFTagCodes.h"
@@ -62,12 +63,12 @@ void RequireFileName(const std::string& name, const char* role)
     throw EUsageError(Format("%s '-': standard input and output cannot stand for it here; name a file", role));
 }
 
-TSWFParser LoadMovie(const std::string& fileName)
+TSWFParser LoadMovie(const std::string& fileName, const TMemoryLimits& limits)
 {
   RequireFileName(fileName, "movie");
   TSWFParser movie;
   try {
-    movie.LoadFromFile(fileName, TSWFLoadMode::AnyCompression);
+    movie.LoadFromFile(fileName, TSWFLoadMode::AnyCompression, limits);
   } catch (const std::exception& error) {
     throw FileFailure(fileName, error);
   }
@@ -177,7 +178,7 @@ int RunInfo(const TCommandLine& line, TCliContext& context)
   static constexpr std::string_view Arguments[] = {"FILE"};
   line.RequirePositionals(Arguments);
   const std::string& fileName = line.Positionals()[0];
-  const TSWFParser movie = LoadMovie(fileName);
+  const TSWFParser movie = LoadMovie(fileName, MemoryLimitsOf(line));
   std::ostream& out = context.Out;
   if (line.Has("--json")) {
     out << MovieFileJson(fileName, FileSizeOf(fileName), movie)
@@ -205,7 +206,7 @@ int RunTags(const TCommandLine& line, TCliContext& context)
 {
   static constexpr std::string_view Arguments[] = {"FILE"};
   line.RequirePositionals(Arguments);
-  const TSWFParser movie = LoadMovie(line.Positionals()[0]);
+  const TSWFParser movie = LoadMovie(line.Positionals()[0], MemoryLimitsOf(line));
   std::ostream& out = context.Out;
   if (!line.Has("--json")) {
     for (const TSWfTag& tag : movie.Tags())
@@ -240,7 +241,7 @@ int RunDescribe(const TCommandLine& line, TCliContext& context)
   static constexpr std::string_view Arguments[] = {"FILE", "INDEX"};
   line.RequirePositionals(Arguments);
   const TTagChoice choice = ParseTagChoice(line.Positionals()[1]);
-  const TSWFParser movie = LoadMovie(line.Positionals()[0]);
+  const TSWFParser movie = LoadMovie(line.Positionals()[0], MemoryLimitsOf(line));
   // Any character may be described: shapes, sprites and sounds as well as
   // pictures.
   static const TCharacterTags CharacterTags{[](const TSWfTag& tag) { return DefinesCharacter(tag.TagCode); },
@@ -272,7 +273,7 @@ int RunDecompress(const TCommandLine& line, TCliContext& context)
   TSafeFileWriter out(outName, TCommitMode::Durable, file.Identity());
   std::vector<TSWFLoadWarning> warnings;
   try {
-    warnings = DecompressMovie(file, file.Size(), out);
+    warnings = DecompressMovie(file, file.Size(), out, MemoryLimitsOf(line));
   } catch (const std::exception& error) {
     throw FileFailure(inName, error);
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/FileIdentity.h"
+#include "base/MemoryLimits.h"
 #include "CommandLine.h"
 #include "movie/SWFParser.h"
 
@@ -35,7 +36,8 @@ int RunReport(const TCommandLine& line, TCliContext& context);
 // Raises EUsageError for "-" where a command reads or writes a file of its
 // own and cannot take standard input or output instead; role names it.
 void RequireFileName(const std::string& name, const char* role);
-TSWFParser LoadMovie(const std::string& fileName);
+// The movie, of any compression; one beyond the memory limit raises.
+TSWFParser LoadMovie(const std::string& fileName, const TMemoryLimits& limits);
 // Before a command writes a movie loaded from fileName: prints the load's
 // warnings on standard error, and refuses (raising, of kind Damaged) when
 // the save would lose what could not be read, unless the user accepted

@@ -3,6 +3,7 @@
 
 #include "base/SWFErrors.h"
 #include "movie/PictureTags.h"
+#include "MemoryOption.h"
 #include "MovieDiff.h"
 #include "MovieFacts.h"
 #include "text/Json.h"
@@ -107,8 +108,8 @@ int RunDiff(const TCommandLine& line, TCliContext& context)
   TSWFParser a;
   TSWFParser b;
   try {
-    a = LoadMovie(pathA);
-    b = LoadMovie(pathB);
+    a = LoadMovie(pathA, MemoryLimitsOf(line));
+    b = LoadMovie(pathB, MemoryLimitsOf(line));
   } catch (const std::exception& error) {
     context.Err << "quorvin-cli: " << MessageOf(error) << '\n';
     return Trouble;

@@ -2,6 +2,7 @@
 
 #include "base/SWFErrors.h"
 #include "Commands.h"
+#include "MemoryOption.h"
 #include "movie/PictureBodies.h"
 #include "movie/SWFDisplayList.h"
 #include "movie/SWFTagCodes.h"
@@ -29,14 +30,14 @@ size_t Rank(std::string_view check)
 // The records in sequence: what each defines and places, and what is wrong.
 class TMovieChecker {
 public:
-  explicit TMovieChecker(const TSWFParser& movie) : FMovie(movie) {}
+  TMovieChecker(const TSWFParser& movie, const TMemoryLimits& limits) : FMovie(movie), FLimits(limits) {}
 
   std::vector<TFinding> Findings()
   {
     for (const TSWFLoadWarning& warning : FMovie.LoadWarnings())
       Add(std::string(WarningKindName(warning.Kind)), warning.TagIndex, warning.Text);
     CheckEnd();
-    for (const TPictureSurvey& picture : SurveyPictures(FMovie, true)) {
+    for (const TPictureSurvey& picture : SurveyPictures(FMovie, true, FLimits)) {
       if (!picture.Draws) {
         const std::string place = FMovie.Tags()[static_cast<size_t>(picture.Index)].Where();
         Add("picture", picture.Index, place + " does not draw: " + picture.Error->TextWithoutTag());
@@ -173,6 +174,7 @@ private:
   }
 
   const TSWFParser& FMovie;
+  const TMemoryLimits& FLimits;
   std::map<uint16_t, int32_t> FDefinedBy;  // character, the tag that defines it now
   std::set<uint16_t> FEverDefined;
   std::vector<TPlacement> FPlacements;
@@ -195,11 +197,11 @@ std::string FindingsJson(const std::vector<TFinding>& findings)
 }
 
 // Checks one file and tells about it; false unless the movie is sound.
-bool CheckFile(const std::string& path, bool json, TCliContext& context)
+bool CheckFile(const std::string& path, bool json, const TMemoryLimits& limits, TCliContext& context)
 {
   TSWFParser movie;
   try {
-    movie.LoadFromFile(path, TSWFLoadMode::AnyCompression);
+    movie.LoadFromFile(path, TSWFLoadMode::AnyCompression, limits);
   } catch (const std::exception& error) {
     if (json)
       context.Out << TJsonObject()
@@ -214,7 +216,7 @@ bool CheckFile(const std::string& path, bool json, TCliContext& context)
       context.Err << "quorvin-cli: " << AboutFile(path, error) << '\n';
     return false;
   }
-  const std::vector<TFinding> findings = CheckMovie(movie);
+  const std::vector<TFinding> findings = CheckMovie(movie, limits);
   const bool sound = std::all_of(findings.begin(), findings.end(), [](const TFinding& f) { return f.Note; });
   if (json) {
     context.Out << TJsonObject()
@@ -235,17 +237,19 @@ bool CheckFile(const std::string& path, bool json, TCliContext& context)
 
 } // namespace
 
-std::vector<TFinding> CheckMovie(const TSWFParser& movie)
+std::vector<TFinding> CheckMovie(const TSWFParser& movie, const TMemoryLimits& limits)
 {
-  return TMovieChecker(movie).Findings();
+  return TMovieChecker(movie, limits).Findings();
 }
 
 int RunCheck(const TCommandLine& line, TCliContext& context)
 {
   if (line.Positionals().empty())
     throw EUsageError("missing FILE");
+  // One movie at a time: the limit of one worker.
+  const TMemoryLimits limits = WorkerMemoryLimits(line, 1);
   bool sound = true;
   for (const std::string& path : line.Positionals())
-    sound = CheckFile(path, line.Has("--json"), context) && sound;
+    sound = CheckFile(path, line.Has("--json"), limits, context) && sound;
   return sound ? 0 : 1;
 }

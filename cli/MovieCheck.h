@@ -2,6 +2,7 @@
 // records say of each other.
 #pragma once
 
+#include "base/MemoryLimits.h"
 #include "movie/SWFParser.h"
 
 #include <cstdint>
@@ -21,4 +22,4 @@ struct TFinding {
 
 // Every fault of the movie, in the order of the list above, each kind by
 // record. A sound movie has none but notes.
-std::vector<TFinding> CheckMovie(const TSWFParser& movie);
+std::vector<TFinding> CheckMovie(const TSWFParser& movie, const TMemoryLimits& limits = {});

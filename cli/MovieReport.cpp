@@ -77,7 +77,8 @@ void HeaderSection(const std::string& path, const TSWFParser& movie, std::ostrea
     out << "<p class=\"fault\">Warning: " << Html(warning.Text) << "</p>\n";
 }
 
-void PictureFigure(const TSWfTag& tag, TPictureTagKind kind, const TSWFParser& movie, std::ostream& out)
+void PictureFigure(const TSWfTag& tag, TPictureTagKind kind, const TSWFParser& movie, const TMemoryLimits& limits,
+                   std::ostream& out)
 {
   out << "<figure id=\"tag" << tag.Index << "\"><div class=\"picture\">";
   std::optional<TAlphaBitmap> drawn;
@@ -88,7 +89,7 @@ void PictureFigure(const TSWfTag& tag, TPictureTagKind kind, const TSWFParser& m
     facts = Format("tag %d, character %u, %s, %s, %d x %d%s", tag.Index, unsigned{header.CharacterID},
                    std::string(PictureTagKindName(kind)).c_str(), std::string(PictureFormatName(header.Format)).c_str(),
                    header.Width, header.Height, header.HasAlpha ? ", alpha" : "");
-    drawn = DrawPicture(tag, movie);
+    drawn = DrawPicture(tag, movie, limits);
     if (drawn->Width() > 0 && drawn->Height() > 0)
       out << "<img alt=\"tag " << tag.Index << "\" src=\"" << PngDataUrl(Thumbnail(*drawn, ThumbnailSide)) << "\">";
   } catch (const std::exception& error) {
@@ -146,7 +147,7 @@ TAlphaBitmap Thumbnail(const TAlphaBitmap& picture, int maxSide)
   return small;
 }
 
-std::string MovieReportPage(const std::string& path, const TSWFParser& movie)
+std::string MovieReportPage(const std::string& path, const TSWFParser& movie, const TMemoryLimits& limits)
 {
   std::ostringstream out;
   out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" << Html(path)
@@ -156,7 +157,7 @@ std::string MovieReportPage(const std::string& path, const TSWFParser& movie)
   size_t pictures = 0;
   for (const TSWfTag& tag : movie.Tags())
     if (const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag)) {
-      PictureFigure(tag, *kind, movie, out);
+      PictureFigure(tag, *kind, movie, limits, out);
       ++pictures;
     }
   if (pictures == 0)

@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include "base/SWFErrors.h"
+#include "MemoryOption.h"
 #include "movie/PictureTags.h"
 #include "pictures/PictureFiles.h"
 #include "Progress.h"
@@ -81,10 +82,11 @@ int ExportOne(const TCommandLine& line)
   if (!PictureFileFormatOf(outName))
     throw EUsageError(Format("OUT must end in .png or .bmp: '%s'", outName.c_str()));
   const TTagChoice choice = ParseTagChoice(line.Positionals()[1]);
-  const TSWFParser movie = LoadMovie(line.Positionals()[0]);
+  const TMemoryLimits limits = MemoryLimitsOf(line);
+  const TSWFParser movie = LoadMovie(line.Positionals()[0], limits);
   const TSWfTag& tag = PictureTagAt(movie, choice);
   try {
-    SavePictureToFile(DrawPicture(tag, movie), outName, ExportCommit);
+    SavePictureToFile(DrawPicture(tag, movie, limits), outName, ExportCommit);
   } catch (const std::exception& error) {
     throw TagFailure(tag, error);
   }
@@ -100,12 +102,12 @@ struct TExported {
 };
 
 TExported ExportPicture(const TSWfTag& tag, const TSWFParser& movie, const std::filesystem::path& folder,
-                        TPictureFileFormat format)
+                        TPictureFileFormat format, const TMemoryLimits& limits)
 {
   try {
     const uint16_t characterId = ReadPictureHeader(tag, movie).CharacterID;
     return {(folder / ExportName(tag, characterId, format)).string(),
-            EncodePicture(DrawPicture(tag, movie), format), {}};
+            EncodePicture(DrawPicture(tag, movie, limits), format), {}};
   } catch (const std::exception& error) {
     return {{}, {}, AboutTag(tag, error)};
   }
@@ -142,7 +144,8 @@ int ExportAll(const TCommandLine& line, TCliContext& context)
   const TPictureFileFormat format = FormatOption(line);
   const unsigned workers = WorkerCount(line);
   const std::filesystem::path folder = *line.Value("--all");
-  const TSWFParser movie = LoadMovie(line.Positionals()[0]);
+  const TMemoryLimits limits = MemoryLimitsOf(line);
+  const TSWFParser movie = LoadMovie(line.Positionals()[0], limits);
   CreateFolder(folder.string());
   KeepFreedPictureMemory();
 
@@ -153,7 +156,7 @@ int ExportAll(const TCommandLine& line, TCliContext& context)
 
   TProgress progress(context.Err, context.ErrIsTerminal, "exporting pictures", pictures.size());
   size_t failed = 0;
-  const auto make = [&](size_t i) { return ExportPicture(*pictures[i], movie, folder, format); };
+  const auto make = [&](size_t i) { return ExportPicture(*pictures[i], movie, folder, format, limits); };
   const auto take = [&](size_t i, TExported exported) {
     if (exported.Failure.empty()) {
       try {

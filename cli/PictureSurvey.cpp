@@ -7,7 +7,8 @@
 
 namespace {
 
-TPictureSurvey Survey(const TSWfTag& tag, TPictureTagKind kind, const TSWFParser& movie, bool withFindings)
+TPictureSurvey Survey(const TSWfTag& tag, TPictureTagKind kind, const TSWFParser& movie, bool withFindings,
+                      const TMemoryLimits& limits)
 {
   TPictureSurvey picture;
   picture.Index = tag.Index;
@@ -28,7 +29,7 @@ TPictureSurvey Survey(const TSWfTag& tag, TPictureTagKind kind, const TSWFParser
   picture.Height = header.Height;
   picture.Alpha = header.HasAlpha;
   try {
-    const TAlphaBitmap drawn = DrawPicture(tag, movie);
+    const TAlphaBitmap drawn = DrawPicture(tag, movie, limits);
     picture.Draws = true;
     if (withFindings)
       picture.Findings = FindPictureFaults(tag, movie, &drawn);
@@ -47,12 +48,12 @@ std::string SizeJson(int size)
 
 } // namespace
 
-std::vector<TPictureSurvey> SurveyPictures(const TSWFParser& movie, bool withFindings)
+std::vector<TPictureSurvey> SurveyPictures(const TSWFParser& movie, bool withFindings, const TMemoryLimits& limits)
 {
   std::vector<TPictureSurvey> pictures;
   for (const TSWfTag& tag : movie.Tags())
     if (const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag))
-      pictures.push_back(Survey(tag, *kind, movie, withFindings));
+      pictures.push_back(Survey(tag, *kind, movie, withFindings, limits));
   return pictures;
 }
 

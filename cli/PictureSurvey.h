@@ -2,6 +2,7 @@
 // the library draws.
 #pragma once
 
+#include "base/MemoryLimits.h"
 #include "base/SWFErrors.h"
 #include "movie/PictureFindings.h"
 #include "movie/SWFParser.h"
@@ -26,8 +27,10 @@ struct TPictureSurvey {
 };
 
 // Every picture tag of the movie in file order, each drawn to see whether
-// it draws, with its findings when withFindings is set.
-std::vector<TPictureSurvey> SurveyPictures(const TSWFParser& movie, bool withFindings = false);
+// it draws, with its findings when withFindings is set. A picture beyond
+// the memory limit does not draw, its error of kind OverMemoryLimit.
+std::vector<TPictureSurvey> SurveyPictures(const TSWFParser& movie, bool withFindings = false,
+                                           const TMemoryLimits& limits = {});
 
 // The survey as one JSON object: tagIndex, code, name, type, characterId,
 // kind, format, width, height (null where unknown), alpha, draws and, for a

@@ -4,6 +4,7 @@
 
 #include "base/SWFErrors.h"
 #include "movie/ImageData.h"
+#include "MemoryOption.h"
 #include "movie/KeepPictureSize.h"
 #include "movie/PictureReplacement.h"
 #include "movie/PictureTags.h"
@@ -218,7 +219,7 @@ int RunReplace(const TCommandLine& line, TCliContext& context)
                                   line.Has("--keep-size")};
 
   const std::optional<TFileEditLock> lock = EditLockIfSame(line.Positionals()[0], outName, context);
-  TSWFParser movie = LoadMovie(line.Positionals()[0]);
+  TSWFParser movie = LoadMovie(line.Positionals()[0], MemoryLimitsOf(line));
   // Refused before any picture is read, when the save would be refused.
   PrepareMovieWrite(line.Positionals()[0], movie.LoadWarnings(), movie.Compression(),
                     line.Has(DropDamagedTailOption), context);

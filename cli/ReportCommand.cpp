@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "base/SafeFileWriter.h"
+#include "MemoryOption.h"
 #include "MovieReport.h"
 
 int RunReport(const TCommandLine& line, TCliContext& context)
@@ -12,7 +13,8 @@ int RunReport(const TCommandLine& line, TCliContext& context)
   if (!page)
     throw EUsageError("missing -o PAGE");
   const std::string& path = line.Positionals()[0];
-  const std::string html = MovieReportPage(path, LoadMovie(path));
+  const TMemoryLimits limits = MemoryLimitsOf(line);
+  const std::string html = MovieReportPage(path, LoadMovie(path, limits), limits);
   if (*page == "-") {
     context.Out << html;
     return 0;

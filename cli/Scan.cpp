@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include "base/SWFErrors.h"
+#include "MemoryOption.h"
 #include "MovieFacts.h"
 #include "MovieList.h"
 #include "PictureSurvey.h"
@@ -38,39 +39,41 @@ std::string TagCountsJson(const TSWFParser& movie)
   return JsonArray(items);
 }
 
-std::string PicturesJson(const TSWFParser& movie)
+std::string PicturesJson(const TSWFParser& movie, const TMemoryLimits& limits)
 {
   std::vector<std::string> items;
-  for (const TPictureSurvey& picture : SurveyPictures(movie))
+  for (const TPictureSurvey& picture : SurveyPictures(movie, false, limits))
     items.push_back(PictureSurveyJson(picture));
   return JsonArray(items);
 }
 
 // What describe makes of one movie that loads; a movie or folder that
 // cannot be read gives one record with its error instead.
-std::string MovieLines(const TMovieItem& item, bool& failed, const TMovieLines& describe)
+std::string MovieLines(const TMovieItem& item, const TMemoryLimits& limits, bool& failed,
+                       const TMovieLines& describe)
 {
   failed = true;
   if (!item.Error.empty())
     return MovieErrorRecord(item.Path, item.Error, TSWFErrorKind::InputOutput);
-  return LinesOfMovieFile(item.Path, describe, failed);
+  return LinesOfMovieFile(item.Path, limits, describe, failed);
 }
 
 // scan's one record of a movie.
-std::string ScanRecord(const TMovieItem& item, bool& failed)
+std::string ScanRecord(const TMovieItem& item, const TMemoryLimits& limits, bool& failed)
 {
-  return MovieLines(item, failed, [&](const TSWFParser& movie) {
+  return MovieLines(item, limits, failed, [&](const TSWFParser& movie) {
     return MovieFileJson(item.Path, FileSizeOf(item.Path), movie)
         .AddJson("tags", TagCountsJson(movie))
-        .AddJson("pictures", PicturesJson(movie))
+        .AddJson("pictures", PicturesJson(movie, limits))
         .Text();
   });
 }
 
 // pictures' lines of a movie, one for each of its pictures.
-std::string PicturesRecord(const TMovieItem& item, bool& failed)
+std::string PicturesRecord(const TMovieItem& item, const TMemoryLimits& limits, bool& failed)
 {
-  return MovieLines(item, failed, [&](const TSWFParser& movie) { return PictureLines(item.Path, movie); });
+  return MovieLines(item, limits, failed,
+                    [&](const TSWFParser& movie) { return PictureLines(item.Path, movie, limits); });
 }
 
 // One movie's lines and whether they hold an error.
@@ -141,6 +144,7 @@ int RunOverMovies(const TCommandLine& line, TCliContext& context, MakeRecord mak
     throw EUsageError("missing PATH");
   }
   const unsigned workers = WorkerCount(line);
+  const TMemoryLimits limits = WorkerMemoryLimits(line, workers);
   const std::vector<TMovieItem> items = CollectMovies(paths);
 
   TScanOutput output(context, items.size());
@@ -151,7 +155,7 @@ int RunOverMovies(const TCommandLine& line, TCliContext& context, MakeRecord mak
       items.size(), settings,
       [&](size_t i) {
         TScanResult result;
-        result.Record = makeRecord(items[i], result.Failed);
+        result.Record = makeRecord(items[i], limits, result.Failed);
         return result;
       },
       [&](size_t, const TScanResult& result) { output.Take(result); });

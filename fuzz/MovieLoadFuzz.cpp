@@ -10,11 +10,25 @@
 #include <algorithm>
 #include <span>
 
+// Small enough for many inputs to exceed it.
+constexpr uint64_t LoadLimit = 4096;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   TSWFParser movie;
   if (!Attempt([&] { movie.LoadFromBytes(std::span(data, size), TSWFLoadMode::AnyCompression); }))
     return 0;
+  // Under a memory limit the movie loads the same, or is refused as one
+  // that needs more.
+  try {
+    TSWFParser limited;
+    limited.LoadFromBytes(std::span(data, size), TSWFLoadMode::AnyCompression, {LoadLimit});
+    if (limited.Tags().size() != movie.Tags().size() || limited.LoadWarnings().size() != movie.LoadWarnings().size())
+      Broken("a movie within the memory limit loads otherwise");
+  } catch (const ESWFError& error) {
+    if (error.Kind() != TSWFErrorKind::OverMemoryLimit)
+      Broken("a movie that loads fails under a memory limit for another reason");
+  }
   Bytes saved;
   if (!Attempt([&] { saved = Saved(movie); }))
     return 0;

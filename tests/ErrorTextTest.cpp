@@ -37,6 +37,15 @@ const TTextCase TextCases[] = {
     {"everything", [](ESWFError& e) { e.AtTag(1, "tag 1 (tagDefineBits)").AtOffset(8).WithNote("no tables").InPart("PNG data"); },
      "tag 1 (tagDefineBits): PNG data: bad data (at offset 8) (no tables)",
      "PNG data: bad data (at offset 8) (no tables)"},
+    // A message about a tag's body names the tag once: by its published
+    // name where nothing else does, by its place once that is known.
+    {"tag's name", [](ESWFError& e) { e.OfTagNamed("DefineBitsLossless"); },
+     "tag DefineBitsLossless: bad data", "tag DefineBitsLossless: bad data"},
+    {"tag's name, then its place",
+     [](ESWFError& e) { e.OfTagNamed("DefineBitsLossless").AtTag(2, "tag 2 (tagDefineBitsLossless)"); },
+     "tag 2 (tagDefineBitsLossless): bad data", "bad data"},
+    {"tag's name and an index alone", [](ESWFError& e) { e.OfTagNamed("DefineBits").AtTag(4); },
+     "tag DefineBits: bad data", "tag DefineBits: bad data"},
     // Seen again from further out, an error keeps the context it has.
     {"second tag", [](ESWFError& e) { e.AtTag(1, "tag 1 (tagDefineSprite)").AtTag(2, "tag 2 (tagEnd)"); },
      "tag 1 (tagDefineSprite): bad data", "bad data"},

@@ -217,9 +217,10 @@ TEST_P(DamagedPicture, FailsWithAMessageNamingTheTag)
 }
 
 INSTANTIATE_TEST_SUITE_P(PictureTags, DamagedPicture, testing::Values(
-    TDamageCase{"movie-lossless5-short-stream.swf", 0, "tag DefineBitsLossless2: Bad ZLibBitmapData"},
-    TDamageCase{"movie-lossless5-short-stream.swf", 1, "tag DefineBitsLossless: Bad ZLibBitmapData"},
-    TDamageCase{"movie-lossless4-16384-short-stream.swf", 0, "tag DefineBitsLossless: Bad ZLibBitmapData"},
+    // The tag's place names it: the message does not name it again.
+    TDamageCase{"movie-lossless5-short-stream.swf", 0, "Bad ZLibBitmapData"},
+    TDamageCase{"movie-lossless5-short-stream.swf", 1, "Bad ZLibBitmapData"},
+    TDamageCase{"movie-lossless4-16384-short-stream.swf", 0, "Bad ZLibBitmapData"},
     TDamageCase{"movie-jpeg3-alpha-short.swf", 0, "the alpha data give 511 of the 512 bytes that 32 x 16 pixels need"},
     TDamageCase{"movie-jpeg3-alpha-short.swf", 1, "the zlib data are damaged"},
     TDamageCase{"movie-jpeg3-offset-beyond-body.swf", 0, "JPEG error: Premature end of JPEG file"},
@@ -242,7 +243,7 @@ TEST(PictureTags, DamagedHeadersSayTheSameAsValuesAndRaised)
     const char* Message;
   } cases[] = {
       {20, "01 00", "cannot read 1 byte at offset 2: the data end at 2"},
-      {36, "01 00 07 03 00 02 00 00 78 9C", "tag DefineBitsLossless: Invalid BitFormat"},
+      {36, "01 00 07 03 00 02 00 00 78 9C", "Invalid BitFormat"},  // the tag named once
       {20, "01 00 04 03 00 02 00 78", "cannot read 2 bytes at offset 7: the data end at 8"},
       {20, "01 00 05 03 00 02 00 FF FF", "cannot read 4 bytes at offset 7: the data end at 9"},
       {21, "01", "Invalid BitmapJPEGEncoding table"},

@@ -25,6 +25,8 @@ constexpr TErrorClass ErrorClasses[] = {
     {TSWFErrorKind::InputOutput, "InputOutputError", "A file that cannot be opened, read, created or written."},
     {TSWFErrorKind::ChangedOnDisk, "ChangedOnDiskError",
      "A file to write over that changed since it was read."},
+    {TSWFErrorKind::OverMemoryLimit, "OverMemoryLimitError",
+     "A movie or picture that needs more memory than the limit set."},
 };
 
 // The classes, by kind; made once when the module is imported, and kept
@@ -58,7 +60,8 @@ void BindErrors(py::module_& module)
       .value("UNSUPPORTED", TSWFErrorKind::Unsupported)
       .value("TOO_LARGE", TSWFErrorKind::TooLarge)
       .value("INPUT_OUTPUT", TSWFErrorKind::InputOutput)
-      .value("CHANGED_ON_DISK", TSWFErrorKind::ChangedOnDisk);
+      .value("CHANGED_ON_DISK", TSWFErrorKind::ChangedOnDisk)
+      .value("OVER_MEMORY_LIMIT", TSWFErrorKind::OverMemoryLimit);
 
   const std::string moduleName = py::str(module.attr("__name__"));
   PyObject* base = PyErr_NewExceptionWithDoc(

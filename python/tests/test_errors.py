@@ -18,6 +18,7 @@ CLASSES = {
     quorvin.ErrorKind.TOO_LARGE: quorvin.TooLargeError,
     quorvin.ErrorKind.INPUT_OUTPUT: quorvin.InputOutputError,
     quorvin.ErrorKind.CHANGED_ON_DISK: quorvin.ChangedOnDiskError,
+    quorvin.ErrorKind.OVER_MEMORY_LIMIT: quorvin.OverMemoryLimitError,
 }
 
 

@@ -55,6 +55,15 @@ ESWFError& ESWFError::AtTag(int32_t tagIndex)
   return *this;
 }
 
+ESWFError& ESWFError::OfTagNamed(const std::string& name)
+{
+  if (FTagName.empty()) {
+    FTagName = name;
+    Recompose();
+  }
+  return *this;
+}
+
 ESWFError& ESWFError::InBlock(int32_t tagIndex, const std::string& context)
 {
   return tagIndex >= 0 ? AtTag(tagIndex, context) : InPart(context);
@@ -98,6 +107,8 @@ std::string ESWFError::Compose(bool withTag) const
   std::string text;
   if (withTag && !FTagPlace.empty())
     text += FTagPlace + ": ";
+  else if (FTagPlace.empty() && !FTagName.empty())
+    text += "tag " + FTagName + ": ";
   std::string lead = FFileLeads ? FFileName : std::string();
   if (!FPart.empty())
     lead += (lead.empty() ? "" : ", ") + FPart;

@@ -22,6 +22,7 @@ enum class TSWFErrorKind {
   TooLarge,     // beyond a limit: of the format, of a plausible size, of memory
   InputOutput,  // a file that cannot be opened, read, created or written
   ChangedOnDisk,  // a file to write over that changed since it was read
+  OverMemoryLimit,  // a movie or picture that needs more memory than the limit the user set
 };
 
 // The general exception: the program's own failures and those of the
@@ -74,6 +75,11 @@ public:
   ESWFError& AtTag(int32_t tagIndex, const std::string& place);
   // The tag the message itself names: the index is data only.
   ESWFError& AtTag(int32_t tagIndex);
+  // The published name of the tag whose body the message is about
+  // ("DefineBitsLossless"): "tag NAME: " leads the message where no tag's
+  // place does, and is left out where one does, so that the tag is named
+  // once.
+  ESWFError& OfTagNamed(const std::string& name);
   ESWFError& InPart(const std::string& part);
   // Where a reader of a block was, as its context names it: the place of
   // the tag whose body it reads (AtTag), or, for tagIndex -1, the part of
@@ -98,6 +104,7 @@ private:
   bool FAboutData = false;
   int32_t FTagIndex = -1;
   std::string FTagPlace;
+  std::string FTagName;
   std::string FPart;
   std::optional<uint64_t> FOffset;
   std::string FNote;

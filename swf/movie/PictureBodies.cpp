@@ -101,7 +101,7 @@ TOrError<TLosslessBody> TryParseLosslessBody(TSWFStreamReader reader)
       body.Peek(FormerTableSizeField(fields.Format));
       break;
     default:
-      return ESWFError("tag DefineBitsLossless: Invalid BitFormat", TSWFErrorKind::Unsupported);
+      return ESWFError("Invalid BitFormat", TSWFErrorKind::Unsupported).OfTagNamed("DefineBitsLossless");
     }
   }
   fields.ZLibData = body.Rest();

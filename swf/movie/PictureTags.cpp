@@ -77,9 +77,8 @@ TAlphaBitmap DrawLossless(const TSWfTag& tag, bool keepAlpha)
                        TSWFErrorKind::TooLarge);
   const bool withAlpha = tag.TagCode == TagCode::DefineBitsLossless2;
   // The same words as they have always read, with the tag's published name.
-  const ESWFError badData(
-      Format("tag %s: Bad ZLibBitmapData", withAlpha ? "DefineBitsLossless2" : "DefineBitsLossless"),
-      TSWFErrorKind::Damaged);
+  ESWFError badData("Bad ZLibBitmapData", TSWFErrorKind::Damaged);
+  badData.OfTagNamed(withAlpha ? "DefineBitsLossless2" : "DefineBitsLossless");
   const TLosslessLayout layout = LayoutOf(body, withAlpha);
   if (body.Format == ColorMappedFormat)
     return DrawColorMapped(body, layout, keepAlpha, badData);
@@ -247,6 +246,25 @@ TOrError<TPictureHeader> HeaderOf(const TSWfTag& tag, const TSWFParser& movie)
   return IsLossless(*kind) ? LosslessHeader(tag, *kind) : JPEGFamilyHeader(tag, movie, *kind);
 }
 
+// The drawn picture is refused before anything is decoded when its pixels
+// alone would take more than the limit. A header that cannot be read, and a
+// picture beyond the most pixels any picture may have, are left to the
+// draw, which refuses them whatever the limit: their error must not depend
+// on it.
+void RequireWithinLimit(const TSWfTag& tag, const TSWFParser& movie, const TMemoryLimits& limits)
+{
+  if (!limits.MaxBytes)
+    return;
+  const TOrError<TPictureHeader> header = HeaderOf(tag, movie);
+  if (!header.Ok())
+    return;
+  const TPictureHeader& picture = header.Value();
+  const uint64_t pixels = static_cast<uint64_t>(picture.Width) * static_cast<uint64_t>(picture.Height);
+  if (pixels > static_cast<uint64_t>(TBitmap::MaxPixels))
+    return;
+  RequireWithinLimit(limits, pixels * 4, Format("a picture of %d x %d pixels", picture.Width, picture.Height));
+}
+
 } // namespace
 
 std::string_view PictureTagKindName(TPictureTagKind kind)
@@ -314,13 +332,15 @@ TPictureHeader ReadPictureHeader(const TSWfTag& tag, const TSWFParser& movie)
   return TryReadPictureHeader(tag, movie).ValueOrRaise();
 }
 
-TAlphaBitmap DrawPictureUnnamed(const TSWfTag& tag, const TSWFParser& movie, bool keepAlpha)
+TAlphaBitmap DrawPictureUnnamed(const TSWfTag& tag, const TSWFParser& movie, bool keepAlpha,
+                                const TMemoryLimits& limits)
 {
   const TPictureTagKind kind = RequireKind(tag);
+  RequireWithinLimit(tag, movie, limits);
   return IsLossless(kind) ? DrawLossless(tag, keepAlpha) : DrawJPEGFamily(tag, movie, kind);
 }
 
-TAlphaBitmap DrawPicture(const TSWfTag& tag, const TSWFParser& movie)
+TAlphaBitmap DrawPicture(const TSWfTag& tag, const TSWFParser& movie, const TMemoryLimits& limits)
 {
-  return NamingTheTag(tag, [&] { return DrawPictureUnnamed(tag, movie, true); });
+  return NamingTheTag(tag, [&] { return DrawPictureUnnamed(tag, movie, true, limits); });
 }

@@ -16,6 +16,7 @@
 // the tag (its message begins with Where(), and it carries the tag's index).
 #pragma once
 
+#include "base/MemoryLimits.h"
 #include "movie/SWFParser.h"
 #include "pictures/AlphaBitmap.h"
 
@@ -82,11 +83,14 @@ std::optional<TPictureHeader> PictureHeaderOrNone(const TSWfTag& tag, const TSWF
 // an alpha plane when the header says HasAlpha. Colours are as stored:
 // premultiplied where the movie stores them so (DefineBitsLossless2, JPEG
 // with an alpha plane), straight in PNG and GIF data; OverBlack gives what
-// the window shows, Straightened what picture files hold.
-TAlphaBitmap DrawPicture(const TSWfTag& tag, const TSWFParser& movie);
+// the window shows, Straightened what picture files hold. A picture whose
+// pixels (width x height x 4 bytes) would take more than the memory limit
+// raises an error of kind OverMemoryLimit before anything is decoded.
+TAlphaBitmap DrawPicture(const TSWfTag& tag, const TSWFParser& movie, const TMemoryLimits& limits = {});
 
 // The same in the words the window has always used, which do not lead with
 // the tag's place for lossless bodies and JPEG data. Without keepAlpha a
 // lossless picture comes without its alpha plane: its stored colours alone,
 // the picture over black.
-TAlphaBitmap DrawPictureUnnamed(const TSWfTag& tag, const TSWFParser& movie, bool keepAlpha);
+TAlphaBitmap DrawPictureUnnamed(const TSWfTag& tag, const TSWFParser& movie, bool keepAlpha,
+                                const TMemoryLimits& limits = {});

@@ -356,9 +356,26 @@ uint64_t CountInflated(TDecoder& decoder, uint64_t start, uint64_t end)
   return count;
 }
 
+// Raises when the block was stopped at the limit, `inflated` bytes, short
+// of the `kept` it would hold, and the data go on: the movie needs more. A
+// FileLength that counts only names the size; what decides is the bytes
+// the data give.
+void RequireNoMoreThanLimit(TDecoder& decoder, uint64_t inflated, uint64_t kept,
+                            const TMemoryLimits& limits, uint32_t fileLength)
+{
+  uint8_t probe;
+  if (inflated >= kept || limits.Allows(inflated + 1) || decoder.Inflate(&probe, 1) == 0)
+    return;
+  if (fileLength > inflated)
+    RequireWithinLimit(limits, fileLength, "The uncompressed movie (by its FileLength)");
+  throw ESWFError(Format("The uncompressed movie needs more than the memory limit of %s",
+                         ByteSizeText(*limits.MaxBytes).c_str()),
+                  TSWFErrorKind::OverMemoryLimit);
+}
+
 } // namespace
 
-TInflatedMovie InflateMovie(TByteSource& file, uint64_t fileSize)
+TInflatedMovie InflateMovie(TByteSource& file, uint64_t fileSize, const TMemoryLimits& limits)
 {
   TCompressedInput input(file);
   uint8_t header[HeaderBlockSize];
@@ -392,7 +409,9 @@ TInflatedMovie InflateMovie(TByteSource& file, uint64_t fileSize)
   const bool lzmaEnds = counts && movie.Compression == TSWFCompression::LZMA && fileLength < bound;
   if (lzmaEnds)
     bound = fileLength;
-  InflateInto(*decoder, block, counts ? std::min<uint64_t>(fileLength, bound) : bound);
+  const uint64_t kept = counts ? std::min<uint64_t>(fileLength, bound) : bound;
+  InflateInto(*decoder, block, limits.MaxBytes ? std::min(kept, *limits.MaxBytes) : kept);
+  RequireNoMoreThanLimit(*decoder, block.Size(), kept, limits, counts ? fileLength : 0);
   movie.InflatedSize = CountInflated(*decoder, block.Size(), bound);
 
   uint8_t probe;
@@ -422,15 +441,17 @@ TSWFCompression CompressionOf(std::span<const uint8_t> file)
   throw ESWFError("Invalid SWF signature", TSWFErrorKind::NotAMovie);
 }
 
-std::vector<TSWFLoadWarning> DecompressMovie(std::span<const uint8_t> file, TStream& out)
+std::vector<TSWFLoadWarning> DecompressMovie(std::span<const uint8_t> file, TStream& out,
+                                             const TMemoryLimits& limits)
 {
   TBlockSource source(file);
-  return DecompressMovie(source, file.size(), out);
+  return DecompressMovie(source, file.size(), out, limits);
 }
 
-std::vector<TSWFLoadWarning> DecompressMovie(TByteSource& file, uint64_t fileSize, TStream& out)
+std::vector<TSWFLoadWarning> DecompressMovie(TByteSource& file, uint64_t fileSize, TStream& out,
+                                             const TMemoryLimits& limits)
 {
-  TInflatedMovie movie = InflateMovie(file, fileSize);
+  TInflatedMovie movie = InflateMovie(file, fileSize, limits);
   RequireMovieHeader(movie.HeaderSize, movie.Size);
   uint8_t* const bytes = movie.Block.get();
   std::vector<TSWFLoadWarning> warnings;

@@ -3,6 +3,7 @@
 // version and FileLength in their first 8 bytes.
 #pragma once
 
+#include "base/MemoryLimits.h"
 #include "base/SWFStreams.h"
 #include "movie/SWFHeader.h"
 #include "movie/SWFParser.h"
@@ -42,8 +43,11 @@ struct TInflatedMovie {
 
 // Reads the compressed file from its start; fileSize bounds what it can
 // inflate to. Raises "Invalid SWF signature" for anything but CWS and ZWS,
-// and on a file too short for its header.
-TInflatedMovie InflateMovie(TByteSource& file, uint64_t fileSize);
+// and on a file too short for its header. The block never grows beyond the
+// memory limit: data that inflate to more raise an error of kind
+// OverMemoryLimit (a FileLength beyond the limit alone does not, since it
+// may claim more than the data hold).
+TInflatedMovie InflateMovie(TByteSource& file, uint64_t fileSize, const TMemoryLimits& limits = {});
 
 // Writes the uncompressed movie (signature F, W, S) that a CWS or ZWS file
 // holds, as the loader reads it: its data up to FileLength, or as far as they
@@ -52,8 +56,10 @@ TInflatedMovie InflateMovie(TByteSource& file, uint64_t fileSize);
 // warnings the loader would give about the file's FileLength and data.
 // Raises when not even the movie's header can be had, and for a movie that
 // is not compressed.
-std::vector<TSWFLoadWarning> DecompressMovie(TByteSource& file, uint64_t fileSize, TStream& out);
-std::vector<TSWFLoadWarning> DecompressMovie(std::span<const uint8_t> file, TStream& out);
+std::vector<TSWFLoadWarning> DecompressMovie(TByteSource& file, uint64_t fileSize, TStream& out,
+                                             const TMemoryLimits& limits = {});
+std::vector<TSWFLoadWarning> DecompressMovie(std::span<const uint8_t> file, TStream& out,
+                                             const TMemoryLimits& limits = {});
 
 // Takes an uncompressed movie (signature F, W, S), written into it front to
 // back, and writes it to out as a compressed movie: the same header block

@@ -80,28 +80,30 @@ bool InflateFirst(std::span<const uint8_t> start, TSWFLoadMode mode)
 
 } // namespace
 
-void TSWFParser::LoadFromFile(const std::string& fileName, TSWFLoadMode mode)
+void TSWFParser::LoadFromFile(const std::string& fileName, TSWFLoadMode mode, const TMemoryLimits& limits)
 {
   TInputFile file(fileName);
   uint8_t start[HeaderBlockSize + 1];
   const size_t got = file.ReadAt(0, start, sizeof start);
   if (InflateFirst({start, got}, mode)) {
-    LoadCompressed(file, file.Size());
+    LoadCompressed(file, file.Size(), limits);
   } else {
     RequireUncompressedFile({start, got}, file.Size());
+    RequireWithinLimit(limits, file.Size(), "The movie");
     TFileBlock block = ReadFileStart(file, file.Size());
     Load(std::move(block.Bytes), block.Size, file.Size(), TSWFCompression::None);
   }
   FSourceFile = file.Identity();
 }
 
-void TSWFParser::LoadFromBytes(std::span<const uint8_t> file, TSWFLoadMode mode)
+void TSWFParser::LoadFromBytes(std::span<const uint8_t> file, TSWFLoadMode mode, const TMemoryLimits& limits)
 {
   if (InflateFirst(StartOf(file), mode)) {
     TBlockSource source(file);
-    return LoadCompressed(source, file.size());
+    return LoadCompressed(source, file.size(), limits);
   }
   RequireUncompressedFile(StartOf(file), file.size());
+  RequireWithinLimit(limits, file.size(), "The movie");
   std::shared_ptr<uint8_t> block = NewByteBlock(file.size());
   std::copy(file.begin(), file.end(), block.get());
   Load(std::move(block), file.size(), file.size(), TSWFCompression::None);
@@ -116,9 +118,9 @@ void TSWFParser::LoadFromBlock(std::vector<uint8_t> file)
 
 // The movie takes the inflated block as its own: the compressed file is
 // never held whole, and the movie only once.
-void TSWFParser::LoadCompressed(TByteSource& file, uint64_t fileSize)
+void TSWFParser::LoadCompressed(TByteSource& file, uint64_t fileSize, const TMemoryLimits& limits)
 {
-  TInflatedMovie inflated = InflateMovie(file, fileSize);
+  TInflatedMovie inflated = InflateMovie(file, fileSize, limits);
   Load(std::move(inflated.Block), inflated.Size, inflated.InflatedSize, inflated.Compression);
   // The damage first: what follows from it comes after.
   if (inflated.Problem)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/FileIdentity.h"
+#include "base/MemoryLimits.h"
 #include "base/SWFBasicTypes.h"
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
@@ -63,10 +64,15 @@ public:
   // as it was. The file is read in one block, which the tags' bodies are
   // views into; the records end at FileLength, unless that is too small for
   // the movie's header, and what follows is kept for the save. A compressed
-  // movie is inflated into its block as it is read.
-  void LoadFromFile(const std::string& fileName, TSWFLoadMode mode = TSWFLoadMode::Uncompressed);
+  // movie is inflated into its block as it is read. A movie whose block
+  // would be larger than the memory limit raises an error of kind
+  // OverMemoryLimit: an uncompressed one before it is read, a compressed
+  // one once its data inflate beyond the limit.
+  void LoadFromFile(const std::string& fileName, TSWFLoadMode mode = TSWFLoadMode::Uncompressed,
+                    const TMemoryLimits& limits = {});
   // The same from a file in memory, which is copied.
-  void LoadFromBytes(std::span<const uint8_t> file, TSWFLoadMode mode = TSWFLoadMode::Uncompressed);
+  void LoadFromBytes(std::span<const uint8_t> file, TSWFLoadMode mode = TSWFLoadMode::Uncompressed,
+                     const TMemoryLimits& limits = {});
   // The same from a block that the movie takes over without a copy.
   void LoadFromBlock(std::vector<uint8_t> file);
 
@@ -113,7 +119,7 @@ private:
   // block holds the first size bytes of a movie of movieSize bytes (the
   // file, or what it inflates to).
   void Load(TBlock block, size_t size, uint64_t movieSize, TSWFCompression compression);
-  void LoadCompressed(TByteSource& file, uint64_t fileSize);
+  void LoadCompressed(TByteSource& file, uint64_t fileSize, const TMemoryLimits& limits);
   void LoadFrame(TSequentialInput& input, uint64_t headerSize);
   std::vector<uint8_t> FrameRectBytes() const;
   void LoadTags(TSequentialInput& input);

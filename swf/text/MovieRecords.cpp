@@ -15,6 +15,7 @@ std::string_view ErrorKindName(TSWFErrorKind kind)
   case TSWFErrorKind::TooLarge: return "too-large";
   case TSWFErrorKind::InputOutput: return "input-output";
   case TSWFErrorKind::ChangedOnDisk: return "changed-on-disk";
+  case TSWFErrorKind::OverMemoryLimit: return "over-memory-limit";
   case TSWFErrorKind::General: break;
   }
   return "general";
@@ -38,12 +39,13 @@ std::string MovieErrorRecord(const std::string& path, const std::string& message
       .Text();
 }
 
-std::string LinesOfMovieFile(const std::string& path, const TMovieLines& describe, bool& failed)
+std::string LinesOfMovieFile(const std::string& path, const TMemoryLimits& limits, const TMovieLines& describe,
+                             bool& failed)
 {
   failed = true;
   try {
     TSWFParser movie;
-    movie.LoadFromFile(path, TSWFLoadMode::AnyCompression);
+    movie.LoadFromFile(path, TSWFLoadMode::AnyCompression, limits);
     std::string lines = describe(movie);
     failed = false;
     return lines;

@@ -3,6 +3,7 @@
 // loading of a movie file whose lines are made.
 #pragma once
 
+#include "base/MemoryLimits.h"
 #include "base/SWFErrors.h"
 #include "movie/SWFParser.h"
 
@@ -22,6 +23,8 @@ std::string MovieErrorRecord(const std::string& path, const std::string& message
 
 // What describe makes of the movie at path, loaded whatever its compression;
 // a movie that cannot be read gives its error record instead, and failed is
-// set. The movie lives only while its lines are made.
+// set. The movie lives only while its lines are made; one that needs more
+// memory than limits allow is such an error.
 using TMovieLines = std::function<std::string(const TSWFParser& movie)>;
-std::string LinesOfMovieFile(const std::string& path, const TMovieLines& describe, bool& failed);
+std::string LinesOfMovieFile(const std::string& path, const TMemoryLimits& limits, const TMovieLines& describe,
+                             bool& failed);

@@ -45,7 +45,7 @@ std::string UsersJsonOrEmpty(const TMovieUsers& users, size_t tagIndex)
 }
 
 std::string PictureRecord(const std::string& path, const TSWfTag& tag, TPictureTagKind kind,
-                          const TSWFParser& movie, const TMovieUsers& users)
+                          const TSWFParser& movie, const TMovieUsers& users, const TMemoryLimits& limits)
 {
   TJsonObject record;
   record.AddNumber("schema", JsonSchema)
@@ -61,7 +61,7 @@ std::string PictureRecord(const std::string& path, const TSWfTag& tag, TPictureT
         .AddNumber("width", header.Width)
         .AddNumber("height", header.Height)
         .AddBool("alpha", header.HasAlpha);
-    drawn = DrawPicture(tag, movie);
+    drawn = DrawPicture(tag, movie, limits);
   } catch (const std::exception& error) {
     failure = ErrorOf(error);
   }
@@ -111,25 +111,27 @@ std::string DataSha256(const TSWfTag& tag, const TSWFParser& movie)
   return hash.HexDigest();
 }
 
-std::vector<std::string> PictureRecords(const std::string& path, const TSWFParser& movie)
+std::vector<std::string> PictureRecords(const std::string& path, const TSWFParser& movie,
+                                        const TMemoryLimits& limits)
 {
   const TMovieUsers users = MovieUsers(movie);
   std::vector<std::string> records;
   for (const TSWfTag& tag : movie.Tags())
     if (const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag))
-      records.push_back(PictureRecord(path, tag, *kind, movie, users));
+      records.push_back(PictureRecord(path, tag, *kind, movie, users, limits));
   return records;
 }
 
-std::string PictureLines(const std::string& path, const TSWFParser& movie)
+std::string PictureLines(const std::string& path, const TSWFParser& movie, const TMemoryLimits& limits)
 {
   std::string lines;
-  for (const std::string& record : PictureRecords(path, movie))
+  for (const std::string& record : PictureRecords(path, movie, limits))
     lines += (lines.empty() ? "" : "\n") + record;
   return lines;
 }
 
-std::string PictureLinesOfFile(const std::string& path, bool& failed)
+std::string PictureLinesOfFile(const std::string& path, bool& failed, const TMemoryLimits& limits)
 {
-  return LinesOfMovieFile(path, [&](const TSWFParser& movie) { return PictureLines(path, movie); }, failed);
+  return LinesOfMovieFile(
+      path, limits, [&](const TSWFParser& movie) { return PictureLines(path, movie, limits); }, failed);
 }

@@ -4,6 +4,7 @@
 // with it.
 #pragma once
 
+#include "base/MemoryLimits.h"
 #include "movie/SWFParser.h"
 #include "pictures/AlphaBitmap.h"
 
@@ -24,13 +25,15 @@ std::string PixelsSha256(const TAlphaBitmap& picture);
 std::string DataSha256(const TSWfTag& tag, const TSWFParser& movie);
 
 // The records of every picture tag of the movie found at path, one per
-// line's worth, in file order.
-std::vector<std::string> PictureRecords(const std::string& path, const TSWFParser& movie);
+// line's worth, in file order; pictures beyond the memory limit are not
+// drawn, and their records say so.
+std::vector<std::string> PictureRecords(const std::string& path, const TSWFParser& movie,
+                                        const TMemoryLimits& limits = {});
 
 // The records one a line, without a newline after the last; empty for a
 // movie without pictures.
-std::string PictureLines(const std::string& path, const TSWFParser& movie);
+std::string PictureLines(const std::string& path, const TSWFParser& movie, const TMemoryLimits& limits = {});
 
 // The lines of the movie file at path: its picture records, one a line,
 // or the one record of its error when it cannot be read (failed is set).
-std::string PictureLinesOfFile(const std::string& path, bool& failed);
+std::string PictureLinesOfFile(const std::string& path, bool& failed, const TMemoryLimits& limits = {});
