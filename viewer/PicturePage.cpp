@@ -3,6 +3,7 @@
 #include "BitmapImage.h"
 #include "Controls.h"
 #include "Glyphs.h"
+#include "PageKeys.h"
 #include "PictureBox.h"
 #include "PictureUsersView.h"
 #include "pictures/AlphaBitmap.h"
@@ -81,6 +82,8 @@ void TPicturePage::CreateControls()
   BOpenBMP = NewSpeedButton("BOpenBMP", QStringLiteral("Open BMP"), OpenGlyph(), this);
   BShowHex = new QPushButton(QStringLiteral("Show Hex"), this);
   BShowHex->setObjectName(QStringLiteral("BShowHex"));
+  BOpenBMP->setToolTip(WithKey(tr("Replace the picture by one from a file"), OpenBMPKey()));
+  BShowHex->setToolTip(WithKey(tr("Show the tag's body as hex"), ShowHexKey()));
   // The keys are the window's, so that they work on every page.
   const auto exportButton = [this](const char* name, const QString& text, const QString& tip,
                                    const QKeySequence& key) {

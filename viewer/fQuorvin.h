@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QItemSelection;
+class QSplitter;
 class QStackedWidget;
 class QTreeView;
 class TFileDialog;
@@ -22,6 +23,7 @@ class TSWFParser;
 class TSWfTag;
 class TTagListModel;
 class TTagTextView;
+class TTextPage;
 
 class TFormQuorvin : public QWidget {
   Q_OBJECT
@@ -45,6 +47,8 @@ public:
   // A row gained or lost the selection; either way its tag is shown.
   void ListView1SelectItem(int Item, bool Selected);
   void BShowHexClick();
+  // Back from the hex page to the picture of the selected row's tag.
+  void BShowPictureClick();
   void BOpenBMPClick();
   // "Export picture…" (Ctrl+E) and "Export all pictures…" (Ctrl+Shift+E).
   void BExportClick();
@@ -72,6 +76,7 @@ private:
   void CreateListView();
   void CreateNotebook();
   void ConnectHandlers();
+  void ConnectPageKeys();
   TFileDialog& OpenSWFDialog();
   TFileDialog& SaveSWFDialog();
   TFileDialog& OpenBMPDialog();
@@ -111,11 +116,13 @@ private:
   // The storage choice of DlgSaveSWF.
   QComboBox* CStorage = nullptr;
   THeaderPanel* Panel1;
+  // Between the list and the pages.
+  QSplitter* Splitter1;
   QTreeView* ListView1;
   // The rows of ListView1; they also hold the column they are sorted by.
   TTagListModel* ListItems;
   QStackedWidget* Notebook1;
-  QWidget* BufferPg;
+  TTextPage* BufferPg;
   TTagTextView* MemoBuffer;
   TPicturePage* BitmapsPg;
 

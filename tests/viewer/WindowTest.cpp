@@ -18,7 +18,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -140,12 +142,39 @@ TEST_F(Window, StartsEmptyWithTheTextPageShowing)
   const int widths[] = {40, 150, 80};
   for (int column = 0; column < 3; ++column) {
     EXPECT_EQ(ListItems()->headerData(column, Qt::Horizontal).toString(), captions[column]);
-    EXPECT_EQ(header->sectionSize(column), widths[column]);
+    EXPECT_GE(header->sectionSize(column), widths[column]);
   }
-  EXPECT_EQ(ListView1()->width(), 297);
+  // The list is as wide as its columns and a scroll bar.
+  EXPECT_GE(ListView1()->width(), 297);
+  EXPECT_GE(ListView1()->viewport()->width(),
+            header->length() + ListView1()->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   EXPECT_EQ(Find<QStackedWidget>("Notebook1")->currentWidget(), Find<QWidget>("BufferPg"));
   EXPECT_TRUE(Find<TTagTextView>("MemoBuffer")->toPlainText().isEmpty());
   EXPECT_FALSE(Find<QLabel>("LLoadWarnings")->isVisible());
+}
+
+// Positions and body lengths of seven digits show uncut, and the border
+// between the list and the pages moves.
+TEST_F(Window, ListColumnsHoldSevenDigitsAndTheListWidthMoves)
+{
+  QTreeView* list = ListView1();
+  const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  for (const int column : {int(TTagListModel::ColIndex), int(TTagListModel::ColBufferSize)}) {
+    const int room = list->header()->sectionSize(column) - 2 * margin;
+    EXPECT_EQ(list->fontMetrics().elidedText("1234567", Qt::ElideRight, room), "1234567") << column;
+  }
+
+  auto* splitter = Find<QSplitter>("Splitter1");
+  ASSERT_EQ(splitter->widget(0), list);
+  EXPECT_EQ(splitter->widget(1), Find<QStackedWidget>("Notebook1"));
+  // The window is as wide as the list and the pages' controls need; the
+  // list gives up width to the pages and takes it back.
+  const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+  const int start = list->width();
+  splitter->setSizes({200, total - 200});
+  EXPECT_EQ(list->width(), 200);
+  splitter->setSizes({start - 10, total - start + 10});
+  EXPECT_EQ(list->width(), start - 10);
 }
 
 TEST_F(Window, OpensTheMovieChosenInTheDialog)

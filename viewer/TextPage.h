@@ -1,0 +1,27 @@
+// The page that shows a tag as text: its description and the hex dump of its
+// body, and, for a picture tag shown as hex, the button back to its picture.
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+class TTagTextView;
+
+class TTextPage : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit TTextPage(QWidget* parent = nullptr);
+
+  TTagTextView& Memo() const { return *MemoBuffer; }
+  // "Show picture" is offered while the tag shown has a picture page.
+  void OfferPicture(bool offered);
+
+signals:
+  void ShowPictureClicked();
+
+private:
+  TTagTextView* MemoBuffer;
+  QWidget* PictureBar;
+  QPushButton* BShowPicture;
+};
