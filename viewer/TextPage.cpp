@@ -4,6 +4,7 @@
 #include "TagTextView.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,11 +27,24 @@ TTextPage::TTextPage(QWidget* parent) : QWidget(parent)
   bar->addStretch(1);
   PictureBar->hide();
 
+  LStartHint = new QLabel(tr("Open or drop an SWF movie"), this);
+  LStartHint->setObjectName(QStringLiteral("LStartHint"));
+  LStartHint->setAlignment(Qt::AlignCenter);
+  LStartHint->setEnabled(false);
+  LStartHint->hide();
+
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
   page->addWidget(PictureBar);
   page->addWidget(MemoBuffer, 1);
+  page->addWidget(LStartHint, 1);
+}
+
+void TTextPage::ShowStartHint(bool shown)
+{
+  LStartHint->setVisible(shown);
+  MemoBuffer->setVisible(!shown);
 }
 
 void TTextPage::OfferPicture(bool offered)

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 class TTagTextView;
 
@@ -16,6 +17,8 @@ public:
   TTagTextView& Memo() const { return *MemoBuffer; }
   // "Show picture" is offered while the tag shown has a picture page.
   void OfferPicture(bool offered);
+  // In place of the text, before a movie was opened: what to do first.
+  void ShowStartHint(bool shown);
 
 signals:
   void ShowPictureClicked();
@@ -24,4 +27,5 @@ private:
   TTagTextView* MemoBuffer;
   QWidget* PictureBar;
   QPushButton* BShowPicture;
+  QLabel* LStartHint;
 };

@@ -9,6 +9,7 @@
 #include "PicturePreview.h"
 #include "PictureUsersView.h"
 #include "TagListModel.h"
+#include "TagStatus.h"
 #include "TagTextView.h"
 #include "TextPage.h"
 #include "movie/PictureReplacement.h"
@@ -38,6 +39,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -196,11 +198,16 @@ void TFormQuorvin::CreateControls()
   Splitter1->resize(size);
   Splitter1->setSizes({listWidth, size.width() - listWidth});
 
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
+
   auto* form = new QVBoxLayout(this);
   form->setContentsMargins(0, 0, 0, 0);
   form->setSpacing(0);
   form->addWidget(Panel1);
   form->addWidget(Splitter1, 1);
+  form->addWidget(StatusBar1);
 }
 
 void TFormQuorvin::CreateListView()
@@ -353,6 +360,7 @@ void TFormQuorvin::FormCreate()
 {
   Parser = std::make_unique<TSWFParser>();
   Notebook1->setCurrentIndex(BufferPage);
+  BufferPg->ShowStartHint(true);
   ListItems->sort(TTagListModel::ColIndex);
   // There is nothing to save before a movie was opened.
   Panel1->SetSaveEnabled(false);
@@ -399,11 +407,12 @@ int TFormQuorvin::ListView1Compare(const TSWfTag& T1, const TSWfTag& T2) const
 
 // Selected or not, the row's tag is shown: leaving a row shows it once more,
 // which brings a picture back after "Show Hex".
-void TFormQuorvin::ListView1SelectItem(int Item, bool /*Selected*/)
+void TFormQuorvin::ListView1SelectItem(int Item, bool Selected)
 {
   const int32_t position = ListItems->Position(Item);
   if (!Parser || position < 0)
     return;
+  ShowTagStatus(Selected ? position : -1);
   if (const auto bitmapTag = BitmapTagAt(std::as_const(*Parser), static_cast<size_t>(position))) {
     Notebook1->setCurrentIndex(BitmapsPage);
     ShowBitmap(*bitmapTag);
@@ -602,6 +611,15 @@ void TFormQuorvin::BExportAllClick()
     ShowErrorMessage(failures.join('\n').toStdString());
 }
 
+// The status line tells of the tag selected, and of nothing when no row is.
+void TFormQuorvin::ShowTagStatus(int32_t Position)
+{
+  if (Position < 0)
+    StatusBar1->clearMessage();
+  else
+    StatusBar1->showMessage(TagStatusText(*Parser, static_cast<size_t>(Position)));
+}
+
 int TFormQuorvin::SelectedRow() const
 {
   const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
@@ -645,6 +663,8 @@ void TFormQuorvin::OpenSWFFile(const QString& FileName)
   *Parser = std::move(movie);
   FCompression = Parser->Compression();
   MemoBuffer->clear();
+  BufferPg->ShowStartHint(false);
+  ShowTagStatus(-1);
   BitmapsPg->ClearPicture();
   FMovieFile = FileName;
   SetModified(false);

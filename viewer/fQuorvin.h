@@ -14,6 +14,7 @@ class QComboBox;
 class QItemSelection;
 class QSplitter;
 class QStackedWidget;
+class QStatusBar;
 class QTreeView;
 class TFileDialog;
 class THeaderPanel;
@@ -85,6 +86,8 @@ private:
   void ListView1SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   // The selected row, -1 when there is none.
   int SelectedRow() const;
+  // The tag at the position in the status line; -1 empties it.
+  void ShowTagStatus(int32_t Position);
 
   // The tag's description and the hex dump of its body on the text page.
   void ShowHexBuffer(const TSWfTag& Tag);
@@ -122,6 +125,8 @@ private:
   // The rows of ListView1; they also hold the column they are sorted by.
   TTagListModel* ListItems;
   QStackedWidget* Notebook1;
+  // The tag selected: its code, name and place in the movie.
+  QStatusBar* StatusBar1;
   TTextPage* BufferPg;
   TTagTextView* MemoBuffer;
   TPicturePage* BitmapsPg;
