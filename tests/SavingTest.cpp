@@ -39,16 +39,6 @@ uint16_t FramesIn(const fs::path& file)
   return movie.FrameCount;
 }
 
-// What is in a folder, by name: a save leaves no temporary file behind.
-std::vector<std::string> NamesIn(const fs::path& folder)
-{
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 struct stat StatOf(const fs::path& file)
 {
   struct stat info {};

@@ -48,6 +48,7 @@ TPicturePage::TPicturePage(QWidget* parent) : QWidget(parent)
   connect(BOpenBMP, &QToolButton::clicked, this, &TPicturePage::OpenBMPClicked);
   connect(BShowHex, &QPushButton::clicked, this, &TPicturePage::ShowHexClicked);
   connect(BExport, &QToolButton::clicked, this, &TPicturePage::ExportClicked);
+  connect(BEdit, &QToolButton::clicked, this, &TPicturePage::EditClicked);
   connect(BExportAll, &QToolButton::clicked, this, &TPicturePage::ExportAllClicked);
 }
 
@@ -74,6 +75,10 @@ void TPicturePage::CreateControls()
   BExport = exportButton("BExport", tr("Export picture\u2026"),
                          tr("Save this picture as a PNG or BMP file (%1)"),
                          QKeySequence(Qt::CTRL | Qt::Key_E));
+  BEdit = exportButton("BEdit", tr("Edit\u2026"),
+                       tr("Open this picture in the desktop's picture editor; each save there "
+                          "is put back into the movie with the choices on this page (%1)"),
+                       QKeySequence(Qt::CTRL | Qt::Key_D));
   BExportAll = exportButton("BExportAll", tr("Export all pictures\u2026"),
                             tr("Save every picture of the movie into a folder (%1)"),
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
@@ -217,6 +222,7 @@ void TPicturePage::ArrangeControls()
   choices->addStretch(1);
   choices->addWidget(CCheckerboard);
   choices->addWidget(BExport);
+  choices->addWidget(BEdit);
   choices->addWidget(BExportAll);
 
   auto* page = new QVBoxLayout(this);

@@ -57,6 +57,7 @@ public:
 signals:
   void OpenBMPClicked();
   void ExportClicked();
+  void EditClicked();
   void ExportAllClicked();
   void ShowHexClicked();
 
@@ -83,6 +84,7 @@ private:
   QToolButton* BOpenBMP;
   QPushButton* BShowHex;
   QToolButton* BExport;
+  QToolButton* BEdit;
   QToolButton* BExportAll;
   QToolButton* BZoomOut;
   QLabel* LZoom;

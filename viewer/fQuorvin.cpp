@@ -1,10 +1,13 @@
 #include "fQuorvin.h"
 
+#include "BackgroundWork.h"
+#include "BusyIndicator.h"
 #include "ErrorBox.h"
 #include "FileDialog.h"
 #include "HeaderPanel.h"
 #include "MovieStorage.h"
 #include "PageKeys.h"
+#include "PictureEditWatch.h"
 #include "PicturePage.h"
 #include "PicturePreview.h"
 #include "PictureUsersView.h"
@@ -34,7 +37,6 @@
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QProgressDialog>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
@@ -311,6 +313,10 @@ void TFormQuorvin::ConnectHandlers()
           [this] { RunHandler([this] { BExportAllClick(); }); });
   connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this), &QShortcut::activated, this,
           [this] { RunHandler([this] { BExportClick(); }); });
+  connect(BitmapsPg, &TPicturePage::EditClicked, this,
+          [this] { RunHandler([this] { BEditClick(); }); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this), &QShortcut::activated, this,
+          [this] { RunHandler([this] { BEditClick(); }); });
   connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), this),
           &QShortcut::activated, this, [this] { RunHandler([this] { BExportAllClick(); }); });
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
@@ -346,6 +352,8 @@ void TFormQuorvin::ConnectPageKeys()
 void TFormQuorvin::ListView1SelectionChanged(const QItemSelection& selected,
                                              const QItemSelection& deselected)
 {
+  if (FEditWatch && ListItems->Position(SelectedRow()) != FEditPosition)
+    StopEditing();
   for (const auto* rows : {&deselected, &selected}) {
     const bool isSelected = rows == &selected;
     for (const QItemSelectionRange& range : *rows)
@@ -368,12 +376,13 @@ void TFormQuorvin::FormCreate()
 
 void TFormQuorvin::FormDestroy()
 {
+  StopEditing();
   Parser.reset();
 }
 
 void TFormQuorvin::BOpenSWFClick()
 {
-  if (!MayDropChanges())
+  if (RefusedWhileBusy(tr("Opening a movie")) || !MayDropChanges())
     return;
   if (const auto fileName = OpenSWFDialog().Execute())
     OpenSWFFile(*fileName);
@@ -381,7 +390,7 @@ void TFormQuorvin::BOpenSWFClick()
 
 void TFormQuorvin::BSaveSWFClick()
 {
-  if (!FMovieFile.isEmpty())
+  if (!FMovieFile.isEmpty() && !RefusedWhileBusy(tr("Saving")))
     SaveSWFFile();
 }
 
@@ -426,7 +435,7 @@ void TFormQuorvin::ListView1SelectItem(int Item, bool Selected)
 void TFormQuorvin::BShowHexClick()
 {
   const int row = SelectedRow();
-  if (row < 0)
+  if (row < 0 || RefusedWhileBusy(tr("Showing the hex dump")))
     return;
   const auto position = static_cast<size_t>(ListItems->Position(row));
   Notebook1->setCurrentIndex(BufferPage);
@@ -439,7 +448,7 @@ void TFormQuorvin::BShowHexClick()
 void TFormQuorvin::BShowPictureClick()
 {
   const int row = SelectedRow();
-  if (row < 0)
+  if (row < 0 || RefusedWhileBusy(tr("Showing the picture")))
     return;
   const auto bitmapTag =
       BitmapTagAt(std::as_const(*Parser), static_cast<size_t>(ListItems->Position(row)));
@@ -455,7 +464,7 @@ void TFormQuorvin::BShowPictureClick()
 void TFormQuorvin::BOpenBMPClick()
 {
   const int row = SelectedRow();
-  if (row < 0)
+  if (row < 0 || RefusedWhileBusy(tr("Replacing a picture")))
     return;
   const auto position = static_cast<size_t>(ListItems->Position(row));
   const auto bitmapTag = BitmapTagAt(*Parser, position);
@@ -463,36 +472,65 @@ void TFormQuorvin::BOpenBMPClick()
       bitmapTag ? OpenBMPDialog().Execute() : std::optional<QString>();
   const bool replaced = fileName && ReplacePicture(*bitmapTag, *fileName);
   ListItems->RefreshBufferSize(row, static_cast<uint32_t>(Parser->Tags()[position].BodyLength()));
-  if (replaced) {
-    ShowBitmap(*bitmapTag);
-    const QStringList note = QStringList(tr("The picture was replaced from %1.")
-                                             .arg(QFileInfo(*fileName).fileName()))
-                             + FReplaceNotes;
-    BitmapsPg->ShowNote(note.join('\n'));
-  }
+  if (replaced)
+    ShowReplaced(row, *bitmapTag,
+                 tr("The picture was replaced from %1.").arg(QFileInfo(*fileName).fileName()));
 }
 
-bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& FileName)
+void TFormQuorvin::ShowReplaced(int Row, const TSWFAbstractBitmapTag& Tag, const QString& Line)
+{
+  ListItems->RefreshBufferSize(Row, static_cast<uint32_t>(Tag.Tag().BodyLength()));
+  Notebook1->setCurrentIndex(BitmapsPage);
+  ShowBitmap(Tag);
+  BitmapsPg->ShowNote((QStringList(Line) + FReplaceNotes).join('\n'));
+}
+
+// Reading the file and encoding the picture run off the window's thread,
+// which has the page's choices read before and the notes made after.
+bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& FileName,
+                                  bool FromEditor)
 {
   BitmapsPg->HideNote();
   const std::string name = FileNameOf(FileName);
   const auto index = static_cast<size_t>(Tag.Tag().Index);
   const std::optional<TPictureHeader> before = PictureHeaderOrNone(Tag.Tag(), *Parser);
-  QStringList lost;
-  if (BitmapsPg->KeepJPEG() && IsJPEGFile(name) && StoresJPEGData(Tag.Tag())) {
-    StoreJPEG(*Parser, index, ReadFileBytes(name), name, BitmapsPg->Options().KeepAlpha);
-  } else {
-    const std::optional<TAlphaBitmap> picture = ReadNewPicture(name, TNoPicture::Quiet);
-    if (!picture) {
-      BitmapsPg->ShowNote(tr("No picture could be read from %1; the tag is unchanged.")
-                              .arg(QFileInfo(FileName).fileName()));
-      return false;
-    }
-    const TReplaceOptions options = BitmapsPg->Options();
-    Tag.Replace(*picture, options);
-    if (HasTranslucentPixels(*picture) && !TransparencyNote(Tag.Tag(), options).isEmpty())
-      lost << TransparencyNote(Tag.Tag(), options);
+  const TReplaceOptions options = BitmapsPg->Options();
+  const bool keepJPEG = BitmapsPg->KeepJPEG() && IsJPEGFile(name) && StoresJPEGData(Tag.Tag());
+  enum class TOutcome { NoPicture, Opaque, Translucent };
+  std::string unreadable;
+  const TOutcome outcome = RunBusy(
+      tr("Replacing the picture from %1\u2026").arg(QFileInfo(FileName).fileName()),
+      [&](TBusyIndicator&) {
+        if (keepJPEG) {
+          StoreJPEG(*Parser, index, ReadFileBytes(name), name, options.KeepAlpha);
+          return TOutcome::Opaque;
+        }
+        std::optional<TAlphaBitmap> picture;
+        try {
+          picture = ReadNewPicture(name, FromEditor ? TNoPicture::Explained : TNoPicture::Quiet);
+        } catch (const std::exception& error) {
+          if (!FromEditor)
+            throw;
+          unreadable = ErrorBoxText(error);
+        }
+        if (!picture)
+          return TOutcome::NoPicture;
+        Tag.Replace(*picture, options);
+        return HasTranslucentPixels(*picture) ? TOutcome::Translucent : TOutcome::Opaque;
+      });
+  if (outcome == TOutcome::NoPicture) {
+    BitmapsPg->ShowNote(
+        FromEditor
+            ? tr("The editor's save of %1 cannot be read as a whole picture; the tag is "
+                 "unchanged until the next save.\n%2")
+                  .arg(QFileInfo(FileName).fileName(), QString::fromStdString(unreadable))
+            : tr("No picture could be read from %1; the tag is unchanged.")
+                  .arg(QFileInfo(FileName).fileName()));
+    return false;
   }
+  QStringList lost;
+  if (outcome == TOutcome::Translucent && !TransparencyNote(Tag.Tag(), options).isEmpty())
+    lost << TransparencyNote(Tag.Tag(), options);
   const std::optional<TPictureHeader> after = PictureHeaderOrNone(Tag.Tag(), *Parser);
   if (before && after && (before->Width != after->Width || before->Height != after->Height))
     lost << tr("The new picture is %1 x %2 pixels, the old one was %3 x %4: the movie's shapes "
@@ -550,7 +588,8 @@ void TFormQuorvin::BExportClick()
 {
   const int row = SelectedRow();
   const auto position = row < 0 ? -1 : ListItems->Position(row);
-  if (position < 0 || !PictureTagKindOf(Parser->Tags()[static_cast<size_t>(position)]))
+  if (position < 0 || RefusedWhileBusy(tr("Exporting")) ||
+      !PictureTagKindOf(Parser->Tags()[static_cast<size_t>(position)]))
     return;
   const TSWfTag& tag = Parser->Tags()[static_cast<size_t>(position)];
   TFileDialog& dialog = ExportPictureDialog();
@@ -570,7 +609,7 @@ void TFormQuorvin::BExportClick()
 // and the others are written.
 void TFormQuorvin::BExportAllClick()
 {
-  if (FMovieFile.isEmpty())
+  if (FMovieFile.isEmpty() || RefusedWhileBusy(tr("Exporting")))
     return;
   std::vector<size_t> pictures;
   for (const TSWfTag& tag : Parser->Tags())
@@ -582,27 +621,25 @@ void TFormQuorvin::BExportAllClick()
   const std::optional<QString> folder = dialog.Execute();
   if (!folder)
     return;
-  QProgressDialog progress(tr("Exporting pictures\u2026"), tr("Cancel"), 0,
-                           static_cast<int>(pictures.size()), this);
-  progress.setObjectName(QStringLiteral("ExportProgress"));
-  progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(500);
   QStringList failures;
-  int written = 0;
-  for (const size_t index : pictures) {
-    if (progress.wasCanceled())
-      break;
-    const TSWfTag& tag = Parser->Tags()[index];
-    try {
-      const QString name = QDir(*folder).filePath(ExportName(tag, *Parser, QStringLiteral("png")));
-      SavePictureToFile(DrawPicture(tag, *Parser), FileNameOf(name), TCommitMode::Atomic);
-      ++written;
-    } catch (const std::exception& error) {
-      failures << QString::fromStdString(ErrorBoxText(error));
+  const int written = RunBusy(tr("Exporting pictures\u2026"), [&](TBusyIndicator& busy) {
+    int count = 0;
+    for (const size_t index : pictures) {
+      if (busy.Canceled())
+        break;
+      const TSWfTag& tag = Parser->Tags()[index];
+      try {
+        const QString name =
+            QDir(*folder).filePath(ExportName(tag, *Parser, QStringLiteral("png")));
+        SavePictureToFile(DrawPicture(tag, *Parser), FileNameOf(name), TCommitMode::Atomic);
+        ++count;
+      } catch (const std::exception& error) {
+        failures << QString::fromStdString(ErrorBoxText(error));
+      }
+      busy.Advance();
     }
-    progress.setValue(progress.value() + 1);
-  }
-  progress.reset();
+    return count;
+  }, static_cast<int>(pictures.size()));
   BitmapsPg->ShowNote(tr("%1 of %2 pictures were exported to %3.")
                           .arg(written)
                           .arg(pictures.size())
@@ -618,6 +655,89 @@ void TFormQuorvin::ShowTagStatus(int32_t Position)
     StatusBar1->clearMessage();
   else
     StatusBar1->showMessage(TagStatusText(*Parser, static_cast<size_t>(Position)));
+}
+
+// --- Long work ---------------------------------------------------------------
+
+template <class TWork>
+std::invoke_result_t<TWork&, TBusyIndicator&> TFormQuorvin::RunBusy(const QString& Text,
+                                                                     TWork Work, int Steps)
+{
+  // Every handler that leads here refuses to start while work runs.
+  Q_ASSERT(!FBusy);
+  FBusy = std::make_unique<TBusyIndicator>(*this, Text);
+  TBusyIndicator& busy = *FBusy;
+  if (Steps > 0)
+    busy.SetSteps(Steps);
+  struct TDone {
+    std::unique_ptr<TBusyIndicator>& Busy;
+    ~TDone() { Busy.reset(); }
+  } done{FBusy};
+  return TBackgroundWork::Run([&busy, &Work] { return Work(busy); });
+}
+
+bool TFormQuorvin::RefusedWhileBusy(const QString& Action)
+{
+  if (!FBusy)
+    return false;
+  FBusy->Refuse(tr("%1 has to wait until this is done.").arg(Action));
+  return true;
+}
+
+QString TFormQuorvin::BusyText() const
+{
+  return FBusy ? FBusy->Text() : QString();
+}
+
+// --- Editing a picture elsewhere --------------------------------------------
+
+void TFormQuorvin::BEditClick()
+{
+  const int row = SelectedRow();
+  const auto position = row < 0 ? -1 : ListItems->Position(row);
+  if (position < 0 || RefusedWhileBusy(tr("Editing a picture")) ||
+      !PictureTagKindOf(Parser->Tags()[static_cast<size_t>(position)]))
+    return;
+  const TSWfTag& tag = Parser->Tags()[static_cast<size_t>(position)];
+  StopEditing();
+  auto watch = std::make_unique<TPictureEditWatch>(ExportName(tag, *Parser, QStringLiteral("png")));
+  const std::string file = FileNameOf(watch->FilePath());
+  RunBusy(tr("Handing the picture to the editor\u2026"),
+          [&](TBusyIndicator&) { SavePictureToFile(DrawPicture(tag, *Parser), file); });
+  watch->Open();
+  FEditWatch = std::move(watch);
+  FEditPosition = position;
+  // Queued: the handler may ask a question, and the watch must not be inside
+  // its own signal while it could end.
+  connect(FEditWatch.get(), &TPictureEditWatch::Saved, this,
+          [this] { RunHandler([this] { EditedPictureSaved(); }); }, Qt::QueuedConnection);
+  BitmapsPg->ShowNote(tr("%1 is open in the picture editor; each save there is put back here.")
+                          .arg(QFileInfo(FEditWatch->FilePath()).fileName()));
+}
+
+// A save that comes while other work runs is taken once that is done.
+void TFormQuorvin::EditedPictureSaved()
+{
+  if (!FEditWatch)
+    return;
+  if (FBusy) {
+    FEditWatch->RetryLater();
+    return;
+  }
+  const int row = SelectedRow();
+  const auto bitmapTag = BitmapTagAt(*Parser, static_cast<size_t>(FEditPosition));
+  if (!bitmapTag || ListItems->Position(row) != FEditPosition)
+    return;
+  const QString fileName = QFileInfo(FEditWatch->FilePath()).fileName();
+  if (ReplacePicture(*bitmapTag, FEditWatch->FilePath(), true))
+    ShowReplaced(row, *bitmapTag, tr("The picture was put back from the editor's %1.").arg(fileName));
+}
+
+// The editor may go on; its later saves go nowhere, and the folder is gone.
+void TFormQuorvin::StopEditing()
+{
+  FEditWatch.reset();
+  FEditPosition = -1;
 }
 
 int TFormQuorvin::SelectedRow() const
@@ -657,9 +777,17 @@ void TFormQuorvin::ShowBitmap(const TSWFAbstractBitmapTag& Tag)
 // old movie stays, in whatever order the views are emptied.
 void TFormQuorvin::OpenSWFFile(const QString& FileName)
 {
-  TSWFParser movie;
-  movie.LoadFromFile(FileNameOf(FileName), TSWFLoadMode::AnyCompression);
+  if (RefusedWhileBusy(tr("Opening a movie")))
+    return;
+  const std::string name = FileNameOf(FileName);
+  TSWFParser movie =
+      RunBusy(tr("Loading %1\u2026").arg(QFileInfo(FileName).fileName()), [&](TBusyIndicator&) {
+        TSWFParser loaded;
+        loaded.LoadFromFile(name, TSWFLoadMode::AnyCompression);
+        return loaded;
+      });
 
+  StopEditing();
   *Parser = std::move(movie);
   FCompression = Parser->Compression();
   MemoBuffer->clear();
@@ -678,7 +806,7 @@ void TFormQuorvin::OpenSWFFile(const QString& FileName)
 void TFormQuorvin::OpenMovieFromOutside(const QString& FileName)
 {
   RunHandler([this, FileName] {
-    if (MayDropChanges())
+    if (!RefusedWhileBusy(tr("Opening a movie")) && MayDropChanges())
       OpenSWFFile(QFileInfo(FileName).absoluteFilePath());
   });
 }
@@ -702,7 +830,7 @@ bool TFormQuorvin::SaveSWFFile()
 
 void TFormQuorvin::SaveToMovieFile()
 {
-  if (!FMovieFile.isEmpty() && MaySaveDespiteLosses(Parser->SaveLosses(), this))
+  if (!FMovieFile.isEmpty() && !RefusedWhileBusy(tr("Saving")) && MaySaveDespiteLosses(Parser->SaveLosses(), this))
     SaveMovie(FMovieFile, FCompression);
 }
 
@@ -758,6 +886,10 @@ void TFormQuorvin::ShowTitle()
 
 void TFormQuorvin::closeEvent(QCloseEvent* event)
 {
+  if (RefusedWhileBusy(tr("Closing the window"))) {
+    event->ignore();
+    return;
+  }
   bool mayClose = false;
   RunHandler([this, &mayClose] { mayClose = MayDropChanges(); });
   event->setAccepted(mayClose);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <type_traits>
 
 class QComboBox;
 class QItemSelection;
@@ -18,6 +19,8 @@ class QStatusBar;
 class QTreeView;
 class TFileDialog;
 class THeaderPanel;
+class TBusyIndicator;
+class TPictureEditWatch;
 class TPicturePage;
 class TSWFAbstractBitmapTag;
 class TSWFParser;
@@ -54,6 +57,10 @@ public:
   // "Export picture…" (Ctrl+E) and "Export all pictures…" (Ctrl+Shift+E).
   void BExportClick();
   void BExportAllClick();
+  // "Edit…" (Ctrl+D): the picture opens in the desktop's picture editor, and
+  // each save there is put back with the page's choices, until another tag
+  // is chosen or another movie opened.
+  void BEditClick();
 
   // Loads the movie of the file and shows it. A failed load changes nothing:
   // the window goes on showing the movie it showed.
@@ -66,6 +73,12 @@ public:
 
   // The movie shown; empty before one was opened.
   const TSWFParser& Movie() const { return *Parser; }
+  // Long work (loading, replacing, exporting all) runs off the window's
+  // thread; meanwhile the window refuses other actions and input.
+  bool Busy() const { return FBusy != nullptr; }
+  // What the busy dialog says: the work and what was refused; empty while
+  // nothing runs.
+  QString BusyText() const;
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -95,8 +108,25 @@ private:
   // cannot be drawn, the page says so and the failure goes on.
   void ShowBitmap(const TSWFAbstractBitmapTag& Tag);
   // Replaces the tag's picture by the file's; false when the file gave no
-  // picture, which the page then tells.
-  bool ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& FileName);
+  // picture, which the page then tells. A file of the editor that cannot be
+  // read is told on the page as well, where one chosen in the dialog ends in
+  // the error box.
+  bool ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& FileName, bool FromEditor = false);
+  // After a replacement: the row's size, the new picture, and the note that
+  // begins with the line.
+  void ShowReplaced(int Row, const TSWFAbstractBitmapTag& Tag, const QString& Line);
+  void EditedPictureSaved();
+  void StopEditing();
+
+  // Runs the work off the window's thread, with the busy cursor and dialog
+  // of the text, and gives back its result or throws its failure. The work
+  // gets the indicator; with steps, it counts them there and may be
+  // cancelled. It has the movie to itself meanwhile.
+  template <class TWork>
+  std::invoke_result_t<TWork&, TBusyIndicator&> RunBusy(const QString& Text, TWork Work,
+                                                        int Steps = 0);
+  // While work runs: tells the user the action cannot start, and true.
+  bool RefusedWhileBusy(const QString& Action);
 
   // Runs the save dialog and saves; false when the user cancels.
   bool SaveSWFFile();
@@ -145,4 +175,9 @@ private:
   Qt::SortOrder FSortOrder = Qt::AscendingOrder;
   // What the last replacement lost, for the page's note.
   QStringList FReplaceNotes;
+  // The picture open in the editor, and the position of its tag.
+  std::unique_ptr<TPictureEditWatch> FEditWatch;
+  int32_t FEditPosition = -1;
+  // Set while long work runs.
+  std::unique_ptr<TBusyIndicator> FBusy;
 };

@@ -60,15 +60,6 @@ Bytes Deflated(const Bytes& movie)
   return file;
 }
 
-std::vector<std::string> NamesIn(const fs::path& folder)
-{
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 struct TWriteCase {
   const char* Name;
   const char* Target;   // in the folder "files", written through the link "link" + extension

@@ -2,7 +2,9 @@
 
 #include "base/ByteOrder.h"
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <stdlib.h>
 
@@ -108,4 +110,22 @@ TScratchFolder::~TScratchFolder()
 std::filesystem::path TestData(const std::string& name)
 {
   return std::filesystem::path(QUORVIN_TEST_DATA) / name;
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder)
+{
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
 }

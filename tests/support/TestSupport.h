@@ -60,6 +60,12 @@ private:
   std::filesystem::path FPath;
 };
 
+// What is in a folder, by name, sorted: a save leaves no temporary file behind.
+std::vector<std::string> NamesIn(const std::filesystem::path& folder);
+
+// The lines of a text, without their ends.
+std::vector<std::string> Lines(const std::string& text);
+
 // Path of a committed test file.
 std::filesystem::path TestData(const std::string& name);
 

@@ -1,10 +1,12 @@
 // The viewer's tests run headless, in one application object.
 #include "ErrorBox.h"
+#include "PictureEditWatch.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,11 @@ int main(int argc, char* argv[])
   // A box that no test expects would wait for a click forever.
   SetErrorBoxRunner([](QMessageBox& box) {
     ADD_FAILURE() << "unexpected error box: " << box.text().toStdString();
+  });
+  // Nor may a test start the desktop's picture editor.
+  SetEditorOpener([](const QUrl& url) {
+    ADD_FAILURE() << "unexpected editor for " << url.toString().toStdString();
+    return false;
   });
   return RUN_ALL_TESTS();
 }
