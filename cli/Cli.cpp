@@ -54,12 +54,12 @@ const std::vector<TCommand>& Commands()
        "Prints one line per tag, its fields separated by tabs: index (from 0),\n"
        "tag code, tag name, body length in bytes, header form (short or long).\n"
        "\n"
-       "  --json   print a JSON array of objects with the fields index, code,\n"
+       "  --json   print a JSON array of objects with the fields tagIndex, code,\n"
        "           name, type, length and header instead; type is the name that\n"
        "           the published SWF format gives the code (null where it gives\n"
        "           none), name the window's; picture tags also get\n"
-       "           \"picture\": {kind, format, character, width, height, alpha},\n"
-       "           or {kind, problem} when the header cannot be read\n",
+       "           \"picture\": {kind, format, characterId, width, height, alpha},\n"
+       "           or {kind, error} when the header cannot be read\n",
        {{"--json", false}}, RunTags},
       {"describe", {{"describe FILE INDEX", "a tag's description and hex dump"}},
        "Prints tag INDEX as the viewer's text page shows it: the tag's\n"
@@ -89,7 +89,7 @@ const std::vector<TCommand>& Commands()
        {{"--all", true}, {"--format", true}, {"-j", true}}, RunExport},
       {"replace", {{"replace FILE INDEX PICTURE... -o OUT", "new pictures for picture tags"}},
        "Replaces the picture of tag INDEX (DefineBitsLossless, DefineBitsLossless2,\n"
-       "DefineBitsJPEG2 or DefineBitsJPEG3) by the picture in PICTURE, for each\n"
+       "DefineBitsJPEG2, 3 or 4) by the picture in PICTURE, for each\n"
        "pair given (INDEX PICTURE INDEX PICTURE ...), and saves the movie once as\n"
        "OUT. INDEX may also be @ and a character id, as in @12. PICTURE is read\n"
        "by its extension: " + ReadableExtensionsText() + ".\n"
@@ -113,15 +113,19 @@ const std::vector<TCommand>& Commands()
        "  --true-colour  lossless tags store the picture as it is, 32 bits a\n"
        "                 pixel (format 5): no colour is lost, and\n"
        "                 DefineBitsLossless2 keeps every alpha value\n"
-       "  --keep-alpha   DefineBitsLossless2 and DefineBitsJPEG3 keep the\n"
-       "                 picture's transparency; in at most 256 colours a\n"
-       "                 picture with more colour and alpha pairs keeps pixels\n"
-       "                 transparent (alpha below 128) or opaque; a picture\n"
-       "                 without alpha (a .jpg) keeps a DefineBitsJPEG3 tag's\n"
+       "  --keep-alpha   every tag that can hold alpha keeps the picture's\n"
+       "                 transparency: DefineBitsLossless2 in a colour table\n"
+       "                 (where a picture with more than 256 colour and alpha\n"
+       "                 pairs keeps pixels transparent, alpha below 128, or\n"
+       "                 opaque); DefineBitsJPEG3 and 4 in their alpha plane;\n"
+       "                 DefineBitsJPEG2, and DefineBitsJPEG3 and 4 that held\n"
+       "                 PNG or GIF data, as PNG data, every pixel exact, in\n"
+       "                 movies of version 8 and later; a picture without\n"
+       "                 alpha (a .jpg) keeps a DefineBitsJPEG3 or 4 tag's\n"
        "                 alpha plane of its size\n"
        "  --uncompressed save OUT uncompressed (FWS), as the viewer opens it\n"
-       "  --keep-jpeg    store .jpg and .jpeg files as they are in DefineBitsJPEG2\n"
-       "                 and DefineBitsJPEG3 tags, not re-encoded (other pairs go\n"
+       "  --keep-jpeg    store .jpg and .jpeg files as they are in DefineBitsJPEG2,\n"
+       "                 3 and 4 tags, not re-encoded (other pairs go\n"
        "                 in as without it); progressive and arithmetic-coded JPEG\n"
        "                 files are refused\n"
        "  --keep-size    a picture of another size covers the area the old one\n"
@@ -155,7 +159,7 @@ const std::vector<TCommand>& Commands()
        "are not entered), and prints one JSON object per movie per line: path,\n"
        "size, compression, header and warnings as 'info --json' gives them, then\n"
        "tags (how many of each code: code, name, type, count) and pictures (for\n"
-       "each picture tag: index, code, name, type, characterId, kind, format,\n"
+       "each picture tag: tagIndex, code, name, type, characterId, kind, format,\n"
        "width, height, alpha, draws, and error when it does not draw). A movie\n"
        "that cannot be read gives an object with path, size, error and errorKind\n"
        "instead, and the scan goes on. Each worker holds one movie at a time.\n"
@@ -171,10 +175,10 @@ const std::vector<TCommand>& Commands()
       {"pictures", {{"pictures PATH... [-j N] [--files-from LIST]", "every picture of many movies, as JSON Lines"}},
        "Reads movies as scan does (files, folders with the .swf files below\n"
        "them, --files-from) and prints one JSON object per picture tag per line,\n"
-       "in file order within each movie: schema (1), path, tagIndex, kind,\n"
+       "in file order within each movie: schema (2), path, tagIndex, kind,\n"
        "characterId, format, width, height, alpha, dataSha256, pixelsSha256,\n"
-       "users (shapes: tagIndex, characterId, kind; names: tagIndex, source,\n"
-       "name) and findings (check, level, text); a picture that does not draw\n"
+       "users (shapes: tagIndex, characterId, kind, fills; names: tagIndex,\n"
+       "source, name; unread: tagIndex) and findings (check, level, text); a picture that does not draw\n"
        "also gets error and errorKind, and null for what could not be read.\n"
        "dataSha256 is SHA-256 of the stored data: the JPEG, PNG or GIF data (for\n"
        "DefineBits the JPEGTables body before them, without the alpha plane of\n"
@@ -209,7 +213,7 @@ const std::vector<TCommand>& Commands()
        "\n"
        "  --json   one JSON object instead: schema, before, after (the paths),\n"
        "           same, header (field, before, after) and tags (change, and\n"
-       "           before and after: index, code, name, length and picture, or\n"
+       "           before and after: tagIndex, code, name, length and picture, or\n"
        "           null)\n",
        {{"--json", false}}, RunDiff},
       {"report", {{"report MOVIE -o PAGE", "one HTML page of the movie's pictures and tags"}},

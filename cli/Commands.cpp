@@ -4,12 +4,12 @@
 #include "base/SafeFileWriter.h"
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
-#include "Json.h"
 #include "movie/SaveLoss.h"
 #include "movie/SWFCompression.h"
 #include "movie/SWFTagCodes.h"
 #include "MovieFacts.h"
-#include "PictureUsers.h"
+#include "text/Json.h"
+#include "text/PictureUsersText.h"
 #include "text/TagDescription.h"
 #include "text/TagText.h"
 
@@ -41,7 +41,7 @@ std::string PicturesJson(const TSWFParser& movie)
     if (!picture)
       continue;
     TJsonObject json;
-    json.AddNumber("index", tag.Index).AddJson("picture", *picture);
+    json.AddNumber("tagIndex", tag.Index).AddJson("picture", *picture);
     if (const std::optional<std::string> used = UsersJson(users, static_cast<size_t>(tag.Index)))
       json.AddJson("users", *used);
     pictures.push_back(json.Text());
@@ -218,7 +218,7 @@ int RunTags(const TCommandLine& line, TCliContext& context)
   const char* separator = "\n";
   for (const TSWfTag& tag : movie.Tags()) {
     TJsonObject json;
-    json.AddNumber("index", tag.Index)
+    json.AddNumber("tagIndex", tag.Index)
         .AddNumber("code", tag.TagCode)
         .AddString("name", tag.GetTagName())
         .AddJson("type", PublishedTagJson(tag.TagCode))

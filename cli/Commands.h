@@ -80,5 +80,5 @@ std::string PublishedTagJson(uint16_t tagCode);
 // format, size and whether it has alpha, or why its header cannot be read.
 void PrintPictureLines(const TSWFParser& movie, std::ostream& out);
 // For a picture tag, a JSON object with its kind, format, character id,
-// size and alpha, or its kind and the problem; for any other tag nothing.
+// size and alpha, or its kind and the error; for any other tag nothing.
 std::optional<std::string> PictureJson(const TSWfTag& tag, const TSWFParser& movie);

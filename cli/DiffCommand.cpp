@@ -2,10 +2,10 @@
 #include "Commands.h"
 
 #include "base/SWFErrors.h"
-#include "Json.h"
+#include "movie/PictureTags.h"
 #include "MovieDiff.h"
 #include "MovieFacts.h"
-#include "movie/PictureTags.h"
+#include "text/Json.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ std::string TagJson(const TSWfTag* tag, const TSWFParser& movie)
   if (!tag)
     return "null";
   TJsonObject json;
-  json.AddNumber("index", tag->Index).AddNumber("code", tag->TagCode).AddString("name", tag->GetTagName());
+  json.AddNumber("tagIndex", tag->Index).AddNumber("code", tag->TagCode).AddString("name", tag->GetTagName());
   json.AddNumber("length", tag->BodyLength());
   if (const std::optional<std::string> picture = PictureJson(*tag, movie))
     json.AddJson("picture", *picture);

@@ -2,12 +2,12 @@
 
 #include "base/SWFErrors.h"
 #include "Commands.h"
-#include "Json.h"
-#include "MovieFacts.h"
 #include "movie/PictureBodies.h"
 #include "movie/SWFDisplayList.h"
 #include "movie/SWFTagCodes.h"
+#include "MovieFacts.h"
 #include "PictureSurvey.h"
+#include "text/Json.h"
 
 #include <algorithm>
 #include <map>

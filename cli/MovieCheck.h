@@ -12,7 +12,7 @@ struct TFinding {
   // What kind of fault, for machines: "compressed-data", "file-length",
   // "record-cut-off", "after-end", "missing-end", "picture", "placeobject2",
   // "defined-twice", "undefined-character", then the picture findings
-  // (PictureFindings.h; all of them in docs/findings.md).
+  // (movie/PictureFindings.h; all of them in docs/findings.md).
   std::string Check;
   int32_t TagIndex = -1;  // the top-level record concerned; -1 for the movie
   std::string Text;       // for people

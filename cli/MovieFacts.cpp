@@ -37,21 +37,6 @@ std::string_view WarningKindName(TSWFWarningKind kind)
   return "file-length";
 }
 
-std::string_view ErrorKindName(TSWFErrorKind kind)
-{
-  switch (kind) {
-  case TSWFErrorKind::NotAMovie: return "not-a-movie";
-  case TSWFErrorKind::Compressed: return "compressed";
-  case TSWFErrorKind::Damaged: return "damaged";
-  case TSWFErrorKind::Unsupported: return "unsupported";
-  case TSWFErrorKind::TooLarge: return "too-large";
-  case TSWFErrorKind::InputOutput: return "input-output";
-  case TSWFErrorKind::ChangedOnDisk: return "changed-on-disk";
-  case TSWFErrorKind::General: break;
-  }
-  return "general";
-}
-
 namespace {
 
 std::string HeaderJson(const TSWFParser& movie)
@@ -105,11 +90,4 @@ uint64_t FileSizeOf(const std::string& path)
   std::error_code error;
   const uintmax_t size = std::filesystem::file_size(path, error);
   return error ? 0 : size;
-}
-
-std::string FileSizeJson(const std::string& path)
-{
-  std::error_code error;
-  const uintmax_t size = std::filesystem::file_size(path, error);
-  return error ? "null" : std::to_string(size);
 }

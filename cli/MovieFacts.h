@@ -2,8 +2,9 @@
 // check, in words and in JSON.
 #pragma once
 
-#include "Json.h"
 #include "movie/SWFParser.h"
+#include "text/Json.h"
+#include "text/MovieRecords.h"
 
 #include <cstdint>
 #include <string>
@@ -19,14 +20,9 @@ std::string_view FileSignature(TSWFCompression compression);
 // "file-length", "record-cut-off", "compressed-data".
 std::string_view WarningKindName(TSWFWarningKind kind);
 
-// "not-a-movie", "damaged", ...: the kind of an error, for machines.
-std::string_view ErrorKindName(TSWFErrorKind kind);
-
 // The file a movie came from: its path and size, the compression, the
 // header and the load warnings.
 TJsonObject MovieFileJson(const std::string& path, uint64_t fileSize, const TSWFParser& movie);
 
 // The size of the file, for the facts above; 0 for a file that is gone.
 uint64_t FileSizeOf(const std::string& path);
-// The same as JSON: a number, or null for a file that is gone.
-std::string FileSizeJson(const std::string& path);

@@ -1,8 +1,6 @@
 #include "MovieList.h"
 
 #include "base/SWFStreams.h"
-#include "Json.h"
-#include "MovieFacts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -84,16 +82,3 @@ std::vector<std::string> ReadPathList(const std::string& list)
   }
   return paths;
 }
-
-
-std::string MovieErrorRecord(const std::string& path, const std::string& message, TSWFErrorKind kind)
-{
-  return TJsonObject()
-      .AddNumber("schema", JsonSchema)
-      .AddString("path", path)
-      .AddJson("size", FileSizeJson(path))
-      .AddString("error", message)
-      .AddString("errorKind", ErrorKindName(kind))
-      .Text();
-}
-

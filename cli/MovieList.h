@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/SWFErrors.h"
+#include "text/MovieRecords.h"
 
 #include <string>
 #include <vector>
@@ -20,6 +21,3 @@ std::vector<TMovieItem> CollectMovies(const std::vector<std::string>& paths);
 
 // The paths of a list file, one a line; "-" reads standard input.
 std::vector<std::string> ReadPathList(const std::string& list);
-
-// The record of a movie that cannot be read: path, size, error, errorKind.
-std::string MovieErrorRecord(const std::string& path, const std::string& message, TSWFErrorKind kind);

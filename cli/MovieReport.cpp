@@ -2,9 +2,9 @@
 
 #include "base/SWFErrors.h"
 #include "base/SWFStreams.h"
-#include "MovieFacts.h"
+#include "movie/PictureFindings.h"
 #include "movie/PictureTags.h"
-#include "PictureFindings.h"
+#include "MovieFacts.h"
 #include "pictures/ImageWriters.h"
 
 #include <nettle/base64.h>

@@ -3,10 +3,10 @@
 #include "Commands.h"
 
 #include "base/SWFErrors.h"
-#include "Json.h"
 #include "movie/PictureTags.h"
 #include "pictures/PictureFiles.h"
 #include "Progress.h"
+#include "text/Json.h"
 #include "Workers.h"
 
 #include <filesystem>
@@ -236,10 +236,10 @@ std::optional<std::string> PictureJson(const TSWfTag& tag, const TSWFParser& mov
   TJsonObject json;
   json.AddString("kind", PictureTagKindName(facts->Kind));
   if (!facts->Header)
-    return json.AddString("problem", facts->Problem).Text();
+    return json.AddString("error", facts->Problem).Text();
   const TPictureHeader& header = *facts->Header;
   return json.AddString("format", PictureFormatName(header.Format))
-      .AddNumber("character", header.CharacterID)
+      .AddNumber("characterId", header.CharacterID)
       .AddNumber("width", header.Width)
       .AddNumber("height", header.Height)
       .AddBool("alpha", header.HasAlpha)

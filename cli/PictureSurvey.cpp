@@ -2,8 +2,8 @@
 
 #include "base/SWFErrors.h"
 #include "Commands.h"
-#include "Json.h"
 #include "movie/PictureTags.h"
+#include "text/Json.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ std::vector<TPictureSurvey> SurveyPictures(const TSWFParser& movie, bool withFin
 std::string PictureSurveyJson(const TPictureSurvey& picture)
 {
   TJsonObject json;
-  json.AddNumber("index", picture.Index)
+  json.AddNumber("tagIndex", picture.Index)
       .AddNumber("code", picture.TagCode)
       .AddString("name", GetTagName(picture.TagCode))
       .AddJson("type", PublishedTagJson(picture.TagCode))

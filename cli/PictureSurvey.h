@@ -3,8 +3,8 @@
 #pragma once
 
 #include "base/SWFErrors.h"
+#include "movie/PictureFindings.h"
 #include "movie/SWFParser.h"
-#include "PictureFindings.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,7 +29,7 @@ struct TPictureSurvey {
 // it draws, with its findings when withFindings is set.
 std::vector<TPictureSurvey> SurveyPictures(const TSWFParser& movie, bool withFindings = false);
 
-// The survey as one JSON object: index, code, name, type, characterId,
+// The survey as one JSON object: tagIndex, code, name, type, characterId,
 // kind, format, width, height (null where unknown), alpha, draws and, for a
 // picture that does not draw, error.
 std::string PictureSurveyJson(const TPictureSurvey& picture);

@@ -3,6 +3,7 @@
 #include "Commands.h"
 
 #include "base/SWFErrors.h"
+#include "movie/ImageData.h"
 #include "movie/KeepPictureSize.h"
 #include "movie/PictureReplacement.h"
 #include "movie/PictureTags.h"
@@ -87,7 +88,7 @@ void Warn(TCliContext& context, const TSWfTag& tag, const std::string& what)
 }
 
 // What the user might not expect of this replacement, in the options' words.
-void WarnAbout(TCliContext& context, const TSWfTag& tag, TReplacementNote note)
+void WarnAbout(TCliContext& context, const TSWFParser& movie, const TSWfTag& tag, TReplacementNote note)
 {
   switch (note) {
   case TReplacementNote::TrueColourNotLossless:
@@ -99,8 +100,12 @@ void WarnAbout(TCliContext& context, const TSWfTag& tag, TReplacementNote note)
   case TReplacementNote::AlphaDroppedNotHeld:
     Warn(context, tag, "the picture's transparency is dropped: the tag holds no alpha");
     break;
-  case TReplacementNote::AlphaDroppedStoredAsJPEG:
-    Warn(context, tag, "the picture's transparency is dropped: it is stored as JPEG data, which hold no alpha");
+  case TReplacementNote::AlphaDroppedBeforeVersion8:
+    Warn(context, tag,
+         Format("the picture's transparency is dropped: it is stored as JPEG data, which hold no alpha; PNG "
+                "data would keep it, but the movie is of version %u, and players show PNG data in this tag "
+                "from version %u on",
+                unsigned{movie.Version()}, unsigned{FirstVersionWithPNGData}));
     break;
   case TReplacementNote::AlphaPlaneKept:
     Warn(context, tag, "the tag's alpha plane is kept: the new colours take its transparency");
@@ -111,11 +116,11 @@ void WarnAbout(TCliContext& context, const TSWfTag& tag, TReplacementNote note)
   }
 }
 
-void WarnAboutOptions(TCliContext& context, const TSWfTag& tag, const TAlphaBitmap& picture,
+void WarnAboutOptions(TCliContext& context, const TSWFParser& movie, size_t index, const TAlphaBitmap& picture,
                       const TReplaceOptions& options)
 {
-  for (const TReplacementNote note : ReplacementNotes(tag, picture, options))
-    WarnAbout(context, tag, note);
+  for (const TReplacementNote note : ReplacementNotes(movie, index, picture, options))
+    WarnAbout(context, movie, movie.Tags()[index], note);
 }
 
 // --keep-size: the shapes that draw the picture scaled to the old size on
@@ -151,10 +156,10 @@ void ReplaceOne(const TReplacement& pair, TSWFParser& movie, const TReplaceSetti
     const std::optional<TReplacementNote> note = StoredJPEGNote(tag, jpeg, settings.Options.KeepAlpha);
     StoreJPEG(movie, index, jpeg, pair.Picture, settings.Options.KeepAlpha);
     if (note)
-      WarnAbout(context, tag, *note);
+      WarnAbout(context, movie, tag, *note);
   } else {
     const TAlphaBitmap picture = *ReadNewPicture(pair.Picture, TNoPicture::Explained);
-    WarnAboutOptions(context, tag, picture, settings.Options);
+    WarnAboutOptions(context, movie, index, picture, settings.Options);
     ReplacePicture(movie, index, picture, settings.Options);
   }
   const std::optional<TPictureHeader> after = PictureHeaderOrNone(movie.Tags()[index], movie);

@@ -3,12 +3,12 @@
 #include "Commands.h"
 
 #include "base/SWFErrors.h"
-#include "Json.h"
-#include "MovieList.h"
 #include "MovieFacts.h"
-#include "PictureInventory.h"
+#include "MovieList.h"
 #include "PictureSurvey.h"
 #include "Progress.h"
+#include "text/Json.h"
+#include "text/PictureRecords.h"
 #include "Workers.h"
 
 #include <algorithm>
@@ -46,24 +46,14 @@ std::string PicturesJson(const TSWFParser& movie)
   return JsonArray(items);
 }
 
-// What describe makes of one movie that loads; a movie that cannot be read
-// gives one record with its error instead. The movie lives only while its
-// lines are made.
-template <typename TDescribe>
-std::string MovieLines(const TMovieItem& item, bool& failed, TDescribe describe)
+// What describe makes of one movie that loads; a movie or folder that
+// cannot be read gives one record with its error instead.
+std::string MovieLines(const TMovieItem& item, bool& failed, const TMovieLines& describe)
 {
   failed = true;
   if (!item.Error.empty())
     return MovieErrorRecord(item.Path, item.Error, TSWFErrorKind::InputOutput);
-  try {
-    TSWFParser movie;
-    movie.LoadFromFile(item.Path, TSWFLoadMode::AnyCompression);
-    std::string lines = describe(movie);
-    failed = false;
-    return lines;
-  } catch (const std::exception& error) {
-    return MovieErrorRecord(item.Path, MessageOf(error), KindOf(error));
-  }
+  return LinesOfMovieFile(item.Path, describe, failed);
 }
 
 // scan's one record of a movie.
@@ -80,12 +70,7 @@ std::string ScanRecord(const TMovieItem& item, bool& failed)
 // pictures' lines of a movie, one for each of its pictures.
 std::string PicturesRecord(const TMovieItem& item, bool& failed)
 {
-  return MovieLines(item, failed, [&](const TSWFParser& movie) {
-    std::string lines;
-    for (const std::string& record : PictureRecords(item.Path, movie))
-      lines += (lines.empty() ? "" : "\n") + record;
-    return lines;
-  });
+  return MovieLines(item, failed, [&](const TSWFParser& movie) { return PictureLines(item.Path, movie); });
 }
 
 // One movie's lines and whether they hold an error.

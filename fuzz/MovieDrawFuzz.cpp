@@ -78,15 +78,19 @@ void ReplaceWithOptions(TSWFParser& movie, size_t index)
 {
   static const TAlphaBitmap picture = WithAlpha(SmallPicture(), TAlphaForm::Straight);
   for (const TReplaceOptions options : {TReplaceOptions{true, true}, TReplaceOptions{false, true}}) {
-    if (!Attempt([&] { ReplacePicture(movie, index, picture, options); }))
+    bool asPNG = false;
+    if (!Attempt([&] { asPNG = StoredAsPNG(movie, index, picture, options); }) ||
+        !Attempt([&] { ReplacePicture(movie, index, picture, options); }))
       continue;
     TAlphaBitmap redrawn;
     if (!Attempt([&] { redrawn = DrawPicture(movie.Tags()[index], movie); }))
       Broken("a picture that replace made does not draw");
     if (redrawn.Width() != picture.Width() || redrawn.Height() != picture.Height())
       Broken("a picture that replace made draws at another size");
-    if (redrawn.HasAlpha() != HoldsAlpha(movie.Tags()[index]))
+    if (redrawn.HasAlpha() != (HoldsAlpha(movie.Tags()[index]) || asPNG))
       Broken("a picture that replace made has alpha where its tag holds none, or none where it does");
+    if (asPNG && Straightened(redrawn) != picture)
+      Broken("a picture stored as PNG data draws other pixels");
   }
 }
 

@@ -1,6 +1,6 @@
 #include "JPEGTestSupport.h"
 #include "movie/ImageData.h"
-#include "movie/JPEGBody.h"
+#include "pictures/JPEGStream.h"
 #include "movie/PictureBodies.h"
 #include "movie/SWFBitmaps.h"
 #include "base/SWFErrors.h"

@@ -94,7 +94,8 @@ TEST(PictureFile, FailuresAfterLoadingAreReported)
   Bytes jpeg = ReadFile(TestData("pictures/jpeg-7x5.jpg"));
   jpeg.resize(jpeg.size() - 6);
   WriteFile(folder / "short.jpg", jpeg);
-  EXPECT_EQ(MessageOfLoad(folder / "short.jpg").rfind("JPEG error: ", 0), 0u);
+  EXPECT_EQ(MessageOfLoad(folder / "short.jpg"),
+            (folder / "short.jpg").string() + ": JPEG error: Premature end of JPEG file");
 
   // A GIF frame without any colour table loads, but cannot be drawn.
   Bytes gif = ReadFile(TestData("pictures/gif-plain.gif"));
@@ -209,13 +210,50 @@ INSTANTIATE_TEST_SUITE_P(PictureFile, NewPictures, testing::Values(
     NewPictureCase{"a.gif", "gif-plain.gif", 0, "7x5", "7x5"},
     NewPictureCase{"a.webp", "info-24.bmp", 0, "0x0",
                    "PATH gives no picture: pictures are read from .bmp, .gif, .jpeg, .jpg and .png files"},
-    NewPictureCase{"gif.jpg", "gif-plain.gif", 0, "none", "PATH holds no picture that can be read"},
-    NewPictureCase{"cut.gif", "gif-plain.gif", 8, "none", "PATH holds no picture that can be read"},
+    NewPictureCase{"gif.jpg", "gif-plain.gif", 0, "none",
+                   "PATH holds no picture that can be read (JPEG error: Not a JPEG file: starts with 0x47 0x49)"},
+    NewPictureCase{"cut.gif", "gif-plain.gif", 8, "none",
+                   "PATH holds no picture that can be read (not a readable GIF image: "},
     NewPictureCase{"missing.jpg", nullptr, 0, "none", "Cannot open file PATH"},
     NewPictureCase{"missing.bmp", nullptr, 0, "Cannot open file PATH", "Cannot open file PATH"},
     NewPictureCase{"cut.bmp", "info-24.bmp", 1, "PATH, pixel data: ", "PATH, pixel data: "},
-    NewPictureCase{"cut.jpg", "jpeg-7x5.jpg", 6, "JPEG error: ", "JPEG error: "}),
+    NewPictureCase{"cut.jpg", "jpeg-7x5.jpg", 6, "PATH: JPEG error: Premature end of JPEG file",
+                   "PATH: JPEG error: Premature end of JPEG file"},
+    NewPictureCase{"cut.png", "png-7x5.png", 20, "PATH: not a readable PNG image: the data end early",
+                   "PATH: not a readable PNG image: the data end early"}),
     NamedBy(&NewPictureCase::Name));
+
+// A JPEG file is read as the same bytes in a movie are: JPEG data behind
+// FF D9 FF D8 (as movies often hold them, and as exported data may be) or
+// FF D8 FF D9 (ffmpeg's) give the picture of the stream behind them; bytes
+// before the first marker are not skipped.
+TEST(PictureFile, JPEGFilesAreReadAsTheSameDataInAMovie)
+{
+  const Bytes plain = ReadFile(TestData("pictures/jpeg-7x5.jpg"));
+  const Bytes afterStart(plain.begin() + 2, plain.end());
+  const TAlphaBitmap expected = ReadPictureFile(TestData("pictures/jpeg-7x5.jpg").string()).Picture;
+  ASSERT_EQ(expected.Width(), 7);
+  const struct {
+    const char* Name;
+    Bytes Content;
+    TPictureFileStatus Status;
+  } cases[] = {
+      {"end-start.jpg", Hex("FF D9") + plain, TPictureFileStatus::Read},
+      {"start-end.jpg", Hex("FF D8 FF D9") + plain, TPictureFileStatus::Read},
+      {"twice.jpg", Hex("FF D9 FF D8 FF D9") + plain, TPictureFileStatus::Read},
+      {"zero-first.jpg", Hex("00") + plain, TPictureFileStatus::Unreadable},
+      {"end-alone.jpg", Hex("FF D9") + afterStart, TPictureFileStatus::Unreadable},
+  };
+  for (const auto& c : cases) {
+    TScratchFolder folder;
+    WriteFile(folder / c.Name, c.Content);
+    const TPictureFileRead read = ReadPictureFile((folder / c.Name).string());
+    EXPECT_EQ(read.Status, c.Status) << c.Name;
+    if (c.Status == TPictureFileStatus::Read) {
+      EXPECT_EQ(Difference(expected, read.Picture), "") << c.Name;
+    }
+  }
+}
 
 TEST(PictureFile, ExtensionIsTheNameAfterItsLastDelimiterIfThatIsADot)
 {

@@ -15,6 +15,7 @@
 #include "TagStatus.h"
 #include "TagTextView.h"
 #include "TextPage.h"
+#include "movie/ImageData.h"
 #include "movie/PictureReplacement.h"
 #include "movie/PictureTags.h"
 #include "movie/SWFBitmaps.h"
@@ -136,18 +137,30 @@ QStringList PictureFilter()
   return filter;
 }
 
-// What became of a new picture's transparency, when it was not kept; empty
-// when it was.
-QString TransparencyNote(const TSWfTag& Tag, const TReplaceOptions& Options)
+// What a replacement did that the user might not expect, in the words of
+// the page's choices.
+QString ReplacementNoteText(TReplacementNote Note, const TSWFParser& Movie)
 {
-  const std::optional<TPictureTagKind> kind = PictureTagKindOf(Tag);
-  const bool lossless =
-      kind == TPictureTagKind::DefineBitsLossless || kind == TPictureTagKind::DefineBitsLossless2;
-  if (HoldsAlpha(Tag) && (Options.KeepAlpha || (Options.TrueColour && lossless)))
-    return {};
-  return HoldsAlpha(Tag)
-             ? TFormQuorvin::tr("The picture's transparency was dropped; \"Keep alpha\" keeps it.")
-             : TFormQuorvin::tr("The picture's transparency was dropped: this tag holds no alpha.");
+  switch (Note) {
+  case TReplacementNote::TrueColourNotLossless:
+    return TFormQuorvin::tr("\"True colour\" applies to lossless pictures; this one is stored as JPEG data.");
+  case TReplacementNote::AlphaDroppedKeepable:
+    return TFormQuorvin::tr("The picture's transparency was dropped; \"Keep alpha\" keeps it.");
+  case TReplacementNote::AlphaDroppedNotHeld:
+    return TFormQuorvin::tr("The picture's transparency was dropped: this tag holds no alpha.");
+  case TReplacementNote::AlphaDroppedBeforeVersion8:
+    return TFormQuorvin::tr("The picture's transparency was dropped: it is stored as JPEG data, which hold no "
+                            "alpha; PNG data would keep it, but the movie is of version %1, and players show PNG "
+                            "data in this tag from version %2 on.")
+        .arg(Movie.Version())
+        .arg(FirstVersionWithPNGData);
+  case TReplacementNote::AlphaPlaneKept:
+    return TFormQuorvin::tr("The tag's alpha plane was kept for the new colours.");
+  case TReplacementNote::AlphaPlaneDroppedKeepable:
+    return TFormQuorvin::tr(
+        "The tag's transparency was dropped: the new picture has none; \"Keep alpha\" keeps the tag's.");
+  }
+  return {};
 }
 
 } // namespace
@@ -496,14 +509,17 @@ bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& Fil
   const std::optional<TPictureHeader> before = PictureHeaderOrNone(Tag.Tag(), *Parser);
   const TReplaceOptions options = BitmapsPg->Options();
   const bool keepJPEG = BitmapsPg->KeepJPEG() && IsJPEGFile(name) && StoresJPEGData(Tag.Tag());
-  enum class TOutcome { NoPicture, Opaque, Translucent };
   std::string unreadable;
-  const TOutcome outcome = RunBusy(
+  std::vector<TReplacementNote> notes;
+  const bool replaced = RunBusy(
       tr("Replacing the picture from %1\u2026").arg(QFileInfo(FileName).fileName()),
       [&](TBusyIndicator&) {
         if (keepJPEG) {
-          StoreJPEG(*Parser, index, ReadFileBytes(name), name, options.KeepAlpha);
-          return TOutcome::Opaque;
+          const std::vector<uint8_t> jpeg = ReadFileBytes(name);
+          if (const std::optional<TReplacementNote> note = StoredJPEGNote(Tag.Tag(), jpeg, options.KeepAlpha))
+            notes.push_back(*note);
+          StoreJPEG(*Parser, index, jpeg, name, options.KeepAlpha);
+          return true;
         }
         std::optional<TAlphaBitmap> picture;
         try {
@@ -514,11 +530,12 @@ bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& Fil
           unreadable = ErrorBoxText(error);
         }
         if (!picture)
-          return TOutcome::NoPicture;
+          return false;
+        notes = ReplacementNotes(*Parser, index, *picture, options);
         Tag.Replace(*picture, options);
-        return HasTranslucentPixels(*picture) ? TOutcome::Translucent : TOutcome::Opaque;
+        return true;
       });
-  if (outcome == TOutcome::NoPicture) {
+  if (!replaced) {
     BitmapsPg->ShowNote(
         FromEditor
             ? tr("The editor's save of %1 cannot be read as a whole picture; the tag is "
@@ -529,8 +546,8 @@ bool TFormQuorvin::ReplacePicture(TSWFAbstractBitmapTag& Tag, const QString& Fil
     return false;
   }
   QStringList lost;
-  if (outcome == TOutcome::Translucent && !TransparencyNote(Tag.Tag(), options).isEmpty())
-    lost << TransparencyNote(Tag.Tag(), options);
+  for (const TReplacementNote note : notes)
+    lost << ReplacementNoteText(note, *Parser);
   const std::optional<TPictureHeader> after = PictureHeaderOrNone(Tag.Tag(), *Parser);
   if (before && after && (before->Width != after->Width || before->Height != after->Height))
     lost << tr("The new picture is %1 x %2 pixels, the old one was %3 x %4: the movie's shapes "

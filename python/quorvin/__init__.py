@@ -9,6 +9,9 @@ library as quorvin-cli and with its rules.
     >>> movie.replace("@1", "sprite.png", true_colour=True)
     >>> movie.save("game-new.swf")
 
+quorvin.picture_records(path) gives the JSON lines that quorvin-cli pictures
+writes for a movie file, for inventories of many movies (quorvin.archive).
+
 Failures raise quorvin.Error, of one subclass per kind (DamagedError,
 InputOutputError, ...), carrying kind, file and tag.
 """
@@ -28,6 +31,7 @@ from ._quorvin import (
     TooLargeError,
     UnsupportedError,
     open,
+    picture_records,
 )
 
 
@@ -52,4 +56,5 @@ __all__ = [
     "TooLargeError",
     "UnsupportedError",
     "open",
+    "picture_records",
 ]

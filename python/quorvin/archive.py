@@ -10,74 +10,55 @@ this machine; with it, the cluster whose scheduler listens there does the
 work, and every worker must reach the movies by the same paths (a shared file
 system) and import quorvin. The lines come out in the order of the movies;
 a movie that cannot be read gives one line with its error, and the job goes
-on.
+on. Each line is what quorvin-cli pictures writes for the picture.
 """
 
-import argparse
 import contextlib
-import json
 import os
 import sys
-import tempfile
 
 import quorvin
 
+# argparse and tempfile are imported where the command line needs them: the
+# workers import this module for batch_lines alone, and an inventory of small
+# movies is short enough for their import to show.
+
 
 def movie_paths(paths):
-    """The movies that PATHs name: files as they are, folders walked for
-    every .swf, in any case, in the order of their names."""
+    """The movies that PATHs name, as quorvin-cli pictures takes them: files
+    as they are, folders as every regular .swf file below them (in any case,
+    folders reached through a link not entered), by path."""
     found = []
     for path in paths:
         if not os.path.isdir(path):
             found.append(path)
             continue
-        for folder, subfolders, files in os.walk(path):
-            subfolders.sort()
-            found.extend(os.path.join(folder, name) for name in sorted(files) if name.lower().endswith(".swf"))
+        found.extend(sorted(movies_below(path), key=os.fsencode))
     return found
 
 
-def error_kind_name(kind):
-    """'not-a-movie' for ErrorKind.NOT_A_MOVIE: as the command line's JSON
-    names the kinds."""
-    return kind.name.lower().replace("_", "-")
-
-
-def picture_record(path, picture):
-    record = {"path": path, "index": picture.index, "kind": picture.kind}
-    if picture.problem is not None:
-        record["problem"] = picture.problem
-        return record
-    record.update(
-        character=picture.character,
-        format=picture.format,
-        width=picture.width,
-        height=picture.height,
-        alpha=picture.alpha,
-    )
-    return record
-
-
-def movie_records(path):
-    """The records of one movie's pictures, or the one record of its error."""
-    try:
-        movie = quorvin.open(path)
-        return [picture_record(path, picture) for picture in movie.pictures]
-    except quorvin.Error as error:
-        return [{"path": path, "error": text_without_file(error, path), "errorKind": error_kind_name(error.kind)}]
-
-
-def text_without_file(error, path):
-    """The error's text without the movie's name in front: the record names
-    the movie already, as scan's do."""
-    lead = f"{path}: "
-    text = str(error)
-    return text[len(lead):] if error.file == path and text.startswith(lead) else text
+def movies_below(folder):
+    """Every regular .swf file below the folder. The kind of each entry
+    comes with the folder's listing, so that a folder of many movies costs
+    no look-up per file. A folder that cannot be read is passed over (where
+    quorvin-cli pictures writes a record of it)."""
+    folders = [folder]
+    while folders:
+        try:
+            listing = os.scandir(folders.pop())
+        except OSError:
+            continue
+        with listing as entries:
+            for entry in entries:
+                if entry.is_dir(follow_symlinks=False):
+                    folders.append(entry.path)
+                elif entry.name.lower().endswith(".swf") and entry.is_file():
+                    yield entry.path
 
 
 def batch_lines(paths):
     """JSON Lines of a batch of movies: the task each worker runs."""
-    return [json.dumps(record) for path in paths for record in movie_records(path)]
+    return [record for path in paths for record in quorvin.picture_records(path)]
 
 
 def batches(items, size):
@@ -94,6 +75,8 @@ def inventory(client, paths, batch=64):
 
 
 def main(argv=None):
+    import argparse
+
     parser = argparse.ArgumentParser(prog="python3 -m quorvin.archive", description=__doc__.split("\n\n")[0])
     parser.add_argument("paths", nargs="+", metavar="PATH")
     parser.add_argument("-o", "--output", help="where the JSON Lines go (standard output by default)")
@@ -127,6 +110,8 @@ def main(argv=None):
 @contextlib.contextmanager
 def output_file(name):
     """Standard output, or a file that replaces NAME only once complete."""
+    import tempfile
+
     if name is None:
         yield sys.stdout
         return

@@ -10,4 +10,5 @@ PYBIND11_MODULE(_quorvin, module)
   BindErrors(module);
   BindMovie(module);
   BindPictures(module);
+  BindInventory(module);
 }

@@ -50,3 +50,4 @@ size_t IndexOfCharacter(const TSWFParser& movie, const std::string& text, bool (
 
 void BindMovie(pybind11::module_& module);
 void BindPictures(pybind11::module_& module);
+void BindInventory(pybind11::module_& module);

@@ -3,6 +3,8 @@
 #include "PyMovie.h"
 
 #include "base/SWFErrors.h"
+#include "movie/ImageData.h"
+#include "movie/KeepPictureSize.h"
 #include "movie/PictureReplacement.h"
 #include "movie/PictureTags.h"
 #include "movie/SWFShapes.h"
@@ -245,15 +247,18 @@ TAlphaBitmap PictureOfArray(const py::array& source)
   return picture;
 }
 
-std::string NoteText(TReplacementNote note)
+std::string NoteText(TReplacementNote note, const TSWFParser& movie)
 {
   switch (note) {
   case TReplacementNote::TrueColourNotLossless:
     return "true_colour applies to lossless pictures; this one is stored as JPEG data";
   case TReplacementNote::AlphaDroppedKeepable: return "the picture's transparency is dropped; keep_alpha=True keeps it";
   case TReplacementNote::AlphaDroppedNotHeld: return "the picture's transparency is dropped: the tag holds no alpha";
-  case TReplacementNote::AlphaDroppedStoredAsJPEG:
-    return "the picture's transparency is dropped: it is stored as JPEG data, which hold no alpha";
+  case TReplacementNote::AlphaDroppedBeforeVersion8:
+    return Format("the picture's transparency is dropped: it is stored as JPEG data, which hold no alpha; PNG data "
+                  "would keep it, but the movie is of version %u, and players show PNG data in this tag from "
+                  "version %u on",
+                  unsigned{movie.Version()}, unsigned{FirstVersionWithPNGData});
   case TReplacementNote::AlphaPlaneKept: return "the tag's alpha plane is kept: the new colours take its transparency";
   case TReplacementNote::AlphaPlaneDroppedKeepable:
     return "the tag's transparency is dropped: the new picture has none; keep_alpha=True keeps the tag's";
@@ -266,7 +271,33 @@ struct TReplaceRequest {
   std::optional<TAlphaBitmap> Picture;
   TReplaceOptions Options;
   bool KeepJPEG = false;
+  bool KeepSize = false;
 };
+
+// keep_size: the shapes that draw the picture scaled so that the new size
+// covers the old area on screen; what they cannot adjust is told. All or
+// nothing: when a matrix cannot take the scale, the picture is put back as
+// it was and the failure raised.
+void KeepSize(TPyMovie& movie, size_t index, const TPictureHeader& before, const TPictureHeader& after,
+              std::vector<uint8_t> oldBody, std::vector<std::string>& told)
+{
+  const std::string where = TagOf(movie, index).Where();
+  const TPictureScale scale{static_cast<double>(before.Width) / after.Width,
+                            static_cast<double>(before.Height) / after.Height};
+  TKeptSize kept;
+  try {
+    kept = KeepPictureSize(movie.Movie, index, scale);
+  } catch (...) {
+    movie.Movie.SetBody(index, std::move(oldBody));
+    movie.Changed();
+    throw;
+  }
+  movie.Changed();
+  if (kept.Changed.empty())
+    told.push_back(where + ": no shape draws the picture: no matrix to scale");
+  for (const std::string& warning : kept.Warnings)
+    told.push_back(where + ": " + warning);
+}
 
 // Replaces the picture as quorvin-cli replace does one pair; returns what
 // the user should be told.
@@ -277,22 +308,29 @@ std::vector<std::string> ReplaceOne(TPyMovie& movie, size_t index, const TReplac
   const std::string where = tag.Where();
   std::vector<std::string> told;
   const std::optional<TPictureHeader> before = PictureHeaderOrNone(tag, movie.Movie);
+  std::vector<uint8_t> oldBody;
+  if (request.KeepSize)
+    oldBody.assign(tag.Data().begin(), tag.Data().end());
   if (request.FileName && request.KeepJPEG && IsJPEGFile(*request.FileName) && StoresJPEGData(tag)) {
     const std::vector<uint8_t> jpeg = ReadFileBytes(*request.FileName);
     const std::optional<TReplacementNote> note = StoredJPEGNote(tag, jpeg, request.Options.KeepAlpha);
     StoreJPEG(movie.Movie, index, jpeg, *request.FileName, request.Options.KeepAlpha);
     if (note)
-      told.push_back(where + ": " + NoteText(*note));
+      told.push_back(where + ": " + NoteText(*note, movie.Movie));
   } else {
     const TAlphaBitmap picture =
         request.Picture ? *request.Picture : *ReadNewPicture(*request.FileName, TNoPicture::Explained);
-    for (const TReplacementNote note : ReplacementNotes(tag, picture, request.Options))
-      told.push_back(where + ": " + NoteText(note));
+    for (const TReplacementNote note : ReplacementNotes(movie.Movie, index, picture, request.Options))
+      told.push_back(where + ": " + NoteText(note, movie.Movie));
     ReplacePicture(movie.Movie, index, picture, request.Options);
   }
   movie.Changed();
   const std::optional<TPictureHeader> after = PictureHeaderOrNone(movie.Movie.Tags()[index], movie.Movie);
-  if (before && after && (before->Width != after->Width || before->Height != after->Height))
+  if (!before || !after || (before->Width == after->Width && before->Height == after->Height))
+    return told;
+  if (request.KeepSize)
+    KeepSize(movie, index, *before, *after, std::move(oldBody), told);
+  else
     told.push_back(where + ": " +
                    Format("the new picture is %d x %d pixels, the old one was %d x %d: the movie's shapes were "
                           "drawn for the old size",
@@ -301,10 +339,10 @@ std::vector<std::string> ReplaceOne(TPyMovie& movie, size_t index, const TReplac
 }
 
 void Replace(const TMovieRef& movie, const py::object& target, const py::object& source, bool trueColour,
-             bool keepAlpha, bool keepJPEG)
+             bool keepAlpha, bool keepJPEG, bool keepSize)
 {
   const TPyTag tag = ChosenTag(movie, target);
-  TReplaceRequest request{{}, {}, {trueColour, keepAlpha}, keepJPEG};
+  TReplaceRequest request{{}, {}, {trueColour, keepAlpha}, keepJPEG, keepSize};
   if (IsArray(source))
     request.Picture = PictureOfArray(source.cast<py::array>());
   else if (py::isinstance<py::str>(source) || py::hasattr(source, "__fspath__"))
@@ -396,6 +434,8 @@ void BindPictures(py::module_& module)
       }, py::arg("choice"), "The picture of a tag: a Tag, an index, or '@' and a character id.")
       .def("replace", &Replace, py::arg("target"), py::arg("picture"), py::kw_only(),
            py::arg("true_colour") = false, py::arg("keep_alpha") = false, py::arg("keep_jpeg") = false,
+           py::arg("keep_size") = false,
            "A new picture for a picture tag (a Picture, Tag, index, or '@' and a character id), from a NumPy "
-           "array (straight alpha) or a picture file, by the rules of quorvin-cli replace.");
+           "array (straight alpha) or a picture file, by the rules of quorvin-cli replace; keep_size scales "
+           "the shapes that draw a picture of another size so that it covers the old area.");
 }

@@ -49,6 +49,7 @@ def cli(request):
             with Image.open(out) as picture:
                 return numpy.asarray(picture.convert("RGBA"))
 
+    Cli.program = program
     return Cli
 
 

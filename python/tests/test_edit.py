@@ -14,7 +14,8 @@ import pytest
 import quorvin
 from conftest import data
 
-OPTIONS = {"true_colour": "--true-colour", "keep_alpha": "--keep-alpha", "keep_jpeg": "--keep-jpeg"}
+OPTIONS = {"true_colour": "--true-colour", "keep_alpha": "--keep-alpha", "keep_jpeg": "--keep-jpeg",
+           "keep_size": "--keep-size"}
 
 # movie, target, picture file, options
 REPLACEMENTS = [
@@ -25,6 +26,8 @@ REPLACEMENTS = [
     ("haxe-pictures.swf", "@2", "haxe/mask.png", {"true_colour": True}),       # true colour on JPEG data
     ("lossless.swf", "2", "haxe/sprite.png", {"keep_alpha": True}),
     ("ffmpeg-mjpeg-cws.swf", "1", "colour.jpg", {}),                           # keeps its compression
+    ("keep-size.swf", "@1", "keep-size-2x.png", {"keep_size": True}),          # both shapes scaled
+    ("keep-size.swf", "@1", "keep-size-2x.png", {}),                           # shapes as they were
 ]
 
 
@@ -49,6 +52,22 @@ def test_replace_writes_what_the_command_line_writes(cli, tmp_path, name, target
     movie.save(by_module)
     assert by_module.read_bytes() == by_cli.read_bytes()
     assert [str(w.message) for w in caught if w.category is quorvin.ReplaceWarning] == cli_warnings(done.stderr)
+
+
+def test_keep_size_scales_the_shapes_that_draw_the_picture_and_nothing_else():
+    kept, plain = quorvin.open(data("keep-size.swf")), quorvin.open(data("keep-size.swf"))
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        kept.replace("@1", data("keep-size-2x.png"), keep_size=True)
+        plain.replace("@1", data("keep-size-2x.png"))
+    told = [str(w.message) for w in caught if w.category is quorvin.ReplaceWarning]
+    assert told == ["tag 2 (tagDefineBitsLossless): the new picture is 64 x 64 pixels, the old one was "
+                    "32 x 32: the movie's shapes were drawn for the old size"]
+    users = {shape["index"] for shape in kept.picture("@1").users["shapes"]}
+    assert users
+    for before, after in zip(plain.tags, kept.tags):
+        # The picture is the same in both; only the shapes that draw it differ.
+        assert (bytes(before.body) != bytes(after.body)) == (before.index in users), before.index
 
 
 def test_pixels_put_back_in_true_colour_come_back_unchanged(tmp_path):

@@ -85,7 +85,7 @@ def test_a_picture_that_cannot_be_drawn(cli, tmp_path, path, index):
     ("picture-kinds.swf", 2, "haxe/sprite.png", quorvin.ErrorKind.UNSUPPORTED, False),  # DefineBits
     ("lossless.swf", 1, "missing.png", quorvin.ErrorKind.INPUT_OUTPUT, True),
     ("lossless.swf", 1, "damaged/bmp-rle4-cut.bmp", None, True),
-    ("lossless.swf", 1, "make-png.py", None, False),                                  # not a picture file
+    ("lossless.swf", 1, "make-png.py", None, True),                                   # not a picture file
 ])
 def test_a_replacement_that_fails_changes_nothing(cli, tmp_path, movie, target, picture, kind, has_file):
     path, picture = data(movie), data(picture)

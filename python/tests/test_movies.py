@@ -32,20 +32,20 @@ def test_tags_and_picture_facts_are_those_of_tags_json(cli, name):
     assert len(movie) == len(expected)
     for tag, want in zip(movie.tags, expected):
         assert (tag.index, tag.code, tag.name, tag.type, tag.length, tag.header) == (
-            want["index"], want["code"], want["name"], want["type"], want["length"], want["header"])
+            want["tagIndex"], want["code"], want["name"], want["type"], want["length"], want["header"])
         assert len(tag.body) == tag.length
     pictures = {picture.index: picture for picture in movie.pictures}
-    assert set(pictures) == {want["index"] for want in expected if "picture" in want}
+    assert set(pictures) == {want["tagIndex"] for want in expected if "picture" in want}
     for want in expected:
         if "picture" not in want:
             continue
-        picture, facts = pictures[want["index"]], want["picture"]
+        picture, facts = pictures[want["tagIndex"]], want["picture"]
         assert picture.kind == facts["kind"]
-        if "problem" in facts:
-            assert picture.problem == facts["problem"]
+        if "error" in facts:
+            assert picture.problem == facts["error"]
             continue
         assert (picture.format, picture.character, picture.width, picture.height, picture.alpha) == (
-            facts["format"], facts["character"], facts["width"], facts["height"], facts["alpha"])
+            facts["format"], facts["characterId"], facts["width"], facts["height"], facts["alpha"])
 
 
 def readable_pictures():

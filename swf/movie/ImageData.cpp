@@ -6,7 +6,7 @@
 namespace {
 
 // The kinds that movies hold beside JPEG, told by their signatures. JPEG
-// data need not begin as a JPEG stream does (JPEGBody.h): they are what is
+// data need not begin as a JPEG stream does (JPEGStream.h): they are what is
 // left.
 constexpr TImageKind SignedKinds[] = {TImageKind::PNG, TImageKind::GIF};
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "base/SWFErrors.h"
-#include "movie/JPEGBody.h"
+#include "pictures/JPEGStream.h"
 #include "movie/SWFParser.h"
 #include "pictures/AlphaBitmap.h"
 #include "pictures/ImageCodec.h"
@@ -18,6 +18,9 @@
 // JPEG data without a start marker, and with nothing after it.
 inline constexpr const char* NoJPEGStartMessage = "Invalid BitmapJPEGEncoding table";
 inline constexpr const char* NoJPEGImageMessage = "No JPeg image available";
+
+// The first version of movies whose players show PNG and GIF data.
+inline constexpr uint8_t FirstVersionWithPNGData = 8;
 
 // PNG and GIF by their signatures; anything else is taken for JPEG.
 TImageKind KindOfImageData(std::span<const uint8_t> data);

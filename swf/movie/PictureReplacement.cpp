@@ -8,6 +8,8 @@
 #include "movie/PictureTags.h"
 #include "pictures/ColorQuantizer.h"
 #include "pictures/JPEGImage.h"
+#include "pictures/JPEGStream.h"
+#include "pictures/PictureFiles.h"
 
 #include <algorithm>
 #include <array>
@@ -30,7 +32,7 @@ TPictureTagKind ReplaceableKind(const TSWfTag& tag)
   const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
   if (!kind || !IsReplaceablePicture(tag))
     throw tag.TagError("its picture cannot be replaced: only DefineBitsLossless, DefineBitsLossless2, "
-                       "DefineBitsJPEG2 and DefineBitsJPEG3 pictures can",
+                       "DefineBitsJPEG2, DefineBitsJPEG3 and DefineBitsJPEG4 pictures can",
                        TSWFErrorKind::Unsupported);
   return *kind;
 }
@@ -38,6 +40,12 @@ TPictureTagKind ReplaceableKind(const TSWfTag& tag)
 bool IsLossless(TPictureTagKind kind)
 {
   return kind == TPictureTagKind::DefineBitsLossless || kind == TPictureTagKind::DefineBitsLossless2;
+}
+
+// The two tags that hold JPEG data beside an alpha plane.
+bool HasAlphaPlane(std::optional<TPictureTagKind> kind)
+{
+  return kind == TPictureTagKind::DefineBitsJPEG3 || kind == TPictureTagKind::DefineBitsJPEG4;
 }
 
 // The id alone: a body too damaged to draw may still be given a new picture.
@@ -312,12 +320,12 @@ std::vector<uint8_t> WindowJPEG2Body(const TSWfTag& tag, const TBitmap& bitmap)
   return EncodeJPEGFamilyBody(TagCode::DefineBitsJPEG2, fields);
 }
 
-// The alpha plane of a DefineBitsJPEG3 tag when it is whole and fits a
-// picture of width x height; none otherwise (another kind, another size, a
-// damaged stream).
+// The alpha plane of a DefineBitsJPEG3 or DefineBitsJPEG4 tag when it is
+// whole and fits a picture of width x height; none otherwise (another kind,
+// another size, a damaged stream).
 std::optional<std::vector<uint8_t>> FittingAlphaPlane(const TSWfTag& tag, int width, int height)
 {
-  if (PictureTagKindOf(tag) != TPictureTagKind::DefineBitsJPEG3)
+  if (!HasAlphaPlane(PictureTagKindOf(tag)))
     return std::nullopt;
   const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
   try {
@@ -333,15 +341,59 @@ std::optional<std::vector<uint8_t>> FittingAlphaPlane(const TSWfTag& tag, int wi
   }
 }
 
+// The fields a new picture keeps of a JPEG-family body: the character id
+// and the deblocking value of DefineBitsJPEG4, which its author chose for
+// the movie rather than for one picture. A body too damaged to read keeps
+// its id alone.
+TJPEGFamilyBody KeptJPEGFamilyFields(const TSWfTag& tag)
+{
+  TJPEGFamilyBody fields;
+  const TOrError<TJPEGFamilyBody> old = TryParseJPEGFamilyBody(tag);
+  fields.CharacterID = old.Ok() ? old.Value().CharacterID : CharacterIdOf(tag);
+  fields.Deblocking = old.Ok() ? old.Value().Deblocking : 0;
+  return fields;
+}
+
 // The JPEG data and the alpha plane as one zlib stream.
 std::vector<uint8_t> JPEG3Body(const TSWfTag& tag, std::span<const uint8_t> jpeg, std::span<const uint8_t> alpha)
 {
-  TJPEGFamilyBody fields;
-  fields.CharacterID = CharacterIdOf(tag);
+  TJPEGFamilyBody fields = KeptJPEGFamilyFields(tag);
   fields.ImageData = jpeg;
   const std::vector<uint8_t> stream = ZCompress(alpha);
   fields.AlphaData = stream;
-  return EncodeJPEGFamilyBody(TagCode::DefineBitsJPEG3, fields);
+  return EncodeJPEGFamilyBody(tag.TagCode, fields);
+}
+
+// PNG data, which carry their own alpha: no alpha plane beside them.
+std::vector<uint8_t> PNGBody(const TSWfTag& tag, const TAlphaBitmap& picture)
+{
+  RequirePixels(picture.Width(), picture.Height());
+  TJPEGFamilyBody fields = KeptJPEGFamilyFields(tag);
+  const std::vector<uint8_t> png = EncodePicture(picture, TPictureFileFormat::PNG);
+  fields.ImageData = png;
+  return EncodeJPEGFamilyBody(tag.TagCode, fields);
+}
+
+// Whether the tag's picture is PNG or GIF data: exact colours, chosen over
+// the size of JPEG data.
+bool HoldsLosslessData(const TSWfTag& tag)
+{
+  const TOrError<TJPEGFamilyBody> body = TryParseJPEGFamilyBody(tag);
+  return body.Ok() && KindOfImageData(body.Value().ImageData) != TImageKind::JPEG;
+}
+
+bool MayHoldPNGData(uint8_t movieVersion)
+{
+  return movieVersion >= FirstVersionWithPNGData;
+}
+
+bool TakesPNGData(const TSWfTag& tag, uint8_t movieVersion, const TAlphaBitmap& picture,
+                  const TReplaceOptions& options)
+{
+  if (!options.KeepAlpha || !MayHoldPNGData(movieVersion) || !HasTranslucentPixels(picture))
+    return false;
+  const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
+  return kind == TPictureTagKind::DefineBitsJPEG2 || (HasAlphaPlane(kind) && HoldsLosslessData(tag));
 }
 
 std::vector<uint8_t> AlphaPlane(const TAlphaBitmap& picture, bool keepAlpha)
@@ -370,12 +422,14 @@ std::vector<uint8_t> JPEG3PictureBody(const TSWfTag& tag, const TAlphaBitmap& pi
                    AlphaPlane(picture, withAlpha));
 }
 
-// The JPEG data, once they have been decoded whole. Their reader's errors
-// come from the data of that name.
+// The JPEG data, once they have been decoded whole, read as picture files
+// are (a stream behind FF D9 FF D8 mended, as the movie's reader will mend
+// it). Their reader's errors come from the data of that name.
 TJPEGImage CheckedJPEG(std::span<const uint8_t> bytes, const std::string& name)
 {
   TJPEGImage jpeg;
-  FromFile(name, [&] { jpeg.LoadFromBytes(std::vector<uint8_t>(bytes.begin(), bytes.end())); });
+  const TJPEGStream stream = JPEGFileStream(bytes);
+  FromFile(name, [&] { jpeg.LoadFromBytes(std::vector<uint8_t>(stream.Bytes().begin(), stream.Bytes().end())); });
   const char* refused = jpeg.IsProgressive()       ? "is a progressive JPEG"
                         : jpeg.IsArithmeticCoded() ? "is an arithmetic-coded JPEG"
                                                    : nullptr;
@@ -390,22 +444,27 @@ TJPEGImage CheckedJPEG(std::span<const uint8_t> bytes, const std::string& name)
   return jpeg;
 }
 
-std::vector<uint8_t> StoredJPEGBody(const TSWfTag& tag, std::span<const uint8_t> jpeg, const std::string& name,
+void RequireJPEGStore(const TSWfTag& tag)
+{
+  ReplaceableKind(tag);
+  if (!StoresJPEGData(tag))
+    throw tag.TagError("JPEG data are stored as they are only in DefineBitsJPEG2, DefineBitsJPEG3 and "
+                       "DefineBitsJPEG4 tags",
+                       TSWFErrorKind::Unsupported);
+}
+
+// The body for JPEG data that CheckedJPEG found sound.
+std::vector<uint8_t> StoredJPEGBody(const TSWfTag& tag, std::span<const uint8_t> jpeg, const TJPEGImage& checked,
                                     bool keepAlpha)
 {
   const TPictureTagKind kind = ReplaceableKind(tag);
-  if (kind != TPictureTagKind::DefineBitsJPEG2 && kind != TPictureTagKind::DefineBitsJPEG3)
-    throw tag.TagError("JPEG data are stored as they are only in DefineBitsJPEG2 and DefineBitsJPEG3 tags",
-                       TSWFErrorKind::Unsupported);
-  const TJPEGImage checked = CheckedJPEG(jpeg, name);
-  if (kind == TPictureTagKind::DefineBitsJPEG3 && keepAlpha &&
-      FittingAlphaPlane(tag, checked.Width(), checked.Height())) {
+  if (keepAlpha && FittingAlphaPlane(tag, checked.Width(), checked.Height())) {
     // The tag's alpha stream stays byte for byte; only the colours change.
     TJPEGFamilyBody fields = ParseJPEGFamilyBody(tag);
     fields.ImageData = jpeg;
-    return EncodeJPEGFamilyBody(TagCode::DefineBitsJPEG3, fields);
+    return EncodeJPEGFamilyBody(tag.TagCode, fields);
   }
-  if (kind == TPictureTagKind::DefineBitsJPEG3) {
+  if (HasAlphaPlane(kind)) {
     const size_t pixels = static_cast<size_t>(checked.Width()) * static_cast<size_t>(checked.Height());
     return JPEG3Body(tag, jpeg, std::vector<uint8_t>(pixels, Opaque));
   }
@@ -424,7 +483,8 @@ const TSWfTag& RecordAt(const TSWFParser& movie, size_t index)
   return movie.Tags()[index];
 }
 
-std::vector<uint8_t> NewBody(const TSWfTag& tag, const TAlphaBitmap& picture, const TReplaceOptions& options)
+std::vector<uint8_t> NewBody(const TSWfTag& tag, uint8_t movieVersion, const TAlphaBitmap& picture,
+                             const TReplaceOptions& options)
 {
   const TPictureTagKind kind = ReplaceableKind(tag);
   const bool withAlpha = HoldsAlpha(tag);
@@ -432,9 +492,29 @@ std::vector<uint8_t> NewBody(const TSWfTag& tag, const TAlphaBitmap& picture, co
     return TrueColourBody(tag, picture, withAlpha);
   if (IsLossless(kind) && withAlpha && options.KeepAlpha && picture.HasAlpha())
     return ColorMappedWithAlphaBody(tag, picture);
-  if (kind == TPictureTagKind::DefineBitsJPEG3)
+  if (TakesPNGData(tag, movieVersion, picture, options))
+    return PNGBody(tag, picture);
+  if (HasAlphaPlane(kind))
     return JPEG3PictureBody(tag, picture, options.KeepAlpha);
   return WindowPictureBody(tag, picture.Colors());
+}
+
+// Why translucent pixels go opaque, when they do.
+std::optional<TReplacementNote> AlphaDroppedNote(const TSWfTag& tag, uint8_t movieVersion,
+                                                 const TAlphaBitmap& picture, const TReplaceOptions& options)
+{
+  const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
+  const bool lossless = kind && IsLossless(*kind);
+  const bool alphaKept = (HoldsAlpha(tag) && (options.KeepAlpha || (options.TrueColour && lossless))) ||
+                         TakesPNGData(tag, movieVersion, picture, options);
+  if (alphaKept || !HasTranslucentPixels(picture))
+    return std::nullopt;
+  if (HoldsAlpha(tag))
+    return TReplacementNote::AlphaDroppedKeepable;
+  if (lossless)
+    return TReplacementNote::AlphaDroppedNotHeld;
+  return MayHoldPNGData(movieVersion) ? TReplacementNote::AlphaDroppedKeepable
+                                      : TReplacementNote::AlphaDroppedBeforeVersion8;
 }
 
 } // namespace
@@ -452,34 +532,36 @@ std::vector<uint8_t> WindowPictureBody(const TSWfTag& tag, const TBitmap& bitmap
 bool IsReplaceablePicture(const TSWfTag& tag)
 {
   const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
-  return kind && *kind != TPictureTagKind::DefineBits && *kind != TPictureTagKind::DefineBitsJPEG4;
+  return kind && *kind != TPictureTagKind::DefineBits;
 }
 
 bool HoldsAlpha(const TSWfTag& tag)
 {
   const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
-  return kind == TPictureTagKind::DefineBitsLossless2 || kind == TPictureTagKind::DefineBitsJPEG3;
+  return kind == TPictureTagKind::DefineBitsLossless2 || HasAlphaPlane(kind);
 }
 
 bool StoresJPEGData(const TSWfTag& tag)
 {
   const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
-  return kind == TPictureTagKind::DefineBitsJPEG2 || kind == TPictureTagKind::DefineBitsJPEG3;
+  return kind == TPictureTagKind::DefineBitsJPEG2 || HasAlphaPlane(kind);
 }
 
-std::vector<TReplacementNote> ReplacementNotes(const TSWfTag& tag, const TAlphaBitmap& picture,
+bool StoredAsPNG(const TSWFParser& movie, size_t index, const TAlphaBitmap& picture, const TReplaceOptions& options)
+{
+  return TakesPNGData(RecordAt(movie, index), movie.Version(), picture, options);
+}
+
+std::vector<TReplacementNote> ReplacementNotes(const TSWFParser& movie, size_t index, const TAlphaBitmap& picture,
                                                const TReplaceOptions& options)
 {
+  const TSWfTag& tag = RecordAt(movie, index);
   std::vector<TReplacementNote> notes;
   const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag);
-  const bool lossless = kind && IsLossless(*kind);
-  if (options.TrueColour && !lossless)
+  if (options.TrueColour && !(kind && IsLossless(*kind)))
     notes.push_back(TReplacementNote::TrueColourNotLossless);
-  const bool alphaKept = HoldsAlpha(tag) && (options.KeepAlpha || (options.TrueColour && lossless));
-  if (!alphaKept && HasTranslucentPixels(picture))
-    notes.push_back(HoldsAlpha(tag) ? TReplacementNote::AlphaDroppedKeepable
-                    : lossless      ? TReplacementNote::AlphaDroppedNotHeld
-                                    : TReplacementNote::AlphaDroppedStoredAsJPEG);
+  if (const std::optional<TReplacementNote> dropped = AlphaDroppedNote(tag, movie.Version(), picture, options))
+    notes.push_back(*dropped);
   if (!picture.HasAlpha())
     if (const std::optional<TReplacementNote> note =
             AlphaPlaneNote(tag, picture.Width(), picture.Height(), options.KeepAlpha))
@@ -508,20 +590,25 @@ std::optional<TReplacementNote> StoredJPEGNote(const TSWfTag& tag, std::span<con
   return AlphaPlaneNote(tag, header.Value().Width, header.Value().Height, keepAlpha);
 }
 
-std::vector<uint8_t> ReplacementBody(const TSWfTag& tag, const TAlphaBitmap& picture, const TReplaceOptions& options)
+std::vector<uint8_t> ReplacementBody(const TSWFParser& movie, size_t index, const TAlphaBitmap& picture,
+                                     const TReplaceOptions& options)
 {
-  return NamingTheTag(tag, [&] { return NewBody(tag, picture, options); });
+  const TSWfTag& tag = RecordAt(movie, index);
+  return NamingTheTag(tag, [&] { return NewBody(tag, movie.Version(), picture, options); });
 }
 
 void ReplacePicture(TSWFParser& movie, size_t index, const TAlphaBitmap& picture, const TReplaceOptions& options)
 {
   const TSWfTag& tag = RecordAt(movie, index);
-  NamingTheTag(tag, [&] { movie.SetBody(index, NewBody(tag, picture, options)); });
+  NamingTheTag(tag, [&] { movie.SetBody(index, NewBody(tag, movie.Version(), picture, options)); });
 }
 
 void StoreJPEG(TSWFParser& movie, size_t index, std::span<const uint8_t> jpeg, const std::string& name,
                bool keepAlpha)
 {
   const TSWfTag& tag = RecordAt(movie, index);
-  NamingTheTag(tag, [&] { movie.SetBody(index, StoredJPEGBody(tag, jpeg, name, keepAlpha)); });
+  NamingTheTag(tag, [&] { RequireJPEGStore(tag); });
+  // What is wrong with the file is told as the file's, not the tag's.
+  const TJPEGImage checked = CheckedJPEG(jpeg, name);
+  NamingTheTag(tag, [&] { movie.SetBody(index, StoredJPEGBody(tag, jpeg, checked, keepAlpha)); });
 }

@@ -69,7 +69,8 @@ public:
 
 // DefineBitsJPEG2 (code 21): a picture whose body carries its own JPEG data,
 // encoding tables included, or, since SWF 8, PNG or GIF data. A new picture
-// is stored as JPEG data behind the bytes FF D9 FF D8.
+// is stored as JPEG data behind the bytes FF D9 FF D8, unless kept alpha
+// makes it PNG data (ReplacePicture).
 class TSWFTagDefineBitsJPEG2 : public TSWFAbstractBitmapTag {
 public:
   using TSWFAbstractBitmapTag::TSWFAbstractBitmapTag;
@@ -79,7 +80,7 @@ public:
 // DefineBits (code 6, with the movie's JPEGTables), DefineBitsJPEG3 (35)
 // and DefineBitsJPEG4 (90): drawn as PictureTags.h draws them, in its words.
 // A new picture goes in as ReplacePicture puts it, which DefineBitsJPEG3
-// alone takes.
+// and DefineBitsJPEG4 take.
 class TSWFTagJPEGPicture : public TSWFAbstractBitmapTag {
 public:
   using TSWFAbstractBitmapTag::TSWFAbstractBitmapTag;

@@ -144,15 +144,22 @@ public:
   {
     if (!RunGuarded(FError, step)) {
       jpeg_destroy(Common());
-      throw ESWFError(FailureMessage(FError), TSWFErrorKind::Damaged);
+      ESWFError failure(FailureMessage(FError), TSWFErrorKind::Damaged);
+      throw FReadsData ? failure.AboutData() : failure;
     }
   }
+
+protected:
+  // A decoder's failures are about the data it was given, and take their
+  // file's name (ESWFError::DataFrom); an encoder's are about a picture.
+  void ReadsData() { FReadsData = true; }
 
 private:
   j_common_ptr Common() { return reinterpret_cast<j_common_ptr>(&FInfo); }
 
   TErrorManager FError{};
   TInfo FInfo{};
+  bool FReadsData = false;
 };
 
 // A decompressor that has read the header of a block of memory that the
@@ -161,6 +168,7 @@ class TDecoder : public TCodec<jpeg_decompress_struct> {
 public:
   explicit TDecoder(std::span<const uint8_t> data)
   {
+    ReadsData();
     jpeg_decompress_struct& info = Info();
     Run([&] {
       jpeg_create_decompress(&info);
@@ -252,7 +260,8 @@ TBitmap DecodeWith(TDecoder& decoder, size_t dataBytes)
   if (int64_t{info.image_width} * info.image_height > PlausiblePixels(dataBytes))
     throw ESWFError(Format("Image too large for its data: %u x %u pixels in %zu bytes",
                            info.image_width, info.image_height, dataBytes),
-                    TSWFErrorKind::Damaged);
+                    TSWFErrorKind::Damaged)
+        .AboutData();
   // libjpeg converts grayscale, YCbCr and RGB to RGB itself, but CMYK and
   // YCCK only to CMYK.
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;

@@ -49,7 +49,8 @@ public:
   void SaveToStream(TStream& stream) const;
 
   // Codec failures raise ESWFError "JPEG error: " and libjpeg's words for
-  // what went wrong, such as "Premature end of JPEG file".
+  // what went wrong, such as "Premature end of JPEG file"; a decoder's are
+  // about the data (ESWFError::AboutData), and take the name of their file.
 
 private:
   std::vector<uint8_t> FData;  // the stream, as loaded or encoded

@@ -2,6 +2,7 @@
 
 #include "base/SWFErrors.h"
 #include "pictures/ImageWriters.h"
+#include "pictures/JPEGStream.h"
 
 #include <algorithm>
 #include <memory>
@@ -40,6 +41,19 @@ bool Attempt(TPictureFileRead& result, TPictureFileStatus failure, const std::st
     result.Error = std::current_exception();
     result.ErrorKind = KindOf(error);
     return false;
+  }
+}
+
+// What the reader said about the data, without their file's name, which
+// the message that quotes it gives already.
+std::string ReadersWords(const std::exception_ptr& error)
+{
+  try {
+    std::rethrow_exception(error);
+  } catch (const ESWFError& failure) {
+    return failure.Message();
+  } catch (const std::exception& failure) {
+    return MessageOf(failure);
   }
 }
 
@@ -97,12 +111,18 @@ TPictureFileRead ReadPictureFile(const std::string& fileName)
   result.Kind = KindOfExtension(PictureExtension(fileName));
   if (!result.Kind)
     return result;
-  // The file is read once, here; the reader sees bytes only.
+  // The file is read once, here; the reader sees bytes only. JPEG files
+  // are read as the same data in a movie are, mended into one stream.
   std::vector<uint8_t> bytes;
+  TJPEGStream data;
   std::unique_ptr<TOpenedImage> opened;
   const TImageCodec& codec = ImageCodec(*result.Kind);
+  const auto open = [&] {
+    data = *result.Kind == TImageKind::JPEG ? JPEGFileStream(bytes) : TJPEGStream{bytes, {}};
+    opened = codec.Open(data.Bytes());
+  };
   if (!Attempt(result, TPictureFileStatus::Unreadable, fileName, [&] { bytes = ReadFileBytes(fileName); }) ||
-      !Attempt(result, TPictureFileStatus::Unreadable, fileName, [&] { opened = codec.Open(bytes); }) ||
+      !Attempt(result, TPictureFileStatus::Unreadable, fileName, open) ||
       !Attempt(result, TPictureFileStatus::Undecodable, fileName, [&] { result.Picture = opened->Decode(); }))
     return result;
   result.Status = TPictureFileStatus::Read;
@@ -120,7 +140,8 @@ std::optional<TAlphaBitmap> ReadNewPicture(const std::string& fileName, TNoPictu
       return std::move(read.Picture);
     throw ESWFError(Format("%s gives no picture: pictures are read from %s files", fileName.c_str(),
                            ReadableExtensionsText().c_str()),
-                    TSWFErrorKind::Unsupported);
+                    TSWFErrorKind::Unsupported)
+        .InFile(fileName);
   case TPictureFileStatus::Unreadable:
     if (!HoldsNoPictureUnlessItLoads(*read.Kind))
       break;
@@ -129,7 +150,9 @@ std::optional<TAlphaBitmap> ReadNewPicture(const std::string& fileName, TNoPictu
     // Unless the file itself cannot be read: that says more.
     if (read.ErrorKind != TSWFErrorKind::InputOutput)
       throw ESWFError(Format("%s holds no picture that can be read", fileName.c_str()),
-                      TSWFErrorKind::Damaged);
+                      TSWFErrorKind::Damaged)
+          .InFile(fileName)
+          .WithNote(ReadersWords(read.Error));
     break;
   case TPictureFileStatus::Undecodable:
     break;

@@ -59,6 +59,7 @@ struct TPictureFileRead {
 
 // Reads a picture file by its extension (.bmp, .gif, .jpg, .jpeg, .png):
 // the file once, then its reader's two steps (ImageCodec: Open, Decode).
+// JPEG files are read as JPEGFileStream mends them, as movies' data are.
 // The readers' messages about the data take the file's name in front
 // (ESWFError::DataFrom).
 // Raises nothing itself: the result says why a file gave no picture.
@@ -78,7 +79,9 @@ enum class TNoPicture {
 // Reads the picture file that is to become a tag's new picture. Bitmap and
 // PNG files that do not load, and every picture that loads but does not
 // decode, raise their reader's error. With TNoPicture::Explained the result
-// is never empty.
+// is never empty, and a JPEG or GIF file that does not load, or a file of
+// another kind, raises an error about that file (ESWFError::InFile), a file
+// that does not load with its reader's words as the note.
 std::optional<TAlphaBitmap> ReadNewPicture(const std::string& fileName, TNoPicture noPicture);
 
 enum class TPictureFileFormat { BMP, PNG };

@@ -1,5 +1,6 @@
-// Where each picture is used, as the description of a picture tag tells it:
-// the shapes that draw it and the names code reaches it by.
+// Where each picture is used, as the description of a picture tag and the
+// JSON outputs tell it: the shapes that draw it and the names code reaches
+// it by.
 #pragma once
 
 #include "movie/PictureUses.h"
@@ -7,6 +8,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 
 // The uses of every picture of the movie, by the index of its tag.
@@ -21,3 +23,11 @@ TMovieUsers MovieUsers(const TSWFParser& movie);
 // as the text page's do. Empty for a tag that is no picture (or a later
 // definition of a character, which no shape draws).
 std::string UsersLines(const TMovieUsers& users, size_t tagIndex);
+
+// The same as JSON, one spelling for every output: {"shapes": [{"tagIndex",
+// "characterId", "kind", "fills"}], "names": [{"tagIndex", "source",
+// "name"}], "unread": [tagIndex]}. None for a tag that is no picture (or a
+// later definition of a character).
+std::optional<std::string> UsersJson(const TMovieUsers& users, size_t tagIndex);
+// The same for one picture's uses; an empty TPictureUse gives empty lists.
+std::string UsersJsonOf(const TPictureUse& use, const TMovieUsers& users);

@@ -130,11 +130,11 @@ TEST(CliCheckTest, JsonGivesOneObjectPerFile)
   const TCliRun run = RunInProcess({"check", "--json", sound, faulty, picture});
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Out,
-            "{\"schema\": 1, \"path\": \"" + sound + "\", \"sound\": true, \"findings\": [" + ShortHeaderNote + "]}\n"
-            "{\"schema\": 1, \"path\": \"" + faulty + "\", \"sound\": false, \"findings\": [{\"check\": "
+            "{\"schema\": 2, \"path\": \"" + sound + "\", \"sound\": true, \"findings\": [" + ShortHeaderNote + "]}\n"
+            "{\"schema\": 2, \"path\": \"" + faulty + "\", \"sound\": false, \"findings\": [{\"check\": "
             "\"undefined-character\", \"tagIndex\": 7, \"level\": \"fault\", \"text\": \"tag 7 "
             "(tagPlaceObject2) places character 9, which no tag defines\"}, " + ShortHeaderNote + "]}\n"
-            "{\"schema\": 1, \"path\": \"" + picture + "\", \"sound\": false, \"error\": \"Invalid SWF signature\", "
+            "{\"schema\": 2, \"path\": \"" + picture + "\", \"sound\": false, \"error\": \"Invalid SWF signature\", "
             "\"errorKind\": \"not-a-movie\"}\n");
   EXPECT_EQ(run.Err, "");
 }

@@ -195,7 +195,7 @@ TEST(CliInfoJsonTest, OneObjectWithHeaderAndWarnings)
   const TCliRun run = RunInProcess({"info", path, "--json"});
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out,
-            "{\"schema\": 1, \"path\": \"" + path + "\", \"size\": 26, \"compression\": \"none\", \"header\": "
+            "{\"schema\": 2, \"path\": \"" + path + "\", \"size\": 26, \"compression\": \"none\", \"header\": "
             "{\"signature\": \"FWS\", \"version\": 6, \"fileLength\": 25, \"width\": 550, "
             "\"height\": 400, \"frameRate\": 29.96875, \"frameCount\": 1, \"tagCount\": 2}, "
             "\"warnings\": [{\"kind\": \"file-length\", \"offset\": 25, \"tagIndex\": null, "

@@ -43,13 +43,13 @@ TEST(CliDiffTest, NamesWhatDiffersAndExitsAsDiffDoes)
 
   const TCliRun json = RunInProcess({"diff", "--json", Data("lossless-4colours.swf"), edited});
   EXPECT_EQ(json.Status, 1);
-  EXPECT_EQ(json.Out, "{\"schema\": 1, \"before\": \"" + Data("lossless-4colours.swf") + "\", \"after\": \"" + edited +
+  EXPECT_EQ(json.Out, "{\"schema\": 2, \"before\": \"" + Data("lossless-4colours.swf") + "\", \"after\": \"" + edited +
                           "\", \"same\": false, \"header\": [], \"tags\": [{\"change\": \"changed\", \"before\": "
-                          "{\"index\": 1, \"code\": 20, \"name\": \"tagDefineBitsLossless\", \"length\": 44, "
-                          "\"picture\": {\"kind\": \"DefineBitsLossless\", \"format\": \"lossless3\", \"character\": 1, "
-                          "\"width\": 5, \"height\": 3, \"alpha\": false}}, \"after\": {\"index\": 1, \"code\": 20, "
+                          "{\"tagIndex\": 1, \"code\": 20, \"name\": \"tagDefineBitsLossless\", \"length\": 44, "
+                          "\"picture\": {\"kind\": \"DefineBitsLossless\", \"format\": \"lossless3\", \"characterId\": 1, "
+                          "\"width\": 5, \"height\": 3, \"alpha\": false}}, \"after\": {\"tagIndex\": 1, \"code\": 20, "
                           "\"name\": \"tagDefineBitsLossless\", \"length\": 47, \"picture\": {\"kind\": "
-                          "\"DefineBitsLossless\", \"format\": \"lossless3\", \"character\": 1, \"width\": 32, "
+                          "\"DefineBitsLossless\", \"format\": \"lossless3\", \"characterId\": 1, \"width\": 32, "
                           "\"height\": 32, \"alpha\": false}}}]}\n");
 }
 

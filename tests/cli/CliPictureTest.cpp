@@ -136,10 +136,10 @@ TEST(CliPictureFactsTest, InfoAndTagsSayWhatEachPictureIs)
 
   run = RunInProcess({"tags", "--json", Data("picture-kinds.swf")});
   EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_NE(run.Out.find("{\"index\": 8, \"code\": 20, \"name\": \"tagDefineBitsLossless\", "
+  EXPECT_NE(run.Out.find("{\"tagIndex\": 8, \"code\": 20, \"name\": \"tagDefineBitsLossless\", "
                          "\"type\": \"DefineBitsLossless\", \"length\": 52, "
                          "\"header\": \"short\", \"picture\": {\"kind\": \"DefineBitsLossless\", \"format\": "
-                         "\"lossless4\", \"character\": 7, \"width\": 5, \"height\": 3, \"alpha\": false}, "
+                         "\"lossless4\", \"characterId\": 7, \"width\": 5, \"height\": 3, \"alpha\": false}, "
                          "\"users\": {\"shapes\": [], \"names\": [], \"unread\": []}}"),
             std::string::npos)
       << run.Out;
@@ -148,7 +148,7 @@ TEST(CliPictureFactsTest, InfoAndTagsSayWhatEachPictureIs)
   // which here hold no JPEG header that can be read.
   run = RunInProcess({"tags", "--json", Data("damaged/movie-jpeg3-offset-beyond-body.swf")});
   EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_NE(run.Out.find("\"picture\": {\"kind\": \"DefineBitsJPEG3\", \"problem\": \"tag 0 "
+  EXPECT_NE(run.Out.find("\"picture\": {\"kind\": \"DefineBitsJPEG3\", \"error\": \"tag 0 "
                          "(tagDefineBitsJPEG3): JPEG error: Premature end of JPEG file\"}, "
                          "\"users\": {\"shapes\": [], \"names\": [], \"unread\": []}}"),
             std::string::npos)

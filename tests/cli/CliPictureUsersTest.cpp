@@ -56,17 +56,17 @@ TEST(CliPictureUsers, DescribeSaysWhoUsesAPicture)
 TEST(CliPictureUsers, TagsAndInfoGiveThemAsJson)
 {
   const std::string logo =
-      R"("users": {"shapes": [{"index": 5, "type": "DefineShape2", "character": 11, "fills": 2}, )"
-      R"({"index": 6, "type": "DefineShape3", "character": 12, "fills": 1}, )"
-      R"({"index": 7, "type": "DefineShape4", "character": 13, "fills": 1}, )"
-      R"({"index": 9, "type": "DefineMorphShape2", "character": 15, "fills": 1}], )"
-      R"("names": [{"index": 12, "source": "SymbolClass", "name": "Logo"}], "unread": []})";
+      R"("users": {"shapes": [{"tagIndex": 5, "characterId": 11, "kind": "DefineShape2", "fills": 2}, )"
+      R"({"tagIndex": 6, "characterId": 12, "kind": "DefineShape3", "fills": 1}, )"
+      R"({"tagIndex": 7, "characterId": 13, "kind": "DefineShape4", "fills": 1}, )"
+      R"({"tagIndex": 9, "characterId": 15, "kind": "DefineMorphShape2", "fills": 1}], )"
+      R"("names": [{"tagIndex": 12, "source": "SymbolClass", "name": "Logo"}], "unread": []})";
   const std::string facts = R"("picture": {"kind": "DefineBitsLossless2", "format": "lossless5", )"
-                            R"("character": 2, "width": 4, "height": 4, "alpha": true})";
+                            R"("characterId": 2, "width": 4, "height": 4, "alpha": true})";
 
   const TCliRun tags = RunInProcess({"tags", "--json", Data("shapes.swf")});
   ASSERT_EQ(tags.Status, 0) << tags.Err;
-  EXPECT_NE(tags.Out.find(R"(  {"index": 3, "code": 36, "name": "tagDefineBitsLossless2", )"
+  EXPECT_NE(tags.Out.find(R"(  {"tagIndex": 3, "code": 36, "name": "tagDefineBitsLossless2", )"
                           R"("type": "DefineBitsLossless2", "length": 53, "header": "long", )" +
                           facts + ", " + logo + "},\n"),
             std::string::npos)
@@ -76,8 +76,8 @@ TEST(CliPictureUsers, TagsAndInfoGiveThemAsJson)
 
   const TCliRun info = RunInProcess({"info", "--json", Data("shapes.swf")});
   ASSERT_EQ(info.Status, 0) << info.Err;
-  EXPECT_NE(info.Out.find(R"("warnings": [], "pictures": [{"index": 2, )"), std::string::npos) << info.Out;
-  EXPECT_NE(info.Out.find(R"({"index": 3, )" + facts + ", " + logo + "}]}\n"), std::string::npos)
+  EXPECT_NE(info.Out.find(R"("warnings": [], "pictures": [{"tagIndex": 2, )"), std::string::npos) << info.Out;
+  EXPECT_NE(info.Out.find(R"({"tagIndex": 3, )" + facts + ", " + logo + "}]}\n"), std::string::npos)
       << info.Out;
 }
 

@@ -76,12 +76,12 @@ TEST(CliPicturesTest, OneLinePerPictureAndOneRecordPerUnreadableMovie)
   ASSERT_EQ(lines.size(), 7u) << run.Out;
   for (size_t i = 0; i < 3; ++i) {
     const std::string tag = "\"tagIndex\": " + std::to_string(1 + 5 * i) + ", ";
-    EXPECT_TRUE(Has(lines[i], "{\"schema\": 1, \"path\": \"" + plain + "\", " + tag)) << lines[i];
-    EXPECT_TRUE(Has(lines[4 + i], "{\"schema\": 1, \"path\": \"" + zlib + "\", " + tag)) << lines[4 + i];
+    EXPECT_TRUE(Has(lines[i], "{\"schema\": 2, \"path\": \"" + plain + "\", " + tag)) << lines[i];
+    EXPECT_TRUE(Has(lines[4 + i], "{\"schema\": 2, \"path\": \"" + zlib + "\", " + tag)) << lines[4 + i];
     // The same pictures, whatever the compression.
     EXPECT_EQ(lines[i].substr(lines[i].find("\"dataSha256\"")), lines[4 + i].substr(lines[4 + i].find("\"dataSha256\"")));
   }
-  EXPECT_EQ(lines[3], "{\"schema\": 1, \"path\": \"" + missing + "\", \"size\": null, \"error\": \"Cannot open file " + missing +
+  EXPECT_EQ(lines[3], "{\"schema\": 2, \"path\": \"" + missing + "\", \"size\": null, \"error\": \"Cannot open file " + missing +
                           "\", \"errorKind\": \"input-output\"}");
 }
 
@@ -100,11 +100,11 @@ TEST(CliPicturesTest, FingerprintsAndUsers)
   EXPECT_EQ(field(lines[0], "dataSha256"), field(lines[1], "dataSha256"));
   EXPECT_NE(field(lines[0], "pixelsSha256"), field(lines[1], "pixelsSha256"));
   EXPECT_TRUE(Has(lines[1], "\"users\": {\"shapes\": [], \"names\": [{\"tagIndex\": 8, \"source\": "
-                            "\"SymbolClass\", \"name\": \"Photo\"}]}"))
+                            "\"SymbolClass\", \"name\": \"Photo\"}], \"unread\": []}"))
       << lines[1];
   const std::string shapes = RunInProcess({"pictures", Data("shapes.swf")}).Out;
   EXPECT_TRUE(Has(shapes, "\"users\": {\"shapes\": [{\"tagIndex\": 4, \"characterId\": 10, \"kind\": "
-                          "\"DefineShape\"}, "))
+                          "\"DefineShape\", \"fills\": 1}, "))
       << shapes;
 }
 

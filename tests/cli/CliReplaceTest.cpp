@@ -63,7 +63,8 @@ struct TRoundTrip {
 class CliReplaceRoundTrip : public testing::TestWithParam<TRoundTrip> {};
 
 // Export to PNG, put the PNG back, export again: the road of every edit of a
-// sprite, which must give back every pixel and alpha value it can hold.
+// sprite, which must give back every pixel and alpha value it can hold, in
+// a movie that checks sound.
 TEST_P(CliReplaceRoundTrip, ExportReplaceExportKeepsThePicture)
 {
   const TRoundTrip& c = GetParam();
@@ -84,6 +85,9 @@ TEST_P(CliReplaceRoundTrip, ExportReplaceExportKeepsThePicture)
   const TAlphaBitmap after = ReadPNGWithLibpng(second);
   ASSERT_TRUE(before.HasAlpha());
   EXPECT_EQ(c.ExactColours ? Difference(before, after) : AlphaDifference(before, after), "");
+  run = RunInProcess({"check", movie});
+  EXPECT_EQ(run.Status, 0) << run.Out;
+  EXPECT_NE(run.Out.find(movie + ": sound\n"), std::string::npos) << run.Out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,7 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TRoundTrip{"translucent format 5 in true colour", "picture-kinds.swf", 10, "--true-colour", true},
                     TRoundTrip{"Haxe format 5 in true colour", "haxe-pictures.swf", 6, "--true-colour", true},
                     TRoundTrip{"colour table with alpha", "picture-kinds.swf", 11, "--keep-alpha", true},
-                    TRoundTrip{"JPEG3 alpha plane", "picture-kinds.swf", 5, "--keep-alpha", false}),
+                    TRoundTrip{"JPEG3 alpha plane", "picture-kinds.swf", 5, "--keep-alpha", false},
+                    TRoundTrip{"JPEG4 alpha plane", "picture-kinds.swf", 6, "--keep-alpha", false},
+                    TRoundTrip{"JPEG2 PNG data with alpha", "picture-kinds.swf", 3, "--keep-alpha", true},
+                    TRoundTrip{"JPEG2 GIF data with a transparent colour", "picture-kinds.swf", 4, "--keep-alpha",
+                               true},
+                    TRoundTrip{"Haxe JPEG2 PNG data", "haxe-pictures.swf", 5, "--keep-alpha", true},
+                    TRoundTrip{"JPEG3 PNG data with tRNS", "picture-kinds.swf", 7, "--keep-alpha", true}),
     NamedBy(&TRoundTrip::Name));
 
 // A photo of many colours into DefineBitsLossless: every colour kept, not
@@ -189,6 +199,35 @@ TEST(CliReplaceOptions, KeptJPEGFilesReadBackByteForByte)
             Bytes(static_cast<size_t>(drawn.Width()) * static_cast<size_t>(drawn.Height()), 255));
 }
 
+// A .jpg file whose data stand behind FF D9 FF D8, as movies hold them and
+// exported data may, gives the same picture as the plain file, re-encoded or
+// stored as it is (its bytes kept, which players and check accept).
+TEST(CliReplaceOptions, JPEGFilesBehindEndAndStartMarkersReadAsInMovies)
+{
+  TScratchFolder folder;
+  const Bytes plain = ReadFile(TestData("colour.jpg"));
+  const std::string prefixed = (folder / "prefixed.jpg").string();
+  WriteFile(prefixed, Hex("FF D9") + plain);
+  for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--keep-jpeg"}}) {
+    const std::string fromPlain = (folder / "plain.swf").string();
+    const std::string fromPrefixed = (folder / "prefixed.swf").string();
+    std::vector<std::string> arguments = {"replace", Data("picture-kinds.swf"), "3", Data("colour.jpg"), "-o",
+                                          fromPlain};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    ASSERT_EQ(RunInProcess(arguments).Status, 0);
+    arguments[3] = prefixed;
+    arguments[5] = fromPrefixed;
+    const TCliRun run = RunInProcess(arguments);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(Difference(PictureOf(fromPlain, 3), PictureOf(fromPrefixed, 3)), "");
+    if (!options.empty()) {
+      const Bytes body = BodyOf(fromPrefixed, 3);
+      EXPECT_EQ(Bytes(body.begin() + 2, body.end()), Hex("FF D9") + plain) << "stored as it is";
+    }
+    EXPECT_EQ(RunInProcess({"check", fromPrefixed}).Status, 0);
+  }
+}
+
 // A picture without alpha put into a DefineBitsJPEG3 tag (picture-kinds.swf
 // tag 5, 20 x 12, translucent): with --keep-alpha the tag's alpha plane
 // stays (its stream byte for byte when the JPEG file is stored as it is);
@@ -275,10 +314,11 @@ TEST(CliReplaceOptions, KeepJPEGRefusesWhatItCannotStoreAsItIs)
 }
 
 // A pair that fails is told in one line: led by the tag's place, unless
-// the failure is about the picture file as a whole (it cannot be opened, or
-// its reader refuses what it holds); a reader's failure inside a part of a
-// bitmap file, libjpeg's numbered messages and the bitmap's own limits name
-// the tag as well.
+// the failure is about the picture file (it cannot be opened, its reader
+// refuses what it holds, or its data are damaged, JPEG, PNG and GIF data
+// cut short among them, also with --keep-jpeg and behind FF D9 FF D8); a
+// reader's failure inside a part of a bitmap file and the bitmap's own
+// limits name the tag as well.
 TEST(CliReplaceTest, FailuresNameTheTagUnlessTheyAreAboutThePictureFile)
 {
   TScratchFolder folder;
@@ -293,6 +333,7 @@ TEST(CliReplaceTest, FailuresNameTheTagUnlessTheyAreAboutThePictureFile)
     std::copy(patch.begin(), patch.end(), bytes.begin() + static_cast<ptrdiff_t>(offset));
     return bytes;
   };
+  const Bytes png = ReadFile(TestData("pictures/png-7x5.png"));
   Bytes colourless = gif;
   colourless[10] &= 0x7F;
   colourless.erase(colourless.begin() + 13, colourless.begin() + 13 + (ptrdiff_t{3} << ((gif[10] & 7) + 1)));
@@ -307,14 +348,21 @@ TEST(CliReplaceTest, FailuresNameTheTagUnlessTheyAreAboutThePictureFile)
        lossless + "PATH, pixel data: cannot read 120 bytes at offset 54: the data end at 173"},
       {"sig.bmp", patched(bmp, 0, Hex("42 41")), nullptr,
        "PATH: not a Windows bitmap file: it does not begin with \"BM\""},
-      {"cut.jpg", cut(jpeg, 6), nullptr, lossless + std::string("JPEG error: Premature end of JPEG file")},
+      {"cut.jpg", cut(jpeg, 6), nullptr, "PATH: JPEG error: Premature end of JPEG file"},
+      {"prefixed-cut.jpg", Hex("FF D9") + cut(jpeg, 6), nullptr, "PATH: JPEG error: Premature end of JPEG file"},
+      {"header-cut.jpg", cut(jpeg, jpeg.size() - 20), nullptr,
+       "PATH holds no picture that can be read (JPEG error: Premature end of JPEG file)"},
+      {"cut.gif", cut(gif, 8), nullptr,
+       "PATH holds no picture that can be read (not a readable GIF image: Failed to read from given file)"},
+      {"cut.png", cut(png, 20), nullptr, "PATH: not a readable PNG image: the data end early (at offset 101)"},
       {"huge.gif", patched(gif, 6, Hex("FF FF FF FF")), nullptr,
        lossless + "Image too large: 65535 x 65535 pixels"},
       {"colourless.gif", colourless, nullptr, "PATH: the first frame has no colour table"},
-      {"gif.jpg", gif, nullptr, lossless + "PATH holds no picture that can be read"},
+      {"gif.jpg", gif, nullptr,
+       "PATH holds no picture that can be read (JPEG error: Not a JPEG file: starts with 0x47 0x49)"},
       {"missing.png", {}, nullptr, "Cannot open file PATH"},
-      {"kept.jpg", cut(jpeg, 6), "--keep-jpeg",
-       "tag 3 (tagDefineBitsJPEG2): PATH: " + std::string("JPEG error: Premature end of JPEG file")},
+      {"kept.jpg", cut(jpeg, 6), "--keep-jpeg", "PATH: JPEG error: Premature end of JPEG file"},
+      {"kept-prefixed.jpg", Hex("FF D9") + cut(jpeg, 6), "--keep-jpeg", "PATH: JPEG error: Premature end of JPEG file"},
   };
   const std::string out = (folder / "out.swf").string();
   for (const auto& c : cases) {
@@ -334,25 +382,34 @@ TEST(CliReplaceTest, FailuresNameTheTagUnlessTheyAreAboutThePictureFile)
   }
 }
 
-// DefineBitsJPEG3 takes a picture with its alpha as JPEG data and an alpha
-// plane; DefineBits and DefineBitsJPEG4 are still refused.
-TEST(CliReplaceOptions, JPEG3TakesAlphaWhileDefineBitsAndJPEG4AreRefused)
+// DefineBitsJPEG3 and DefineBitsJPEG4 take a picture with its alpha as JPEG
+// data and an alpha plane (DefineBitsJPEG4 keeping its deblocking value);
+// DefineBits is still refused.
+TEST(CliReplaceOptions, JPEG3AndJPEG4TakeAlphaWhileDefineBitsIsRefused)
 {
   TScratchFolder folder;
   const std::string movie = (folder / "movie.swf").string();
-  TCliRun run = RunInProcess(
-      {"replace", Data("picture-kinds.swf"), "5", Data("png/rgba8.png"), "--keep-alpha", "-o", movie});
-  ASSERT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(AlphaDifference(ReadPAM(TestData("png/rgba8.pam")), PictureOf(movie, 5)), "");
-
-  for (const char* index : {"2", "6"}) {
-    run = RunInProcess({"replace", Data("picture-kinds.swf"), index, Data("colour.jpg"), "-o", movie});
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_NE(run.Err.find("its picture cannot be replaced: only DefineBitsLossless, DefineBitsLossless2, "
-                           "DefineBitsJPEG2 and DefineBitsJPEG3 pictures can"),
-              std::string::npos)
-        << run.Err;
+  for (const size_t index : {5u, 6u}) {
+    TCliRun run = RunInProcess({"replace", Data("picture-kinds.swf"), std::to_string(index), Data("png/rgba8.png"),
+                                "--keep-alpha", "-o", movie});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(AlphaDifference(ReadPAM(TestData("png/rgba8.pam")), PictureOf(movie, index)), "");
+    EXPECT_EQ(ReadPictureHeader(LoadedMovie(movie).Tags()[index], LoadedMovie(movie)).Format, TPictureFormat::JPEG);
+    const Bytes before = BodyOf(Data("picture-kinds.swf"), index);
+    const Bytes after = BodyOf(movie, index);
+    EXPECT_EQ(Bytes(after.begin(), after.begin() + 2), Bytes(before.begin(), before.begin() + 2)) << "character id";
+    if (index == 6) {
+      EXPECT_EQ(Bytes(after.begin() + 6, after.begin() + 8), Bytes(before.begin() + 6, before.begin() + 8))
+          << "deblocking value";
+    }
   }
+
+  const TCliRun run = RunInProcess({"replace", Data("picture-kinds.swf"), "2", Data("colour.jpg"), "-o", movie});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("its picture cannot be replaced: only DefineBitsLossless, DefineBitsLossless2, "
+                         "DefineBitsJPEG2, DefineBitsJPEG3 and DefineBitsJPEG4 pictures can"),
+            std::string::npos)
+      << run.Err;
 }
 
 // "@9" names the picture tag that defines character 9, in every command
@@ -471,28 +528,79 @@ TEST(CliReplaceWarnings, ANewSizeIsNamed)
 namespace {
 
 // A dropped transparency is named with the true reason: a DefineBitsJPEG2
-// tag that held PNG data with alpha does hold alpha, but a new picture goes
-// in as JPEG data.
+// tag keeps alpha as PNG data when asked to, but not in a movie older than
+// version 8, whose players show no PNG data there.
 TEST(CliReplaceWarnings, DroppedTransparencyIsNamedWithItsReason)
 {
+  TScratchFolder folder;
+  Bytes version7 = ReadFile(TestData("picture-kinds.swf"));
+  version7[3] = 7;
+  WriteFile(folder / "version7.swf", version7);
+  const std::string tooOld = "tag 3 (tagDefineBitsJPEG2): the picture's transparency is dropped: it is stored as "
+                             "JPEG data, which hold no alpha; PNG data would keep it, but the movie is of version "
+                             "7, and players show PNG data in this tag from version 8 on\n";
+  const struct {
+    std::string Movie;
+    const char* Index;
+    const char* Option;
+    std::string Reason;
+  } cases[] = {
+      {Data("haxe-pictures.swf"), "5", nullptr,
+       "tag 5 (tagDefineBitsJPEG2): the picture's transparency is dropped; --keep-alpha keeps it\n"},
+      {Data("haxe-pictures.swf"), "6", nullptr,
+       "tag 6 (tagDefineBitsLossless2): the picture's transparency is dropped; --keep-alpha keeps it\n"},
+      {Data("lossless-4colours.swf"), "1", "--keep-alpha",
+       "tag 1 (tagDefineBitsLossless): the picture's transparency is dropped: the tag holds no alpha\n"},
+      {(folder / "version7.swf").string(), "3", "--keep-alpha", tooOld},
+      {(folder / "version7.swf").string(), "3", nullptr, tooOld},
+  };
+  const std::string out = (folder / "out.swf").string();
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = {"replace", c.Movie, c.Index, Data("png/grayalpha8.png"), "-o", out};
+    if (c.Option)
+      arguments.push_back(c.Option);
+    const TCliRun run = RunInProcess(arguments);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Err.find(std::string("quorvin-cli: warning: ") + c.Reason), std::string::npos) << run.Err;
+    const TSWFParser written = LoadedMovie(out);
+    EXPECT_FALSE(HasTranslucentPixels(DrawPicture(written.Tags()[std::stoul(c.Index)], written))) << c.Index;
+  }
+}
+
+// With --keep-alpha a translucent picture goes into a DefineBitsJPEG2 tag
+// as PNG data, whatever the tag held, and into a DefineBitsJPEG3 tag as PNG
+// data only where the tag held PNG or GIF data; an opaque picture goes in
+// as JPEG data as without the option.
+TEST(CliReplaceOptions, KeptAlphaGoesInAsPNGDataWhereNothingElseKeepsItExactly)
+{
+  TScratchFolder folder;
+  const std::string out = (folder / "out.swf").string();
   const struct {
     const char* Movie;
     const char* Index;
-    const char* Reason;
+    const char* Picture;
+    TPictureFormat Stored;
   } cases[] = {
-      {"haxe-pictures.swf", "5", "tag 5 (tagDefineBitsJPEG2): the picture's transparency is dropped: it is stored "
-                                 "as JPEG data, which hold no alpha\n"},
-      {"haxe-pictures.swf", "6", "tag 6 (tagDefineBitsLossless2): the picture's transparency is dropped; "
-                                 "--keep-alpha keeps it\n"},
-      {"lossless-4colours.swf", "1", "tag 1 (tagDefineBitsLossless): the picture's transparency is dropped: "
-                                     "the tag holds no alpha\n"},
+      {"haxe-pictures.swf", "4", "png/grayalpha8.png", TPictureFormat::PNG},  // JPEG data before
+      {"haxe-pictures.swf", "5", "png/grayalpha8.png", TPictureFormat::PNG},
+      {"haxe-pictures.swf", "5", "png/rgb8.png", TPictureFormat::JPEG},
+      {"picture-kinds.swf", "7", "png/grayalpha8.png", TPictureFormat::PNG},
+      {"picture-kinds.swf", "5", "png/grayalpha8.png", TPictureFormat::JPEG},
   };
   for (const auto& c : cases) {
-    TScratchFolder folder;
-    const TCliRun run = RunInProcess({"replace", Data(c.Movie), c.Index, Data("png/grayalpha8.png"), "-o",
-                                      (folder / "out.swf").string()});
+    const TCliRun run = RunInProcess({"replace", Data(c.Movie), c.Index, Data(c.Picture), "--keep-alpha", "-o", out});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_NE(run.Err.find(std::string("quorvin-cli: warning: ") + c.Reason), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("transparency"), std::string::npos) << run.Err;
+    const TSWFParser written = LoadedMovie(out);
+    const size_t index = std::stoul(c.Index);
+    EXPECT_EQ(ReadPictureHeader(written.Tags()[index], written).Format, c.Stored) << c.Movie << " " << c.Index;
+    const TAlphaBitmap source = ReadPictureFile(Data(c.Picture)).Picture;
+    const TAlphaBitmap drawn = Straightened(DrawPicture(written.Tags()[index], written));
+    if (c.Stored == TPictureFormat::PNG) {
+      EXPECT_EQ(Difference(source, drawn), "") << c.Movie << " " << c.Index;
+    } else if (source.HasAlpha()) {
+      EXPECT_EQ(AlphaDifference(source, drawn), "") << c.Movie << " " << c.Index;
+    }
   }
 }
 

@@ -1,8 +1,8 @@
 // The command line against what a hostile tester tries: file names that are
 // no UTF-8, files that are no regular files, and the like.
 #include "CliTestSupport.h"
-#include "Json.h"
 #include "TestSupport.h"
+#include "text/Json.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST(CliRoughEdgesTest, ScanOfANameThatIsNoUtf8GivesValidJson)
   std::filesystem::copy_file(TestData("lossless-4colours.swf"), name);
   const TCliRun run = RunInProcess({"scan", folder.Path().string()});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_TRUE(run.Out.starts_with("{\"schema\": 1, \"path\": \"" + folder.Path().string() + "/caf\\udce9.swf\", ")) << run.Out;
+  EXPECT_TRUE(run.Out.starts_with("{\"schema\": 2, \"path\": \"" + folder.Path().string() + "/caf\\udce9.swf\", ")) << run.Out;
 }
 
 // Named directly, anything but a regular file is refused at once, with what

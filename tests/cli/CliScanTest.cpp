@@ -79,7 +79,7 @@ TEST_F(CliScanTest, RecordOfAMovieWithPictures)
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Err, "");
   EXPECT_EQ(run.Out,
-            "{\"schema\": 1, \"path\": \"" + path + "\", \"size\": 146, \"compression\": \"none\", \"header\": "
+            "{\"schema\": 2, \"path\": \"" + path + "\", \"size\": 146, \"compression\": \"none\", \"header\": "
             "{\"signature\": \"FWS\", \"version\": 8, \"fileLength\": 146, \"width\": 550, "
             "\"height\": 400, \"frameRate\": 12, \"frameCount\": 1, \"tagCount\": 6}, "
             "\"warnings\": [], \"tags\": ["
@@ -89,13 +89,13 @@ TEST_F(CliScanTest, RecordOfAMovieWithPictures)
             "{\"code\": 20, \"name\": \"tagDefineBitsLossless\", \"type\": \"DefineBitsLossless\", \"count\": 2}, "
             "{\"code\": 36, \"name\": \"tagDefineBitsLossless2\", \"type\": \"DefineBitsLossless2\", \"count\": 1}], "
             "\"pictures\": ["
-            "{\"index\": 1, \"code\": 20, \"name\": \"tagDefineBitsLossless\", \"type\": \"DefineBitsLossless\", "
+            "{\"tagIndex\": 1, \"code\": 20, \"name\": \"tagDefineBitsLossless\", \"type\": \"DefineBitsLossless\", "
             "\"characterId\": 1, \"kind\": \"DefineBitsLossless\", \"format\": \"lossless3\", \"width\": 5, "
             "\"height\": 3, \"alpha\": false, \"draws\": true}, "
-            "{\"index\": 2, \"code\": 36, \"name\": \"tagDefineBitsLossless2\", \"type\": \"DefineBitsLossless2\", "
+            "{\"tagIndex\": 2, \"code\": 36, \"name\": \"tagDefineBitsLossless2\", \"type\": \"DefineBitsLossless2\", "
             "\"characterId\": 2, \"kind\": \"DefineBitsLossless2\", \"format\": \"lossless3\", \"width\": 5, "
             "\"height\": 3, \"alpha\": true, \"draws\": true}, "
-            "{\"index\": 3, \"code\": 20, \"name\": \"tagDefineBitsLossless\", \"type\": \"DefineBitsLossless\", "
+            "{\"tagIndex\": 3, \"code\": 20, \"name\": \"tagDefineBitsLossless\", \"type\": \"DefineBitsLossless\", "
             "\"characterId\": 3, \"kind\": \"DefineBitsLossless\", \"format\": \"lossless5\", \"width\": 2, "
             "\"height\": 2, \"alpha\": false, \"draws\": false, \"error\": \"tag 3 (tagDefineBitsLossless): "
             "the zlib data are damaged\"}]}\n");
@@ -109,9 +109,9 @@ TEST_F(CliScanTest, UnreadableMoviesGiveRecordsWithTheirError)
   EXPECT_EQ(run.Status, 0);
   const std::vector<std::string> lines = Lines(run.Out);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "{\"schema\": 1, \"path\": \"" + missing + "\", \"size\": null, \"error\": \"Cannot open file " +
+  EXPECT_EQ(lines[0], "{\"schema\": 2, \"path\": \"" + missing + "\", \"size\": null, \"error\": \"Cannot open file " +
                           missing + "\", \"errorKind\": \"input-output\"}");
-  EXPECT_EQ(lines[1], "{\"schema\": 1, \"path\": \"" + Path("a/picture.jpg") + "\", \"size\": 333, \"error\": "
+  EXPECT_EQ(lines[1], "{\"schema\": 2, \"path\": \"" + Path("a/picture.jpg") + "\", \"size\": 333, \"error\": "
                       "\"Invalid SWF signature\", \"errorKind\": \"not-a-movie\"}");
   EXPECT_EQ(lines[2].find("\"error\""), std::string::npos);
   EXPECT_EQ(run.Err, "quorvin-cli: 2 of 3 movies could not be read; their records say why\n");
@@ -137,7 +137,7 @@ TEST_F(CliScanTest, TheProgramWritesJsonLinesWithWorkers)
   const std::vector<std::string> lines = Lines(run.Out);
   EXPECT_EQ(lines.size(), 6u);
   for (const std::string& line : lines)
-    EXPECT_TRUE(line.starts_with("{\"schema\": 1, \"path\": ") && line.ends_with("}")) << line;
+    EXPECT_TRUE(line.starts_with("{\"schema\": 2, \"path\": ") && line.ends_with("}")) << line;
 }
 
 TEST(CliScanUsageTest, WrongArgumentsAreUsageErrors)

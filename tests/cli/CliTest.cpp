@@ -1,10 +1,10 @@
 // quorvin-cli: the commands that read movies, decompress, and every usage error.
+#include "CaseNames.h"
 #include "CliTestSupport.h"
 #include "Commands.h"
-#include "Json.h"
 #include "Progress.h"
-#include "CaseNames.h"
 #include "TestSupport.h"
+#include "text/Json.h"
 
 #include <gtest/gtest.h>
 
@@ -74,9 +74,9 @@ TEST(CliTagsTest, JsonHasTheSameFields)
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out,
             "[\n"
-            "  {\"index\": 0, \"code\": 9, \"name\": \"tagSetBackgroundColor\", \"type\": \"SetBackgroundColor\", \"length\": 3, \"header\": \"short\"},\n"
-            "  {\"index\": 1, \"code\": 77, \"name\": \"unknown tag (?)\", \"type\": \"Metadata\", \"length\": 63, \"header\": \"long\"},\n"
-            "  {\"index\": 2, \"code\": 1000, \"name\": \"unknown tag (?)\", \"type\": null, \"length\": 0, \"header\": \"short\"}\n"
+            "  {\"tagIndex\": 0, \"code\": 9, \"name\": \"tagSetBackgroundColor\", \"type\": \"SetBackgroundColor\", \"length\": 3, \"header\": \"short\"},\n"
+            "  {\"tagIndex\": 1, \"code\": 77, \"name\": \"unknown tag (?)\", \"type\": \"Metadata\", \"length\": 63, \"header\": \"long\"},\n"
+            "  {\"tagIndex\": 2, \"code\": 1000, \"name\": \"unknown tag (?)\", \"type\": null, \"length\": 0, \"header\": \"short\"}\n"
             "]\n");
   run = RunInProcess({"tags", (folder / "empty.swf").string(), "--json"});
   EXPECT_EQ(run.Out, "[]\n");

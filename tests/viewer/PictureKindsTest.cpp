@@ -38,6 +38,7 @@ enum TKindRow {
   JPEG2PNG = 3,
   JPEG3 = 5,
   JPEG4 = 6,
+  JPEG3PNG = 7,
   Lossless4 = 8,
   Lossless2Format5 = 10,
   Lossless2Format3 = 11,
@@ -190,6 +191,10 @@ TEST_F(PictureKinds, EachReplaceChoiceKeepsWhatItPromises)
       {"true colour keeps every colour", Lossless4, true, false, false, true, true, ""},
       {"JPEG3 keeps its alpha plane", JPEG3, false, true, true, false, true, ""},
       {"JPEG3 drops alpha unasked", JPEG3, false, false, true, false, false, "\"Keep alpha\""},
+      {"JPEG4 keeps its alpha plane", JPEG4, false, true, true, false, true, ""},
+      {"JPEG2 keeps alpha as PNG data", JPEG2PNG, false, true, true, true, true, ""},
+      {"JPEG2 drops alpha unasked", JPEG2PNG, false, false, true, false, false, "\"Keep alpha\""},
+      {"JPEG3 of PNG data keeps them", JPEG3PNG, false, true, true, true, true, ""},
   };
   const std::filesystem::path disc = Folder / "disc.png";
   const std::filesystem::path colours = Folder / "colours.png";
@@ -233,11 +238,11 @@ TEST_F(PictureKinds, KeepJPEGStoresTheFileAsItIs)
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
 }
 
-// DefineBits and DefineBitsJPEG4 are drawn but take no new picture, as on
-// the command line: the error box says so and the tag stays as it was.
+// DefineBits is drawn but takes no new picture, as on the command line:
+// the error box says so and the tag stays as it was.
 TEST_F(PictureKinds, KindsThatTakeNoPictureSaySo)
 {
-  for (const int row : {DefineBits, JPEG4}) {
+  for (const int row : {DefineBits}) {
     SCOPED_TRACE(TagOf(row).Where());
     Errors.Shown.clear();
     const auto data = TagOf(row).Data();

@@ -347,6 +347,11 @@ TEST_F(TagViews, OpenBMPFailuresLeaveTheTagAndRewriteTheSizeOnlyWhenNothingRaise
   WriteFile(Folder / "junk.bmp", Hex("42 4D 00 01"));
   WriteFile(Folder / "icon.ico", Hex("00 00 01 00"));
   WriteFile(Folder / "junk.png", Hex("89 50 4E 47 0D 0A 1A 0A 00"));
+  Bytes cut = ReadFile(TestData("pictures/jpeg-7x5.jpg"));
+  cut.resize(cut.size() - 6);
+  WriteFile(Folder / "cut.jpg", Hex("FF D9") + cut);
+  // The picture file's failure, in words, not the tag's.
+  const std::string cutJPEG = (Folder / "cut.jpg").string() + ": JPEG error: Premature end of JPEG file.";
   const struct {
     const char* name;
     int row;
@@ -361,6 +366,7 @@ TEST_F(TagViews, OpenBMPFailuresLeaveTheTagAndRewriteTheSizeOnlyWhenNothingRaise
       {"no bitmap from the file", Picture, "junk.jpg", true, nullptr, true, true},
       {"the file cannot be read", Picture, "junk.bmp", true, "", false, false},
       {"a damaged PNG file", Picture, "junk.png", true, "", false, false},
+      {"a JPEG file cut short", Picture, "cut.jpg", true, cutJPEG.c_str(), false, false},
       {"the body cannot be parsed", OddFormat, "colour.jpg", true,
        "tag DefineBitsLossless: Invalid BitFormat.", false, false},
       {"an empty picture", Picture, "icon.ico", true, "Invalid image dimensions.", false, false},

@@ -1,6 +1,7 @@
-// One JSON record per picture tag of a movie, for the pictures command:
-// what the picture is, fingerprints of its stored data and of its pixels,
-// where it is used and what is wrong with it.
+// One JSON record per picture tag of a movie, for quorvin-cli pictures and
+// the Python module's archive job alike: what the picture is, fingerprints
+// of its stored data and of its pixels, where it is used and what is wrong
+// with it.
 #pragma once
 
 #include "movie/SWFParser.h"
@@ -25,3 +26,11 @@ std::string DataSha256(const TSWfTag& tag, const TSWFParser& movie);
 // The records of every picture tag of the movie found at path, one per
 // line's worth, in file order.
 std::vector<std::string> PictureRecords(const std::string& path, const TSWFParser& movie);
+
+// The records one a line, without a newline after the last; empty for a
+// movie without pictures.
+std::string PictureLines(const std::string& path, const TSWFParser& movie);
+
+// The lines of the movie file at path: its picture records, one a line,
+// or the one record of its error when it cannot be read (failed is set).
+std::string PictureLinesOfFile(const std::string& path, bool& failed);

@@ -1,4 +1,6 @@
-// The JPEG data of a DefineBitsJPEG2 body as the one stream a decoder reads.
+// JPEG data in the forms writers leave them in, as the one stream a decoder
+// reads: the mend that JPEG data stored in movies need, and picture files
+// written from such data.
 #pragma once
 
 #include <cstddef>
@@ -20,13 +22,21 @@ struct TJPEGStream {
   std::span<const uint8_t> Bytes() const { return Rewritten.empty() ? View : std::span<const uint8_t>(Rewritten); }
 };
 
-// Movies store the JPEG data of a picture in several forms: a plain stream;
-// a stream behind the bytes FF D9 FF D8 (an old writer's mistake that players
-// accept); a stream behind FF D8 FF D9 (ffmpeg); encoding tables and image
-// data as two streams, one after the other. Given the data from their first
+// JPEG data come in several forms in movies, and in files written from
+// their data: a plain stream; a stream behind the bytes FF D9 FF D8 (an old
+// writer's mistake that players accept); a stream behind FF D8 FF D9
+// (ffmpeg); encoding tables and image data as two streams, one after the
+// other. Given the data from their first
 // FF D8 on, this gives one start marker followed by the bytes after it, with
 // every start and end marker removed that stands before the frame header.
 // When all that is removed stands in front, behind a start marker, the
 // stream is already there and is not copied: the common forms, all but the
 // two streams, come out as views, which live as long as the data.
 TJPEGStream WellFormedJPEGStream(std::span<const uint8_t> fromFirstStart);
+
+// The bytes of a JPEG file, read as the same bytes in a movie are: a file
+// that begins with FF D8, or with FF D9 FF D8 as the data of many movies
+// do (and files exported from them may), gives WellFormedJPEGStream of the
+// data from that FF D8. Any other file is given as it is, for the decoder
+// to say what it is not.
+TJPEGStream JPEGFileStream(std::span<const uint8_t> file);

@@ -1,8 +1,9 @@
-#include "movie/JPEGBody.h"
+#include "pictures/JPEGStream.h"
 
 #include "base/SWFBasicTypes.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -30,6 +31,18 @@ ptrdiff_t FindBytePair(std::span<const uint8_t> block, uint8_t first, uint8_t se
   const uint8_t pair[2] = {first, second};
   const auto found = std::search(block.begin(), block.end(), pair, pair + 2);
   return found == block.end() ? -1 : found - block.begin() + 2;
+}
+
+TJPEGStream JPEGFileStream(std::span<const uint8_t> file)
+{
+  const auto beginsWith = [file](std::initializer_list<uint8_t> bytes) {
+    return file.size() >= bytes.size() && std::equal(bytes.begin(), bytes.end(), file.begin());
+  };
+  if (beginsWith({MarkerByte, StartOfImage}))
+    return WellFormedJPEGStream(file);
+  if (beginsWith({MarkerByte, EndOfImage, MarkerByte, StartOfImage}))
+    return WellFormedJPEGStream(file.subspan(2));
+  return {file, {}};
 }
 
 TJPEGStream WellFormedJPEGStream(std::span<const uint8_t> fromFirstStart)

@@ -1,5 +1,6 @@
-// JSON for the machine-readable output of quorvin-cli: one object on one
-// line, built field by field, keys in the order they are added.
+// JSON for the machine-readable outputs of quorvin-cli and the Python
+// module: one object on one line, built field by field, keys in the order
+// they are added.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-// The version of the JSON that quorvin-cli writes, its "schema" field: it
+// The version of the JSON that quorvin-cli and the archive job write, its
+// "schema" field: it
 // grows when a field changes its meaning or goes away, not when one is added.
-constexpr int JsonSchema = 1;
+constexpr int JsonSchema = 2;
 
 // A JSON string literal, quotes included, always valid UTF-8. Control
 // characters, quotes and backslashes are escaped; well-formed UTF-8 passes as

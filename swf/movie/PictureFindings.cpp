@@ -1,4 +1,4 @@
-#include "PictureFindings.h"
+#include "movie/PictureFindings.h"
 
 #include "base/SWFErrors.h"
 #include "base/ZLib.h"
@@ -133,7 +133,7 @@ void CheckJPEGFamily(const TSWfTag& tag, const TSWFParser& movie, const TAlphaBi
                  "AlphaDataOffset is 0 or beyond the end of the body: the image data are read to the "
                  "end and the picture shown opaque");
   if (kind != TImageKind::JPEG) {
-    if (movie.Version() < 8)
+    if (movie.Version() < FirstVersionWithPNGData)
       findings.Add("png-gif-before-version-8", TFindingLevel::Fault,
                    Format("%s data in a movie of version %u; players show them from version 8 on",
                           kind == TImageKind::PNG ? "PNG" : "GIF", unsigned{movie.Version()}));

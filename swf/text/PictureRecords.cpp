@@ -1,40 +1,20 @@
-#include "PictureInventory.h"
+#include "text/PictureRecords.h"
 
 #include "base/SWFErrors.h"
+#include "base/Sha256.h"
 #include "base/ZLib.h"
-#include "Json.h"
-#include "MovieFacts.h"
 #include "movie/PictureBodies.h"
+#include "movie/PictureFindings.h"
 #include "movie/PictureTags.h"
-#include "movie/PictureUses.h"
 #include "movie/SWFTagCodes.h"
-#include "PictureFindings.h"
-#include "Sha256.h"
+#include "text/Json.h"
+#include "text/MovieRecords.h"
+#include "text/PictureUsersText.h"
 
-#include <map>
+#include <functional>
+#include <optional>
 
 namespace {
-
-std::string UsersJson(const TPictureUse* use)
-{
-  std::vector<std::string> shapes;
-  std::vector<std::string> names;
-  if (use) {
-    for (const TShapeUse& shape : use->Shapes)
-      shapes.push_back(TJsonObject()
-                           .AddNumber("tagIndex", static_cast<int64_t>(shape.RecordIndex))
-                           .AddNumber("characterId", shape.ShapeId)
-                           .AddString("kind", ShapeTagName(shape.Tag))
-                           .Text());
-    for (const TPictureName& name : use->Names)
-      names.push_back(TJsonObject()
-                          .AddNumber("tagIndex", static_cast<int64_t>(name.RecordIndex))
-                          .AddString("source", name.Source == TNameSource::SymbolClass ? "SymbolClass" : "ExportAssets")
-                          .AddString("name", name.Name)
-                          .Text());
-  }
-  return TJsonObject().AddJson("shapes", JsonArray(shapes)).AddJson("names", JsonArray(names)).Text();
-}
 
 std::string FindingsJson(const std::vector<TPictureFinding>& findings)
 {
@@ -57,8 +37,15 @@ std::string HashOrNull(const std::function<std::string()>& hash)
   }
 }
 
+// Every picture record has its users, empty lists for one that nothing uses.
+std::string UsersJsonOrEmpty(const TMovieUsers& users, size_t tagIndex)
+{
+  const std::optional<std::string> json = UsersJson(users, tagIndex);
+  return json ? *json : UsersJsonOf(TPictureUse{}, users);
+}
+
 std::string PictureRecord(const std::string& path, const TSWfTag& tag, TPictureTagKind kind,
-                          const TSWFParser& movie, const TPictureUse* use)
+                          const TSWFParser& movie, const TMovieUsers& users)
 {
   TJsonObject record;
   record.AddNumber("schema", JsonSchema)
@@ -80,7 +67,7 @@ std::string PictureRecord(const std::string& path, const TSWfTag& tag, TPictureT
   }
   record.AddJson("dataSha256", HashOrNull([&] { return DataSha256(tag, movie); }))
       .AddJson("pixelsSha256", drawn ? JsonString(PixelsSha256(*drawn)) : "null")
-      .AddJson("users", UsersJson(use))
+      .AddJson("users", UsersJsonOrEmpty(users, static_cast<size_t>(tag.Index)))
       .AddJson("findings", FindingsJson(FindPictureFaults(tag, movie, drawn ? &*drawn : nullptr)));
   if (failure)
     record.AddString("error", failure->what()).AddString("errorKind", ErrorKindName(failure->Kind()));
@@ -126,20 +113,23 @@ std::string DataSha256(const TSWfTag& tag, const TSWFParser& movie)
 
 std::vector<std::string> PictureRecords(const std::string& path, const TSWFParser& movie)
 {
-  std::vector<TRecordView> views;
-  views.reserve(movie.Tags().size());
-  for (const TSWfTag& tag : movie.Tags())
-    views.push_back({tag.TagCode, tag.Data()});
-  const TPictureUses uses = FindPictureUses(views);
-  std::map<size_t, const TPictureUse*> useOf;
-  for (const TPictureUse& use : uses.Pictures)
-    useOf.emplace(use.RecordIndex, &use);
-
+  const TMovieUsers users = MovieUsers(movie);
   std::vector<std::string> records;
   for (const TSWfTag& tag : movie.Tags())
-    if (const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag)) {
-      const auto use = useOf.find(static_cast<size_t>(tag.Index));
-      records.push_back(PictureRecord(path, tag, *kind, movie, use == useOf.end() ? nullptr : use->second));
-    }
+    if (const std::optional<TPictureTagKind> kind = PictureTagKindOf(tag))
+      records.push_back(PictureRecord(path, tag, *kind, movie, users));
   return records;
+}
+
+std::string PictureLines(const std::string& path, const TSWFParser& movie)
+{
+  std::string lines;
+  for (const std::string& record : PictureRecords(path, movie))
+    lines += (lines.empty() ? "" : "\n") + record;
+  return lines;
+}
+
+std::string PictureLinesOfFile(const std::string& path, bool& failed)
+{
+  return LinesOfMovieFile(path, [&](const TSWFParser& movie) { return PictureLines(path, movie); }, failed);
 }
