@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include <cctype>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -46,6 +47,8 @@ std::string ErrorBoxText(const std::exception& error)
   std::string text = ErrorBoxText(MessageOf(error));
   if (KindOf(error) == TSWFErrorKind::Compressed)
     text += '\n' + CompressedMovieLine();
+  if (const auto* ours = dynamic_cast<const ESWFError*>(&error); ours && ours->SystemError() != 0)
+    text += '\n' + ErrorBoxText(std::strerror(ours->SystemError()));
   return text;
 }
 

@@ -16,7 +16,9 @@ class QMessageBox;
 // as it is.
 std::string ErrorBoxText(std::string message);
 // The text for a failure: its message as above; a compressed movie gets a
-// second line that says how to make an uncompressed copy.
+// second line that says how to make an uncompressed copy, and a file the
+// system refused one that gives the system's reason ("No such file or
+// directory.").
 std::string ErrorBoxText(const std::exception& error);
 
 // Shows the box for a failure that no handler dealt with.

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -56,10 +57,14 @@ void TPictureBox::SetCheckerboard(bool checkerboard)
   update();
 }
 
+// A picture is never drawn smaller than one pixel each way, so that it
+// always shows.
 void TPictureBox::FitToZoom()
 {
-  resize(static_cast<int>(std::lround(FPicture.width() * FZoom)),
-         static_cast<int>(std::lround(FPicture.height() * FZoom)));
+  const auto side = [this](int pixels) {
+    return pixels == 0 ? 0 : std::max(1, static_cast<int>(std::lround(pixels * FZoom)));
+  };
+  resize(side(FPicture.width()), side(FPicture.height()));
 }
 
 void TPictureBox::paintEvent(QPaintEvent* event)

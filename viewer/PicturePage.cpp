@@ -3,8 +3,10 @@
 #include "BitmapImage.h"
 #include "Controls.h"
 #include "Glyphs.h"
+#include "PageKeys.h"
 #include "PictureBox.h"
 #include "PictureUsersView.h"
+#include "ZoomSteps.h"
 #include "pictures/AlphaBitmap.h"
 #include "pictures/Bitmap.h"
 
@@ -26,31 +28,8 @@
 
 namespace {
 
-constexpr double LargestZoom = 16;
-constexpr double SmallestZoom = 1.0 / 8;
 // One notch of a mouse wheel, in Qt's eighths of a degree.
 constexpr int WheelNotch = 120;
-
-// The next step of the zoom: whole numbers above 1:1, 1/2, 1/3 ... below it.
-// A zoom between steps (fitted to the page) goes to the nearest step on the
-// way; a zoom beyond the last step stays.
-double NextZoom(double zoom, bool larger)
-{
-  constexpr double slack = 1e-9;
-  if (larger) {
-    const double next = zoom >= 1 - slack ? std::floor(zoom + slack) + 1
-                                          : 1 / std::max(1.0, std::ceil(1 / zoom - slack) - 1);
-    return std::max(zoom, std::min(LargestZoom, next));
-  }
-  const double next = zoom > 1 + slack ? std::ceil(zoom - slack) - 1
-                                       : 1 / (std::floor(1 / zoom + slack) + 1);
-  return std::min(zoom, std::max(SmallestZoom, next));
-}
-
-QString ZoomText(double zoom)
-{
-  return QStringLiteral("%1 %").arg(std::lround(zoom * 100));
-}
 
 QString KeyText(const QKeySequence& keys)
 {
@@ -82,6 +61,8 @@ void TPicturePage::CreateControls()
   BOpenBMP = NewSpeedButton("BOpenBMP", QStringLiteral("Open BMP"), OpenGlyph(), this);
   BShowHex = new QPushButton(QStringLiteral("Show Hex"), this);
   BShowHex->setObjectName(QStringLiteral("BShowHex"));
+  BOpenBMP->setToolTip(WithKey(tr("Replace the picture by one from a file"), OpenBMPKey()));
+  BShowHex->setToolTip(WithKey(tr("Show the tag's body as hex"), ShowHexKey()));
   // The keys are the window's, so that they work on every page.
   const auto exportButton = [this](const char* name, const QString& text, const QString& tip,
                                    const QKeySequence& key) {
@@ -344,13 +325,8 @@ void TPicturePage::SetFitting(bool fitting)
 
 double TPicturePage::FitZoom() const
 {
-  const QSize picture = Image1->Picture().size();
-  const QSize room = ImageArea->maximumViewportSize();
-  if (picture.isEmpty() || room.isEmpty())
-    return Image1->Zoom();
-  const double scale = std::min(static_cast<double>(room.width()) / picture.width(),
-                                static_cast<double>(room.height()) / picture.height());
-  return scale >= 1 ? std::min(LargestZoom, std::floor(scale)) : scale;
+  const double fitted = ::FitZoom(Image1->Picture().size(), ImageArea->maximumViewportSize());
+  return fitted > 0 ? fitted : Image1->Zoom();
 }
 
 // The middle of what is in sight stays in the middle.

@@ -6,12 +6,15 @@
 #include "FileDialog.h"
 #include "HeaderPanel.h"
 #include "MovieStorage.h"
+#include "PageKeys.h"
 #include "PictureEditWatch.h"
 #include "PicturePage.h"
 #include "PicturePreview.h"
 #include "PictureUsersView.h"
 #include "TagListModel.h"
+#include "TagStatus.h"
 #include "TagTextView.h"
+#include "TextPage.h"
 #include "movie/ImageData.h"
 #include "movie/PictureReplacement.h"
 #include "movie/PictureTags.h"
@@ -36,7 +39,10 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QShortcut>
+#include <QSplitter>
+#include <QStyle>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -50,8 +56,24 @@ namespace {
 
 constexpr int BufferPage = 0;
 constexpr int BitmapsPage = 1;
-constexpr int ListWidth = 297;
+// The list's width as laid out at first: its columns, its frame and room for
+// a scroll bar.
+constexpr int ListBesideColumns = 27;
 constexpr int ColumnWidths[] = {40, 150, 80};
+// The largest number the number columns are made wide enough for: a tag's
+// position and a body's length of seven digits.
+constexpr char WidestNumber[] = "0000000";
+
+// The list asks for the width of its columns, so that it starts showing
+// them whole beside the pages.
+class TTagListView : public QTreeView {
+public:
+  using QTreeView::QTreeView;
+  QSize sizeHint() const override
+  {
+    return {header()->length() + ListBesideColumns, QTreeView::sizeHint().height()};
+  }
+};
 
 TFileDialog* NewFileDialog(const char* name, QFileDialog::AcceptMode mode,
                            const QStringList& filters, const QString& defaultSuffix,
@@ -168,31 +190,48 @@ void TFormQuorvin::CreateControls()
   Panel1 = new THeaderPanel(this);
   CreateListView();
   CreateNotebook();
+  const int listWidth = ListView1->sizeHint().width();
   // Wider than the stored size where the fixed font needs it, so that a full
-  // dump line fits without scrolling.
-  resize(std::max(739, ListWidth + MemoBuffer->sizeHint().width()), 592);
+  // dump line fits without scrolling, and where the picture page's controls
+  // need it.
+  // The list and the pages side by side need the widest of the two.
+  const int pagesWidth =
+      std::max(MemoBuffer->sizeHint().width(), Notebook1->minimumSizeHint().width());
+  const QSize size(std::max(739, listWidth + pagesWidth), 592);
+  resize(size);
 
-  auto* body = new QHBoxLayout;
-  body->setContentsMargins(0, 0, 0, 0);
-  body->setSpacing(0);
-  body->addWidget(ListView1);
-  body->addWidget(Notebook1, 1);
+  // The list starts as wide as its columns (its size hint); the user may
+  // move the border.
+  Splitter1 = new QSplitter(Qt::Horizontal, this);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  Splitter1->setChildrenCollapsible(false);
+  Splitter1->addWidget(ListView1);
+  Splitter1->addWidget(Notebook1);
+  Splitter1->setStretchFactor(1, 1);
+  // Sized before it is shown: the pages ask for more than the window's
+  // width, and the splitter would take it from the list.
+  Splitter1->resize(size);
+  Splitter1->setSizes({listWidth, size.width() - listWidth});
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
 
   auto* form = new QVBoxLayout(this);
   form->setContentsMargins(0, 0, 0, 0);
   form->setSpacing(0);
   form->addWidget(Panel1);
-  form->addLayout(body, 1);
+  form->addWidget(Splitter1, 1);
+  form->addWidget(StatusBar1);
 }
 
 void TFormQuorvin::CreateListView()
 {
-  ListView1 = new QTreeView(this);
+  ListView1 = new TTagListView(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
   ListItems = new TTagListModel(this);
   ListItems->setObjectName(QStringLiteral("ListItems"));
   ListView1->setModel(ListItems);
-  ListView1->setFixedWidth(ListWidth);
   ListView1->setRootIsDecorated(false);
   ListView1->setItemsExpandable(false);
   // Needed for large movies: the view then never measures rows one by one.
@@ -208,8 +247,18 @@ void TFormQuorvin::CreateListView()
   header->setSortIndicatorShown(false);
   header->setStretchLastSection(false);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // The number columns hold seven digits uncut, in whatever font; the
+  // margins are those the style leaves on either side of a cell's text.
+  const int margins =
+      2 * (ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 1);
+  // A pixel more than the digits' rounded width: text a fraction wider than
+  // its room is cut.
+  const int numberWidth =
+      ListView1->fontMetrics().horizontalAdvance(QLatin1String(WidestNumber)) + margins + 1;
   for (int column = 0; column < TTagListModel::ColumnCount; ++column)
-    header->resizeSection(column, ColumnWidths[column]);
+    header->resizeSection(column, column == TTagListModel::ColTagName
+                                      ? ColumnWidths[column]
+                                      : std::max(ColumnWidths[column], numberWidth));
 
   // The selected row stays highlighted when the list loses the focus, as the
   // style draws selections out of focus, so that the tag shown is in sight.
@@ -221,13 +270,8 @@ void TFormQuorvin::CreateNotebook()
   Notebook1 = new QStackedWidget(this);
   Notebook1->setObjectName(QStringLiteral("Notebook1"));
 
-  BufferPg = new QWidget;
-  BufferPg->setObjectName(QStringLiteral("BufferPg"));
-  MemoBuffer = new TTagTextView(BufferPg);
-  MemoBuffer->setObjectName(QStringLiteral("MemoBuffer"));
-  auto* bufferLayout = new QVBoxLayout(BufferPg);
-  bufferLayout->setContentsMargins(0, 0, 0, 0);
-  bufferLayout->addWidget(MemoBuffer);
+  BufferPg = new TTextPage;
+  MemoBuffer = &BufferPg->Memo();
 
   BitmapsPg = new TPicturePage;
 
@@ -296,6 +340,23 @@ void TFormQuorvin::ConnectHandlers()
           [this] { RunHandler([this] { BShowHexClick(); }); });
   connect(BitmapsPg, &TPicturePage::OpenBMPClicked, this,
           [this] { RunHandler([this] { BOpenBMPClick(); }); });
+  connect(BufferPg, &TTextPage::ShowPictureClicked, this,
+          [this] { RunHandler([this] { BShowPictureClick(); }); });
+  ConnectPageKeys();
+}
+
+// The pages' buttons have the window's keys, so that they work wherever the
+// focus is, on either page.
+void TFormQuorvin::ConnectPageKeys()
+{
+  const std::pair<QKeySequence, void (TFormQuorvin::*)()> keys[] = {
+      {OpenBMPKey(), &TFormQuorvin::BOpenBMPClick},
+      {ShowHexKey(), &TFormQuorvin::BShowHexClick},
+      {ShowPictureKey(), &TFormQuorvin::BShowPictureClick},
+  };
+  for (const auto& [key, handler] : keys)
+    connect(new QShortcut(key, this), &QShortcut::activated, this,
+            [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
 }
 
 // The row that loses the selection is shown before the one that gains it, so
@@ -320,6 +381,7 @@ void TFormQuorvin::FormCreate()
 {
   Parser = std::make_unique<TSWFParser>();
   Notebook1->setCurrentIndex(BufferPage);
+  BufferPg->ShowStartHint(true);
   ListItems->sort(TTagListModel::ColIndex);
   // There is nothing to save before a movie was opened.
   Panel1->SetSaveEnabled(false);
@@ -367,16 +429,18 @@ int TFormQuorvin::ListView1Compare(const TSWfTag& T1, const TSWfTag& T2) const
 
 // Selected or not, the row's tag is shown: leaving a row shows it once more,
 // which brings a picture back after "Show Hex".
-void TFormQuorvin::ListView1SelectItem(int Item, bool /*Selected*/)
+void TFormQuorvin::ListView1SelectItem(int Item, bool Selected)
 {
   const int32_t position = ListItems->Position(Item);
   if (!Parser || position < 0)
     return;
+  ShowTagStatus(Selected ? position : -1);
   if (const auto bitmapTag = BitmapTagAt(std::as_const(*Parser), static_cast<size_t>(position))) {
     Notebook1->setCurrentIndex(BitmapsPage);
     ShowBitmap(*bitmapTag);
   } else {
     Notebook1->setCurrentIndex(BufferPage);
+    BufferPg->OfferPicture(false);
     ShowHexBuffer(Parser->Tags()[static_cast<size_t>(position)]);
   }
 }
@@ -386,8 +450,25 @@ void TFormQuorvin::BShowHexClick()
   const int row = SelectedRow();
   if (row < 0 || RefusedWhileBusy(tr("Showing the hex dump")))
     return;
+  const auto position = static_cast<size_t>(ListItems->Position(row));
   Notebook1->setCurrentIndex(BufferPage);
-  ShowHexBuffer(Parser->Tags()[static_cast<size_t>(ListItems->Position(row))]);
+  BufferPg->OfferPicture(BitmapTagAt(std::as_const(*Parser), position) != nullptr);
+  ShowHexBuffer(Parser->Tags()[position]);
+}
+
+// Back from the hex page to the picture; the row stays selected, so that
+// "Open BMP" goes on working on it.
+void TFormQuorvin::BShowPictureClick()
+{
+  const int row = SelectedRow();
+  if (row < 0 || RefusedWhileBusy(tr("Showing the picture")))
+    return;
+  const auto bitmapTag =
+      BitmapTagAt(std::as_const(*Parser), static_cast<size_t>(ListItems->Position(row)));
+  if (!bitmapTag)
+    return;
+  Notebook1->setCurrentIndex(BitmapsPage);
+  ShowBitmap(*bitmapTag);
 }
 
 // The size column is rewritten for every selected row, whatever happens to
@@ -584,6 +665,15 @@ void TFormQuorvin::BExportAllClick()
     ShowErrorMessage(failures.join('\n').toStdString());
 }
 
+// The status line tells of the tag selected, and of nothing when no row is.
+void TFormQuorvin::ShowTagStatus(int32_t Position)
+{
+  if (Position < 0)
+    StatusBar1->clearMessage();
+  else
+    StatusBar1->showMessage(TagStatusText(*Parser, static_cast<size_t>(Position)));
+}
+
 // --- Long work ---------------------------------------------------------------
 
 template <class TWork>
@@ -718,6 +808,8 @@ void TFormQuorvin::OpenSWFFile(const QString& FileName)
   *Parser = std::move(movie);
   FCompression = Parser->Compression();
   MemoBuffer->clear();
+  BufferPg->ShowStartHint(false);
+  ShowTagStatus(-1);
   BitmapsPg->ClearPicture();
   FMovieFile = FileName;
   SetModified(false);

@@ -13,7 +13,9 @@
 
 class QComboBox;
 class QItemSelection;
+class QSplitter;
 class QStackedWidget;
+class QStatusBar;
 class QTreeView;
 class TFileDialog;
 class THeaderPanel;
@@ -25,6 +27,7 @@ class TSWFParser;
 class TSWfTag;
 class TTagListModel;
 class TTagTextView;
+class TTextPage;
 
 class TFormQuorvin : public QWidget {
   Q_OBJECT
@@ -48,6 +51,8 @@ public:
   // A row gained or lost the selection; either way its tag is shown.
   void ListView1SelectItem(int Item, bool Selected);
   void BShowHexClick();
+  // Back from the hex page to the picture of the selected row's tag.
+  void BShowPictureClick();
   void BOpenBMPClick();
   // "Export picture…" (Ctrl+E) and "Export all pictures…" (Ctrl+Shift+E).
   void BExportClick();
@@ -85,6 +90,7 @@ private:
   void CreateListView();
   void CreateNotebook();
   void ConnectHandlers();
+  void ConnectPageKeys();
   TFileDialog& OpenSWFDialog();
   TFileDialog& SaveSWFDialog();
   TFileDialog& OpenBMPDialog();
@@ -93,6 +99,8 @@ private:
   void ListView1SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   // The selected row, -1 when there is none.
   int SelectedRow() const;
+  // The tag at the position in the status line; -1 empties it.
+  void ShowTagStatus(int32_t Position);
 
   // The tag's description and the hex dump of its body on the text page.
   void ShowHexBuffer(const TSWfTag& Tag);
@@ -141,11 +149,15 @@ private:
   // The storage choice of DlgSaveSWF.
   QComboBox* CStorage = nullptr;
   THeaderPanel* Panel1;
+  // Between the list and the pages.
+  QSplitter* Splitter1;
   QTreeView* ListView1;
   // The rows of ListView1; they also hold the column they are sorted by.
   TTagListModel* ListItems;
   QStackedWidget* Notebook1;
-  QWidget* BufferPg;
+  // The tag selected: its code, name and place in the movie.
+  QStatusBar* StatusBar1;
+  TTextPage* BufferPg;
   TTagTextView* MemoBuffer;
   TPicturePage* BitmapsPg;
 

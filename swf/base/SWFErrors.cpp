@@ -88,6 +88,12 @@ ESWFError& ESWFError::AtOffset(uint64_t offset)
   return *this;
 }
 
+ESWFError& ESWFError::WithSystemError(int errorNumber)
+{
+  FSystemError = errorNumber;
+  return *this;
+}
+
 ESWFError& ESWFError::WithNote(const std::string& note)
 {
   if (FNote.empty()) {

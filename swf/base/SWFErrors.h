@@ -88,6 +88,12 @@ public:
   ESWFError& AtOffset(uint64_t offset);
   // Why it may have happened, after the message in parentheses.
   ESWFError& WithNote(const std::string& note);
+  // The system's error number for a failed file operation, kept as data:
+  // the text stays as it is, and a caller that shows errors to people may
+  // add the system's reason ("No such file or directory") its own way.
+  ESWFError& WithSystemError(int errorNumber);
+  // 0 when the system gave no reason.
+  int SystemError() const noexcept { return FSystemError; }
 
   // The text without the tag's place, for lines that name the tag their own way.
   std::string TextWithoutTag() const;
@@ -108,6 +114,7 @@ private:
   std::string FPart;
   std::optional<uint64_t> FOffset;
   std::string FNote;
+  int FSystemError = 0;
   std::string FText;
 };
 

@@ -116,13 +116,16 @@ TInputFile::TInputFile(const std::string& fileName) : FFileName(fileName)
   // someone writes to it. Only regular files are read.
   FHandle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat info;
-  if (FHandle < 0 || ::fstat(FHandle, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const bool opened = FHandle >= 0;
+  const bool opened = FHandle >= 0;
+  const bool stated = opened && ::fstat(FHandle, &info) == 0;
+  if (!stated || !S_ISREG(info.st_mode)) {
+    const int reason = stated ? 0 : errno;
     if (opened)
       ::close(FHandle);
-    const std::string what = opened ? Format(": it is %s, not a regular file", NonRegularKind(info.st_mode)) : "";
+    const std::string what = stated ? Format(": it is %s, not a regular file", NonRegularKind(info.st_mode)) : "";
     throw ESWFError(Format("Cannot open file %s%s", fileName.c_str(), what.c_str()), TSWFErrorKind::InputOutput)
-        .InFile(fileName);
+        .InFile(fileName)
+        .WithSystemError(reason);
   }
   ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK);
   FSize = static_cast<uint64_t>(info.st_size);

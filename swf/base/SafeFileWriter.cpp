@@ -23,10 +23,11 @@ std::string FolderOf(const std::string& fileName)
   return slash == 0 ? "/" : fileName.substr(0, slash);
 }
 
-[[noreturn]] void FailCreate(const std::string& fileName)
+[[noreturn]] void FailCreate(const std::string& fileName, int reason)
 {
   throw ESWFError(Format("Cannot create file %s", fileName.c_str()), TSWFErrorKind::InputOutput)
-      .InFile(fileName);
+      .InFile(fileName)
+      .WithSystemError(reason);
 }
 
 // The name of the file that fileName leads to through symbolic links: the
@@ -46,7 +47,7 @@ std::string FollowLinks(const std::string& fileName)
     target.resize(static_cast<size_t>(length));
     path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
   }
-  FailCreate(fileName);  // a loop of links
+  FailCreate(fileName, ELOOP);
 }
 
 // What a file the program makes gets: read and write for all, less the umask.
@@ -71,7 +72,7 @@ TSafeFileWriter::TSafeFileWriter(const std::string& fileName, TCommitMode mode,
   std::string pattern = FolderOf(FTarget) + "/.quorvin-save-XXXXXX";
   FHandle = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (FHandle < 0)
-    FailCreate(fileName);
+    FailCreate(fileName, errno);
   FTempName = pattern;
   FTempOnSignal.emplace(FTempName);
   try {
@@ -98,7 +99,7 @@ void TSafeFileWriter::CheckTarget()
   // The rename of Commit would replace even a file the user may not write;
   // such a file is refused here, as creating it anew would be.
   if (::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0)
-    FailCreate(FFileName);
+    FailCreate(FFileName, errno);
   if (S_ISREG(existing.st_mode) && existing.st_nlink > 1)
     throw ESWFError(Format("Cannot write over %s: the file has %ju names (hard links), and a new "
                            "file in its place would have this name alone, leaving the old one to "

@@ -270,6 +270,14 @@ std::vector<uint8_t> TSWFParser::FrameRectBytes() const
   return EncodeRect(FrameSize);
 }
 
+uint64_t TSWFParser::RecordOffset(size_t index) const
+{
+  uint64_t offset = HeaderBlockSize + FrameRectBytes().size() + 4;
+  for (const TSWfTag& tag : Tags().first(std::min(index, FTags.size())))
+    offset += static_cast<uint64_t>(tag.RecordSize());
+  return offset;
+}
+
 void TSWFParser::SaveToStream(TStream& out)
 {
   const std::vector<uint8_t> rect = FrameRectBytes();

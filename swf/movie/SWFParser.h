@@ -104,6 +104,11 @@ public:
   // body was replaced or the movie loaded anew or destroyed.
   std::shared_ptr<const void> BodyOwner(size_t index) const;
 
+  // Where the record at index begins in the movie as it stands now: after
+  // the header and every record before it, as SaveToStream writes them. For
+  // a compressed file, the offset in the movie it inflates to.
+  uint64_t RecordOffset(size_t index) const;
+
   // The frame rectangle with 16-bit fields, or wider ones for values that
   // 16 bits cannot hold.
   static void WriteRect(TStream& out, const TRect& rect);

@@ -171,6 +171,49 @@ TEST_F(TagViews, RowsShowAsTextOrPictureByTheirClass)
   EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
 }
 
+// From the hex page of a picture tag back to its picture, by the button or
+// by a key, with the row still selected so that "Open BMP" works on it; and
+// the keys of the pages' buttons, named in their tooltips.
+TEST_F(TagViews, ShowPictureLeadsBackFromTheHexPageAndKeysReachTheButtons)
+{
+  auto* showPicture = Find<QPushButton>("BShowPicture");
+  const auto key = [this](Qt::Key key) { QTest::keyClick(ListView1(), key, Qt::ControlModifier); };
+  ClickRow(Picture);
+  Find<QPushButton>("BShowHex")->click();
+  ASSERT_EQ(Page(), Find<QWidget>("BufferPg"));
+  EXPECT_TRUE(showPicture->isVisible());
+  showPicture->click();
+  EXPECT_EQ(Page(), Find<QWidget>("BitmapsPg"));
+  EXPECT_EQ(Image1()->Picture().size(), QSize(2, 2));
+  EXPECT_EQ(ListView1()->selectionModel()->selectedRows().value(0).row(), int(Picture));
+
+  key(Qt::Key_H);
+  EXPECT_EQ(Page(), Find<QWidget>("BufferPg"));
+  EXPECT_EQ(Find<TTagTextView>("MemoBuffer")->Text().Body().size(), BodyOf(Picture).size());
+  key(Qt::Key_P);
+  EXPECT_EQ(Page(), Find<QWidget>("BitmapsPg"));
+
+  TDialogAnswer answer(PathOf(TestData("colour.jpg")));
+  key(Qt::Key_B);
+  EXPECT_EQ(answer.Dialog, Find<QFileDialog>("DlgOpenBMP"));
+  EXPECT_EQ(PictureSize(), QStringList({"32", "32"}));
+
+  // A tag without a picture offers none, and its key leaves the text page.
+  ClickRow(Place);
+  EXPECT_FALSE(showPicture->isVisible());
+  key(Qt::Key_P);
+  EXPECT_EQ(Page(), Find<QWidget>("BufferPg"));
+  EXPECT_TRUE(Memo().startsWith("PlaceObject2\n"));
+  EXPECT_TRUE(Errors.Shown.empty()) << Errors.Texts().join('\n').toStdString();
+
+  const struct {
+    const char* Button;
+    const char* Key;
+  } tips[] = {{"BOpenBMP", "(Ctrl+B)"}, {"BShowHex", "(Ctrl+H)"}, {"BShowPicture", "(Ctrl+P)"}};
+  for (const auto& tip : tips)
+    EXPECT_TRUE(Find<QAbstractButton>(tip.Button)->toolTip().endsWith(tip.Key)) << tip.Button;
+}
+
 TEST_F(TagViews, LeavingARowShowsItOnceMoreBeforeTheNext)
 {
   // A picture that cannot be drawn says so when selected, and again when the

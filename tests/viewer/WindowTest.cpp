@@ -18,7 +18,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QSplitter>
 #include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -72,6 +75,8 @@ protected:
       shown << Column(column);
     const QModelIndexList selected = ListView1()->selectionModel()->selectedRows();
     shown << QString::number(selected.isEmpty() ? -1 : selected.first().row());
+    shown << (Find<QLabel>("LStartHint")->isHidden() ? "no start hint" : "start hint")
+          << Find<QStatusBar>("StatusBar1")->currentMessage();
     return shown;
   }
 
@@ -140,12 +145,83 @@ TEST_F(Window, StartsEmptyWithTheTextPageShowing)
   const int widths[] = {40, 150, 80};
   for (int column = 0; column < 3; ++column) {
     EXPECT_EQ(ListItems()->headerData(column, Qt::Horizontal).toString(), captions[column]);
-    EXPECT_EQ(header->sectionSize(column), widths[column]);
+    EXPECT_GE(header->sectionSize(column), widths[column]);
   }
-  EXPECT_EQ(ListView1()->width(), 297);
+  // The list is as wide as its columns and a scroll bar.
+  EXPECT_GE(ListView1()->width(), 297);
+  EXPECT_GE(ListView1()->viewport()->width(),
+            header->length() + ListView1()->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   EXPECT_EQ(Find<QStackedWidget>("Notebook1")->currentWidget(), Find<QWidget>("BufferPg"));
   EXPECT_TRUE(Find<TTagTextView>("MemoBuffer")->toPlainText().isEmpty());
   EXPECT_FALSE(Find<QLabel>("LLoadWarnings")->isVisible());
+
+  // The empty page says what to do, until a movie is open.
+  auto* hint = Find<QLabel>("LStartHint");
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(hint->text(), "Open or drop an SWF movie");
+  Form.OpenSWFFile(WriteMovie("movie.swf", Movie(MixedTags())));
+  EXPECT_FALSE(hint->isVisible());
+  EXPECT_TRUE(Find<TTagTextView>("MemoBuffer")->isVisible());
+}
+
+// The status line names the selected tag by code and published name and
+// says where its record begins, in the inflated movie for a compressed one.
+TEST_F(Window, TheStatusLineNamesTheSelectedTagAndItsPlace)
+{
+  const Bytes movie = Movie(MixedTags());
+  // The records take the last 22 bytes: 7, 3, 5, 5 and 2.
+  const qsizetype start = qsizetype(movie.size()) - 22;
+  const auto at = [start](int offset) {
+    return QStringLiteral("at byte %1 (0x%2)")
+        .arg(start + offset)
+        .arg(QString::number(start + offset, 16).toUpper());
+  };
+  const struct {
+    int Row;
+    QString Text;
+  } cases[] = {
+      {0, "Tag 0: code 21, DefineBitsJPEG2, " + at(0)},
+      {1, "Tag 1: code 99, a code without a name, " + at(7)},
+      {2, "Tag 2: code 6, DefineBits, " + at(10)},
+      {4, "Tag 4: code 0, End, " + at(20)},
+  };
+  auto* status = Find<QStatusBar>("StatusBar1");
+  for (const TSWFCompression compression : {TSWFCompression::None, TSWFCompression::ZLib}) {
+    Form.OpenSWFFile(WriteMovie("movie.swf", Compressed(movie, compression)));
+    EXPECT_TRUE(status->currentMessage().isEmpty());
+    for (const auto& c : cases) {
+      ListView1()->setCurrentIndex(ListItems()->index(c.Row, 0));
+      const QString inflated =
+          compression == TSWFCompression::None ? QString() : QStringLiteral(" of the inflated movie");
+      EXPECT_EQ(status->currentMessage(), c.Text + inflated);
+    }
+    ListView1()->clearSelection();
+    EXPECT_TRUE(status->currentMessage().isEmpty());
+  }
+}
+
+// Positions and body lengths of seven digits show uncut, and the border
+// between the list and the pages moves.
+TEST_F(Window, ListColumnsHoldSevenDigitsAndTheListWidthMoves)
+{
+  QTreeView* list = ListView1();
+  const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  for (const int column : {int(TTagListModel::ColIndex), int(TTagListModel::ColBufferSize)}) {
+    const int room = list->header()->sectionSize(column) - 2 * margin;
+    EXPECT_EQ(list->fontMetrics().elidedText("1234567", Qt::ElideRight, room), "1234567") << column;
+  }
+
+  auto* splitter = Find<QSplitter>("Splitter1");
+  ASSERT_EQ(splitter->widget(0), list);
+  EXPECT_EQ(splitter->widget(1), Find<QStackedWidget>("Notebook1"));
+  // The window is as wide as the list and the pages' controls need; the
+  // list gives up width to the pages and takes it back.
+  const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+  const int start = list->width();
+  splitter->setSizes({200, total - 200});
+  EXPECT_EQ(list->width(), 200);
+  splitter->setSizes({start - 10, total - start + 10});
+  EXPECT_EQ(list->width(), start - 10);
 }
 
 TEST_F(Window, OpensTheMovieChosenInTheDialog)
@@ -226,7 +302,8 @@ TEST_F(Window, FailedOpenKeepsShowingTheMovieThatIsLoaded)
   // A file gone between choosing and opening fails the same way.
   const QString missing = PathOf(Folder / "missing.swf");
   RunHandler([&] { Form.OpenSWFFile(missing); });
-  EXPECT_EQ(Errors.Texts().value(1), "Cannot open file " + missing + ".");
+  EXPECT_EQ(Errors.Texts().value(1),
+            "Cannot open file " + missing + ".\nNo such file or directory.");
   EXPECT_EQ(Shown(), shown);
 
   TDialogAnswer save(PathOf(Folder / "saved.swf"));
@@ -238,6 +315,28 @@ TEST_F(Window, FailedOpenKeepsShowingTheMovieThatIsLoaded)
   Find<QToolButton>("BOpenSWF")->click();
   EXPECT_EQ(Errors.Shown.size(), 2u);
   EXPECT_EQ(ListItems()->rowCount(), 5);
+}
+
+// A file the system refused gets the system's reason on a line of its own;
+// a message that says why itself gets none.
+TEST_F(Window, FileErrorBoxesGiveTheSystemsReason)
+{
+  const QString movie = WriteMovie("movie.swf", Movie(MixedTags()));
+  const struct {
+    QString Path;
+    QString Shown;
+  } cases[] = {
+      {PathOf(Folder / "missing.swf"),
+       "Cannot open file " + PathOf(Folder / "missing.swf") + ".\nNo such file or directory."},
+      {movie + "/inner.swf", "Cannot open file " + movie + "/inner.swf.\nNot a directory."},
+      {PathOf(Folder.Path()), "Cannot open file " + PathOf(Folder.Path()) +
+                           ": it is a folder, not a regular file."},
+  };
+  for (const auto& c : cases) {
+    TErrorBoxCatcher errors;
+    Form.OpenMovieFromOutside(c.Path);
+    EXPECT_EQ(errors.Texts(), QStringList(c.Shown));
+  }
 }
 
 // Compressed movies open as uncompressed ones do; the header says how the
@@ -421,7 +520,7 @@ TEST_F(Window, SavingWhereNoFileCanBeMadeShowsTheMessage)
   TDialogAnswer answer("/proc/quorvin-test.swf");
   Find<QToolButton>("BSaveSWF")->click();
   EXPECT_FALSE(answer.StayedOpen);
-  EXPECT_EQ(Errors.Texts(), QStringList({"Cannot create file /proc/quorvin-test.swf."}));
+  EXPECT_EQ(Errors.Texts(), QStringList({"Cannot create file /proc/quorvin-test.swf.\nNo such file or directory."}));
 }
 
 // As a plain create-and-truncate would, the save leaves a movie the user may
@@ -439,7 +538,7 @@ TEST_F(Window, SavingOverAReadOnlyMovieIsRefused)
   TDialogAnswer answer(path);
   Find<QToolButton>("BSaveSWF")->click();
   EXPECT_TRUE(answer.Question.contains("already exists")) << answer.Question.toStdString();
-  EXPECT_EQ(Errors.Texts(), QStringList({"Cannot create file " + path + "."}));
+  EXPECT_EQ(Errors.Texts(), QStringList({"Cannot create file " + path + ".\nPermission denied."}));
   struct stat after {};
   ASSERT_EQ(::stat(QFile::encodeName(path), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
@@ -472,7 +571,8 @@ TEST_F(Window, ABadMovieNamedFromOutsideShowsTheErrorInTheStartState)
   Form.OpenMovieFromOutside(missing);
 
   EXPECT_EQ(Errors.Texts(),
-            QStringList({"Invalid SWF signature.", "Cannot open file " + missing + "."}));
+            QStringList({"Invalid SWF signature.",
+                         "Cannot open file " + missing + ".\nNo such file or directory."}));
   EXPECT_TRUE(Form.isVisible());
   EXPECT_EQ(Shown(), start);
   EXPECT_EQ(Form.windowTitle(), "Quorvin");
