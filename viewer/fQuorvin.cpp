@@ -354,9 +354,11 @@ void TFormQuorvin::ConnectPageKeys()
       {ShowHexKey(), &TFormQuorvin::BShowHexClick},
       {ShowPictureKey(), &TFormQuorvin::BShowPictureClick},
   };
-  for (const auto& [key, handler] : keys)
-    connect(new QShortcut(key, this), &QShortcut::activated, this,
+  for (const auto& key : keys) {
+    const auto handler = key.second;
+    connect(new QShortcut(key.first, this), &QShortcut::activated, this,
             [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+  }
 }
 
 // The row that loses the selection is shown before the one that gains it, so
